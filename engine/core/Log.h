@@ -1,0 +1,47 @@
+#pragma once
+// The engine log: plain lines to stderr and to any capture sink attached (tests read those).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel : int { Info = 0, Warning = 1, Error = 2 };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// Collects every line written while it is attached. Attach/detach are main-thread only.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return m_lines; }
+    void Clear() { m_lines.clear(); }
+    // True when some captured line of the level contains the text.
+    bool Contains(std::string_view text, LogLevel level) const;
+    bool Contains(std::string_view text) const;
+    size_t Count(std::string_view text) const;
+
+private:
+    friend class Log;
+    std::vector<LogLine> m_lines;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+    // Headless tests and benchmarks keep stderr quiet; capture sinks still see every line.
+    static void SetEchoToStderr(bool on);
+    static bool EchoToStderr();
+};
+
+}  // namespace engine

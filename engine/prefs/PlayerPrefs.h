@@ -1,0 +1,21 @@
+#pragma once
+// Process-wide access to the preference store that the running world uses.
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+
+class PlayerPrefs {
+public:
+    // The store is owned elsewhere (the app or the test fixture); none means calls are ignored.
+    static void SetStore(PrefsStore* store);
+    static PrefsStore* Store();
+
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetInt(std::string_view key, int32_t value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+};
+
+}  // namespace engine

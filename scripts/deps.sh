@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are present.
+# As root it installs what is missing; otherwise it prints the exact apt-get line and stops.
+POSEWALL_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
+                   libgtest-dev libgmock-dev libbenchmark-dev)
+
+posewall_ensure_packages() {
+    local missing=()
+    local p
+    for p in "${POSEWALL_PACKAGES[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        echo "Missing packages. Install them with:"
+        echo "  sudo apt-get install -y ${missing[*]}"
+        exit 1
+    fi
+}
+
+posewall_build() {
+    local preset="$1"
+    shift
+    cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "$@"
+}

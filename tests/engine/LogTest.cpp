@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+
+TEST(Log, CaptureSeesEveryLevelWhileAttached) {
+    engine::LogCapture capture;
+    engine::Log::SetEchoToStderr(false);
+    engine::Log::Info("one");
+    engine::Log::Warning("two");
+    engine::Log::Error("three");
+    engine::Log::SetEchoToStderr(true);
+    ASSERT_EQ(capture.Lines().size(), 3u);
+    EXPECT_TRUE(capture.Contains("two", engine::LogLevel::Warning));
+    EXPECT_FALSE(capture.Contains("two", engine::LogLevel::Error));
+}
