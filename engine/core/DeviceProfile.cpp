@@ -1,0 +1,54 @@
+#include "engine/core/DeviceProfile.h"
+
+namespace engine {
+namespace {
+std::vector<DeviceProfile> BuiltIn() {
+    auto make = [](std::string name, PlatformKind k, std::string model, int w, int h, float scale) {
+        DeviceProfile p;
+        p.profileName = std::move(name);
+        p.platform = k;
+        p.model = std::move(model);
+        p.screenWidth = w;
+        p.screenHeight = h;
+        p.scale = scale;
+        return p;
+    };
+    return {
+        make("desktop", PlatformKind::Desktop, "Desktop", 1080, 1920, 1.f),
+        make("android", PlatformKind::Android, "Pixel 7", 1080, 2400, 2.625f),
+        make("android-tablet", PlatformKind::Android, "Galaxy Tab S8", 1600, 2560, 2.f),
+        make("iphone", PlatformKind::IOS, "iPhone14,7", 1170, 2532, 3.f),
+        make("iphone-x", PlatformKind::IOS, "iPhone10,3", 1125, 2436, 3.f),
+        make("ipad", PlatformKind::IOS, "iPad8,1", 1668, 2388, 2.f),
+    };
+}
+DeviceProfile& current() {
+    static DeviceProfile p;
+    return p;
+}
+}  // namespace
+
+std::optional<DeviceProfile> DeviceProfile::Named(std::string_view name) {
+    for (auto& p : BuiltIn())
+        if (p.profileName == name) return p;
+    return std::nullopt;
+}
+
+std::vector<std::string> DeviceProfile::Names() {
+    std::vector<std::string> out;
+    for (auto& p : BuiltIn()) out.push_back(p.profileName);
+    return out;
+}
+
+const DeviceProfile& DeviceProfile::Current() { return current(); }
+void DeviceProfile::SetCurrent(const DeviceProfile& p) { current() = p; }
+
+std::string_view PlatformName(PlatformKind k) {
+    switch (k) {
+        case PlatformKind::Android: return "Android";
+        case PlatformKind::IOS: return "iOS";
+        default: return "Desktop";
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#pragma once
+// The world: every object, the clock, the scheduler, the scenes and the engine systems, and the
+// frame that drives them. One frame, in this order:
+//
+//  1. time advances (delta capped at maximumDeltaTime, scaled by the time scale)
+//  2. fixed steps while the accumulator allows (at most maxFixedStepsPerFrame): FixedUpdate of
+//     every started behaviour, then each system's FixedStep (physics, then its trigger events)
+//  3. each system's Input (pointer sampling, UI event delivery)
+//  4. Start of behaviours that became active and enabled since, then Update
+//  5. routines whose wait is over resume; delayed calls whose time has come run
+//  6. each system's Animate (tweens, animators and their events)
+//  7. LateUpdate
+//  8. each system's Render
+//  9. end-of-frame routines resume
+// 10. deferred destroys run (OnDisable, then OnDestroy, parents before children); pending scene
+//     loads are applied
+//
+// Objects made during a frame get Awake and OnEnable at once (at the end of the build inside a
+// template or scene builder). A behaviour made before step 4 starts and updates in that frame; one
+// made during or after Update starts in the next frame, before its first Update. A behaviour that
+// is destroyed or deactivated gets no further hook in the frame except OnDisable.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// Engine services that take part in the frame. Lower order runs first within a phase.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual int Order() const { return 0; }
+    virtual void FixedStep() {}
+    virtual void Input() {}
+    virtual void Animate() {}
+    virtual void Render() {}
+    // Called once a frame after the deferred destroys, before scene loads.
+    virtual void AfterDestroys() {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // One frame of the given real duration (seconds).
+    void Frame(double realDelta);
+    // The virtual clock of tests and bots: n frames of dt each.
+    void RunFrames(int n, double dt = 1.0 / 60.0);
+    // Frames of dt until at least the given seconds have passed on the real clock.
+    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+
+    TimeState& time() { return m_time; }
+    Scheduler& scheduler() { return m_scheduler; }
+
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* go : m_objects) {
+            if (go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (T* t = go->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* go : m_objects) {
+            if (go->IsDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+            go->GetComponents(out);
+        }
+        return out;
+    }
+    size_t ObjectCount() const { return m_objects.size(); }
+
+    // While a build is open, Awake and OnEnable of new components wait for its end.
+    void BeginBuild() { ++m_buildDepth; }
+    void EndBuild();
+
+    template <class T>
+    T& GetOrAddSystem() {
+        if (T* s = GetSystem<T>()) return *s;
+        auto sys = std::make_unique<T>();
+        T& ref = *sys;
+        AddSystem(std::move(sys), typeid(T));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& e : m_systems)
+            if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
+        return nullptr;
+    }
+
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_paused; }
+
+    // Scenes.
+    Scene& activeScene() { return *m_activeScene; }
+    void SetActiveScene(Scene* s) { if (s && s->isLoaded) m_activeScene = s; }
+    Scene& persistentScene();
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return m_scenes; }
+    void QueueSceneLoad(std::string name, LoadSceneMode mode);
+    void QueueSceneUnload(std::string name);
+    void DontDestroyOnLoad(GameObject* go);
+    int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn);
+    int AddSceneUnloaded(std::function<void(Scene&)> fn);
+    void RemoveSceneListener(int id);
+    // Makes a loaded scene at once (used by the pending loads and by tools that need no frame).
+    Scene& LoadSceneNow(const std::string& name, LoadSceneMode mode);
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+    friend class Behaviour;
+
+    struct SystemEntry {
+        std::unique_ptr<WorldSystem> system;
+        std::type_index type;
+    };
+    struct PendingScene {
+        std::string name;
+        bool unload;
+        LoadSceneMode mode;
+    };
+
+    void AddSystem(std::unique_ptr<WorldSystem> sys, std::type_index type);
+    void Register(GameObject* go);
+    void OnComponentAdded(Component* c);
+    void Activate(Component* c);
+    void Deactivate(Component* c);
+    void RefreshActive(GameObject* go);
+    void MarkDestroying(GameObject* go);
+    void MarkDestroying(Component* c);
+    void RunDestroyHooks(GameObject* go);
+    void FlushDestroys();
+    void DeleteTree(GameObject* go);
+    void ApplySceneChanges();
+    void UnloadNow(Scene& s);
+    void RunStarts();
+    void AddRoot(GameObject* go, Scene* s);
+    void RemoveRoot(GameObject* go);
+
+    TimeState m_time;
+    Scheduler m_scheduler;
+    std::vector<GameObject*> m_objects;
+    std::vector<Behaviour*> m_behaviours;
+    std::vector<Behaviour*> m_pendingStart, m_pendingStartSwap;
+    std::vector<Component*> m_buildQueue;
+    std::vector<Ref<GameObject>> m_destroyObjects, m_destroyObjectsSwap;
+    std::vector<Ref<Component>> m_destroyComponents, m_destroyComponentsSwap;
+    bool m_needsCompaction = false;
+    int m_buildDepth = 0;
+    std::vector<SystemEntry> m_systems;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Scene* m_activeScene = nullptr;
+    Scene* m_persistent = nullptr;
+    std::vector<PendingScene> m_pendingScenes;
+    int m_nextSceneHandle = 1;
+    struct SceneListener {
+        int id;
+        std::function<void(Scene&, LoadSceneMode)> loaded;
+        std::function<void(Scene&)> unloaded;
+    };
+    std::vector<SceneListener> m_sceneListeners;
+    int m_nextListener = 1;
+    bool m_paused = false;
+    bool m_tearingDown = false;
+    World* m_previous = nullptr;
+};
+
+// Shortcuts on the current world, as game code writes them.
+inline void Destroy(GameObject* go) { World::Current().Destroy(go); }
+inline void Destroy(Component* c) { World::Current().Destroy(c); }
+inline void DontDestroyOnLoad(GameObject* go) { World::Current().DontDestroyOnLoad(go); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+inline GameObject* Instantiate(std::string_view templateName, Transform* parent = nullptr) {
+    return Templates::Instantiate(templateName, parent);
+}
+
+// Keeps a build open for a scope.
+class BuildScope {
+public:
+    BuildScope() { World::Current().BeginBuild(); }
+    ~BuildScope() { World::Current().EndBuild(); }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "tests/support/WorldFixture.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
+
+namespace testing_support {
+
+WorldFixture::WorldFixture() : m_prefs(engine::MakeMemoryPrefs()) {
+    engine::Log::SetEchoToStderr(false);
+    engine::PlayerPrefs::SetStore(m_prefs.get());
+    engine::WallClock::SetFixed(kDefaultUtcMs, 0);
+    engine::Random::InitState(12345);
+    engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("desktop"));
+    m_world = std::make_unique<engine::World>();
+}
+
+WorldFixture::~WorldFixture() {
+    m_world.reset();
+    engine::PlayerPrefs::SetStore(nullptr);
+    engine::WallClock::UseSystemClock();
+    engine::Log::SetEchoToStderr(true);
+}
+
+}  // namespace testing_support
