@@ -107,7 +107,8 @@ void World::Frame(double realDelta) {
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
     t.time += t.deltaTime;
 
-    // 2. Fixed steps.
+    // 2. Fixed steps; behaviours waiting to start do so before their first step.
+    RunStarts();
     t.accumulator += t.deltaTime;
     int steps = 0;
     const double fixed = t.fixedDeltaTime;

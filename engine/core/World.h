@@ -3,10 +3,11 @@
 // frame that drives them. One frame, in this order:
 //
 //  1. time advances (delta capped at maximumDeltaTime, scaled by the time scale)
-//  2. fixed steps while the accumulator allows (at most maxFixedStepsPerFrame): FixedUpdate of
-//     every started behaviour, then each system's FixedStep (physics, then its trigger events)
+//  2. Start of behaviours waiting for it; then fixed steps while the accumulator allows (at most
+//     maxFixedStepsPerFrame): FixedUpdate of every started behaviour, then each system's FixedStep
+//     (physics, then its trigger events)
 //  3. each system's Input (pointer sampling, UI event delivery)
-//  4. Start of behaviours that became active and enabled since, then Update
+//  4. Start of behaviours that became active and enabled since step 2, then Update
 //  5. routines whose wait is over resume; delayed calls whose time has come run
 //  6. each system's Animate (tweens, animators and their events)
 //  7. LateUpdate
@@ -17,7 +18,7 @@
 //
 // Objects made during a frame get Awake and OnEnable at once (at the end of the build inside a
 // template or scene builder). A behaviour made before step 4 starts and updates in that frame; one
-// made during or after Update starts in the next frame, before its first Update. A behaviour that
+// made during or after Update starts at the beginning of the next frame. A behaviour that
 // is destroyed or deactivated gets no further hook in the frame except OnDisable.
 #include <algorithm>
 #include <functional>

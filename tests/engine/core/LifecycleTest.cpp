@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_calls;
+
+class Recorder : public Behaviour {
+public:
+    std::string id;
+    std::function<void(Recorder*)> onUpdate;
+    std::function<void(Recorder*)> onStart;
+    static inline bool recordFixed = false;
+
+protected:
+    void Awake() override { g_calls.push_back(id + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(id + ".OnEnable"); }
+    void Start() override {
+        g_calls.push_back(id + ".Start");
+        if (onStart) onStart(this);
+    }
+    void FixedUpdate() override {
+        if (recordFixed) g_calls.push_back(id + ".FixedUpdate");
+    }
+    void Update() override {
+        g_calls.push_back(id + ".Update");
+        if (onUpdate) onUpdate(this);
+    }
+    void LateUpdate() override { g_calls.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
+};
+
+// Inside a build, so that the id is set before Awake records it.
+Recorder* MakeRecorder(const std::string& id, Transform* parent = nullptr) {
+    BuildScope build;
+    GameObject* go = GameObject::Create(id, parent);
+    auto* r = go->AddComponent<Recorder>();
+    r->id = id;
+    return r;
+}
+
+class Lifecycle : public testing_support::WorldFixture {
+protected:
+    Lifecycle() {
+        g_calls.clear();
+        Recorder::recordFixed = false;
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, OrderAcrossParentAndChildrenInsideABuild) {
+    {
+        BuildScope build;
+        Recorder* p = MakeRecorder("p");
+        MakeRecorder("c1", p->transform);
+        MakeRecorder("c2", p->transform);
+        EXPECT_TRUE(g_calls.empty()) << "hooks wait for the end of the build";
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c1.Awake", "c1.OnEnable", "c2.Awake",
+                                                 "c2.OnEnable"}));
+    g_calls.clear();
+    Recorder::recordFixed = true;
+    // 0.02 s frames: exactly one fixed step each.
+    RunFrames(1, 0.02);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Start", "c1.Start", "c2.Start", "p.FixedUpdate",
+                                                 "c1.FixedUpdate", "c2.FixedUpdate", "p.Update", "c1.Update",
+                                                 "c2.Update", "p.LateUpdate", "c1.LateUpdate", "c2.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ObjectsCreatedAndDestroyedDuringUpdate) {
+    Recorder* a = MakeRecorder("a");
+    Recorder* b = MakeRecorder("b");
+    RunFrames(1);
+    g_calls.clear();
+    Ref<Recorder> bRef = b;
+    Ref<Recorder> created;
+    a->onUpdate = [&](Recorder*) {
+        if (!created) created = MakeRecorder("n");
+        Destroy(b->gameObject);
+    };
+    RunFrames(1);
+    // b was destroyed before its turn: no Update or LateUpdate; the new object starts next frame.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "n.Awake", "n.OnEnable", "a.LateUpdate",
+                                                 "b.OnDisable", "b.OnDestroy"}));
+    EXPECT_FALSE(bRef) << "handles go empty at the end of the frame";
+    ASSERT_TRUE(created);
+    g_calls.clear();
+    a->onUpdate = nullptr;
+    RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, HandleReadsLiveUntilTheFrameEndsAndEmptyAfter) {
+    Recorder* r = MakeRecorder("r");
+    Ref<GameObject> go = r->gameObject;
+    Ref<Transform> t = r->transform;
+    Destroy(r->gameObject);
+    EXPECT_TRUE(go) << "destruction is deferred";
+    EXPECT_TRUE(go->IsDestroying());
+    RunFrames(1);
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(t);
+    // A new object reusing the freed slot does not answer the old handle.
+    GameObject* fresh = GameObject::Create("fresh");
+    EXPECT_FALSE(go);
+    EXPECT_EQ(Ref<GameObject>(fresh).get(), fresh);
+}
+
+TEST_F(Lifecycle, DestroyTakesChildrenAndHooksRunOnceWhenBothAreDestroyed) {
+    Recorder* p = MakeRecorder("p");
+    Recorder* c = MakeRecorder("c", p->transform);
+    RunFrames(1);
+    g_calls.clear();
+    Ref<Recorder> child = c;
+    Destroy(c->gameObject);
+    Destroy(p->gameObject);
+    RunFrames(1);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.OnDestroy"), 1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "p.OnDestroy"), 1);
+}
+
+TEST_F(Lifecycle, DeactivationDisablesSubtreeAndReactivationEnablesIt) {
+    Recorder* p = MakeRecorder("p");
+    Recorder* c = MakeRecorder("c", p->transform);
+    RunFrames(1);
+    g_calls.clear();
+    p->gameObject->SetActive(false);
+    EXPECT_FALSE(c->gameObject->activeInHierarchy());
+    EXPECT_TRUE(c->gameObject->activeSelf());
+    RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+    g_calls.clear();
+    p->gameObject->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(Lifecycle, CreatedInactiveWakesOnFirstActivation) {
+    GameObject* go = GameObject::Create("x");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    r->id = "x";  // set before Awake: an inactive object wakes only when activated
+    RunFrames(1);
+    EXPECT_TRUE(g_calls.empty());
+    go->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Awake", "x.OnEnable", "x.Start", "x.Update", "x.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ThrowingHookIsLoggedAndOthersStillRun) {
+    Recorder* a = MakeRecorder("a");
+    MakeRecorder("b");
+    a->onUpdate = [](Recorder*) { throw std::runtime_error("boom"); };
+    RunFrames(1);
+    EXPECT_TRUE(log().Contains("boom", LogLevel::Error));
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.Update"), g_calls.end());
+}
+
+TEST_F(Lifecycle, ComponentLookupsAcrossHierarchy) {
+    Recorder* p = MakeRecorder("p");
+    Recorder* c = MakeRecorder("c", p->transform);
+    Recorder* g = MakeRecorder("g", c->transform);
+    EXPECT_EQ(p->GetComponentInChildren<Recorder>(), p);
+    EXPECT_EQ(g->GetComponentInParent<Recorder>(), g);
+    c->gameObject->SetActive(false);
+    EXPECT_EQ(p->GetComponentsInChildren<Recorder>().size(), 1u);
+    EXPECT_EQ(p->GetComponentsInChildren<Recorder>(true).size(), 3u);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), p);
+    EXPECT_EQ(p->transform->Find("c/g"), g->transform);
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+class Host : public Behaviour {};
+
+struct Probe {
+    uint64_t resumedFrame = 0;
+    int steps = 0;
+    bool finished = false;
+};
+
+Routine WaitGame(Probe* p, float s) {
+    co_await WaitForSeconds(s);
+    p->resumedFrame = Time::frameCount();
+    p->finished = true;
+}
+Routine WaitReal(Probe* p, float s) {
+    co_await WaitForSecondsRealtime(s);
+    p->resumedFrame = Time::frameCount();
+    p->finished = true;
+}
+Routine WaitFrame(Probe* p) {
+    co_await NextFrame();
+    p->resumedFrame = Time::frameCount();
+    p->finished = true;
+}
+Routine Counter(Probe* p) {
+    for (;;) {
+        ++p->steps;
+        co_await NextFrame();
+    }
+}
+Routine Child(Probe* p) {
+    co_await WaitForSeconds(0.1f);
+    ++p->steps;
+}
+Routine Parent(Probe* p) {
+    co_await Child(p);
+    co_await Child(p);
+    p->resumedFrame = Time::frameCount();
+    p->finished = true;
+}
+Routine Throws(Probe* p) {
+    co_await NextFrame();
+    ++p->steps;
+    throw std::runtime_error("routine failure");
+}
+
+class Routines : public testing_support::WorldFixture {
+protected:
+    Host* host = GameObject::Create("host")->AddComponent<Host>();
+};
+}  // namespace
+
+TEST_F(Routines, ResumptionToTheFrame) {
+    struct Case {
+        const char* what;
+        Routine (*make)(Probe*);
+        float timeScale;
+        uint64_t framesLater;  // 0: never within 60 frames
+    };
+    const Case cases[] = {
+        {"0.2 s of game time at 60 fps", [](Probe* p) { return WaitGame(p, 0.2f); }, 1.f, 12},
+        {"next frame", [](Probe* p) { return WaitFrame(p); }, 1.f, 1},
+        {"game time at time scale 0", [](Probe* p) { return WaitGame(p, 0.2f); }, 0.f, 0},
+        {"real time at time scale 0", [](Probe* p) { return WaitReal(p, 0.2f); }, 0.f, 12},
+        {"next frame at time scale 0", [](Probe* p) { return WaitFrame(p); }, 0.f, 1},
+        {"zero seconds still waits a frame", [](Probe* p) { return WaitGame(p, 0.f); }, 1.f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Time::SetTimeScale(c.timeScale);
+        RunFrames(3);
+        Probe p;
+        uint64_t start = Time::frameCount();
+        host->StartCoroutine(c.make(&p));
+        RunFrames(60);
+        if (c.framesLater == 0) {
+            EXPECT_FALSE(p.finished);
+        } else {
+            ASSERT_TRUE(p.finished);
+            EXPECT_EQ(p.resumedFrame - start, c.framesLater);
+        }
+        host->StopAllCoroutines();
+        Time::SetTimeScale(1.f);
+    }
+}
+
+TEST_F(Routines, EndWithOwnerDeactivationOrDestructionButNotDisable) {
+    Probe p;
+    host->StartCoroutine(Counter(&p));
+    RunFrames(2);
+    EXPECT_EQ(p.steps, 3);
+    host->SetEnabled(false);
+    RunFrames(2);
+    EXPECT_EQ(p.steps, 5) << "disabling the behaviour leaves its routines running";
+    host->SetEnabled(true);
+    host->gameObject->SetActive(false);
+    RunFrames(2);
+    EXPECT_EQ(p.steps, 5);
+    EXPECT_EQ(world().scheduler().RunningCount(), 0u);
+
+    host->gameObject->SetActive(true);
+    Probe q;
+    host->StartCoroutine(Counter(&q));
+    Destroy(host->gameObject);
+    RunFrames(3);
+    EXPECT_EQ(q.steps, 1);
+    EXPECT_EQ(world().scheduler().RunningCount(), 0u);
+}
+
+TEST_F(Routines, StopOneLeavesOthers) {
+    Probe a, b;
+    RoutineHandle ha = host->StartCoroutine(Counter(&a));
+    host->StartCoroutine(Counter(&b));
+    host->StopCoroutine(ha);
+    EXPECT_FALSE(ha.IsRunning());
+    RunFrames(2);
+    EXPECT_EQ(a.steps, 1);
+    EXPECT_EQ(b.steps, 3);
+}
+
+TEST_F(Routines, AwaitingAChildAndAnotherRoutine) {
+    Probe p;
+    uint64_t start = Time::frameCount();
+    host->StartCoroutine(Parent(&p));
+    RunFrames(13);
+    ASSERT_TRUE(p.finished);
+    EXPECT_EQ(p.steps, 2);
+    EXPECT_EQ(p.resumedFrame - start, 12u) << "two 0.1 s children, back to back";
+
+    Probe other, waiter;
+    RoutineHandle h = host->StartCoroutine(WaitGame(&other, 0.5f));
+    host->StartCoroutine([](RoutineHandle h, Probe* w) -> Routine {
+        co_await WaitForRoutine(h);
+        w->finished = true;
+    }(h, &waiter));
+    RunFrames(29);
+    EXPECT_FALSE(waiter.finished);
+    RunFrames(1);
+    EXPECT_TRUE(other.finished);
+    EXPECT_TRUE(waiter.finished);
+}
+
+TEST_F(Routines, StoppingParentStopsChild) {
+    Probe p;
+    RoutineHandle h = host->StartCoroutine(Parent(&p));
+    EXPECT_EQ(world().scheduler().RunningCount(), 2u);
+    host->StopCoroutine(h);
+    EXPECT_EQ(world().scheduler().RunningCount(), 0u);
+    RunFrames(30);
+    EXPECT_EQ(p.steps, 0);
+}
+
+TEST_F(Routines, ExceptionEndsOnlyThatRoutine) {
+    Probe bad, good;
+    host->StartCoroutine(Throws(&bad));
+    host->StartCoroutine(Counter(&good));
+    RunFrames(3);
+    EXPECT_EQ(bad.steps, 1);
+    EXPECT_EQ(good.steps, 4);
+    EXPECT_TRUE(log().Contains("routine failure", LogLevel::Error));
+}
+
+TEST_F(Routines, WaitUntilAndEndOfFrame) {
+    bool flag = false;
+    Probe p;
+    host->StartCoroutine([](bool* f, Probe* p) -> Routine {
+        co_await WaitUntil([f] { return *f; });
+        p->resumedFrame = Time::frameCount();
+        co_await EndOfFrame();
+        p->finished = true;
+    }(&flag, &p));
+    RunFrames(5);
+    EXPECT_EQ(p.resumedFrame, 0u);
+    flag = true;
+    RunFrames(1);
+    EXPECT_EQ(p.resumedFrame, Time::frameCount());
+    EXPECT_TRUE(p.finished) << "end of frame comes in the same frame";
+}
+
+TEST_F(Routines, DelayedCallsByName) {
+    int calls = 0;
+    host->Invoke("Require", 0.5f, [&] { ++calls; });
+    host->Invoke("Other", 0.5f, [&] { calls += 100; });
+    EXPECT_TRUE(host->IsInvoking("Require"));
+    host->CancelInvoke("Other");
+    EXPECT_FALSE(host->IsInvoking("Other"));
+    RunFrames(29);
+    EXPECT_EQ(calls, 0);
+    RunFrames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host->IsInvoking());
+
+    host->InvokeRepeating("Tick", 0.1f, 0.1f, [&] { ++calls; });
+    RunFrames(31);
+    EXPECT_EQ(calls, 1 + 5);
+    host->CancelInvoke();
+    RunFrames(30);
+    EXPECT_EQ(calls, 6);
+}
