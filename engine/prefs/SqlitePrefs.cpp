@@ -187,7 +187,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override {
         sqlite3_stmt* st = m_put.Get();
         BindKey(st, key);
-        sqlite3_bind_text64(st, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        BindText(st, 2, value);
         Finish(st, key, "saved");
         Put(key, std::string(value));
     }
@@ -205,10 +205,13 @@ private:
 
     explicit SqlitePrefs(Connection conn) : m_conn(std::move(conn)), m_db(m_conn.Get()) {}
 
-    static void BindKey(sqlite3_stmt* st, std::string_view key) {
-        // Static binding: the view outlives the step, and Finish clears it before returning.
-        sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    // Static binding: the view outlives the step, and Finish clears it before returning. An empty
+    // view may carry no pointer at all, which SQLite would bind as NULL rather than as "".
+    static void BindText(sqlite3_stmt* st, int index, std::string_view text) {
+        sqlite3_bind_text64(st, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
     }
+    static void BindKey(sqlite3_stmt* st, std::string_view key) { BindText(st, 1, key); }
 
     // Each statement runs in autocommit, so it is its own transaction: once step returns DONE
     // the change is on disk as far as the synchronous setting promises.
@@ -313,8 +316,6 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
             return Failure{FailureKind::Damaged, "not a preference store of this version"};
     }
 
-    SetKeepOnClose(db, false);
-
     std::string mode;
     if ((rc = QueryText(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
         return Classify(db, rc, existed, "journal");
@@ -350,6 +351,7 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
                                       SQLITE_PREPARE_PERSISTENT)) != SQLITE_OK ||
         (rc = store->Load()) != SQLITE_OK)
         return Classify(store->m_db, rc, existed, "load");
+    SetKeepOnClose(store->m_db, false);
     return store;
 }
 

@@ -51,6 +51,12 @@ const std::vector<Case>& Cases() {
         {"empty string is a value, not a missing key",
          [](PrefsStore& s) { s.SetString("blank", ""); },
          {{"blank", {}, ""}}},
+        {"empty views with no pointer behind them",
+         [](PrefsStore& s) {
+             s.SetString("unset view", std::string_view{});
+             s.SetInt(std::string_view{}, 9);
+         },
+         {{"unset view", {}, ""}, {"", 9, {}}}},
         {"int read as string gives the default",
          [](PrefsStore& s) { s.SetInt("level", 7); },
          {{"level", 7, {}}}},
