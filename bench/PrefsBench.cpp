@@ -1,0 +1,136 @@
+// What one durable preference change costs: the SQLite store against rewriting a whole JSON file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEntries = 40;
+
+class BenchDir {
+public:
+    BenchDir() {
+        m_path = fs::temp_directory_path() / ("posewall-prefs-bench-" + std::to_string(::getpid()) + "-" +
+                                              std::to_string(std::random_device{}()));
+        fs::create_directories(m_path);
+    }
+    ~BenchDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string EntryKey(int i) {
+    return "settings.entry_" + std::to_string(i);
+}
+
+std::string EntryText(int i) {
+    return "text value of entry " + std::to_string(i) + ", as long as a setting gets";
+}
+
+// A realistic spread: half counters, half short texts, about 2 KB as JSON.
+void Seed(engine::PrefsStore& store) {
+    for (int i = 0; i < kEntries; ++i) {
+        if (i % 2 == 0)
+            store.SetInt(EntryKey(i), i * 1000);
+        else
+            store.SetString(EntryKey(i), EntryText(i));
+    }
+}
+
+void SetDurable(benchmark::State& state, engine::PrefsSync sync) {
+    engine::Log::SetEchoToStderr(false);
+    BenchDir dir;
+    {
+        auto store = engine::OpenSqlitePrefs(dir.Path() / "prefs.db", sync);
+        Seed(*store);
+        std::string text = "player 0";
+        int32_t i = 0;
+        for (auto _ : state) {
+            ++i;
+            if (i % 2 == 0) {
+                store->SetInt("score", i);
+            } else {
+                text.resize(7);
+                text += std::to_string(i);
+                store->SetString("name", text);
+            }
+        }
+        benchmark::DoNotOptimize(store->GetInt("score"));
+    }
+    engine::Log::SetEchoToStderr(true);
+}
+
+void BM_PrefsSetDurable(benchmark::State& state) {
+    SetDurable(state, engine::PrefsSync::Full);
+}
+BENCHMARK(BM_PrefsSetDurable)->UseRealTime();
+
+// Survives a kill but not a power cut; measured to show what the per-change flush costs.
+void BM_PrefsSetDurableSyncNormal(benchmark::State& state) {
+    SetDurable(state, engine::PrefsSync::Normal);
+}
+BENCHMARK(BM_PrefsSetDurableSyncNormal)->UseRealTime();
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The usual way: the whole document rewritten, flushed, renamed over the old one, folder flushed.
+void BM_PrefsSetWholeFile(benchmark::State& state) {
+    BenchDir dir;
+    const fs::path file = dir.Path() / "prefs.json";
+    const fs::path temp = dir.Path() / "prefs.json.tmp";
+    nlohmann::json doc = nlohmann::json::object();
+    for (int i = 0; i < kEntries; ++i) {
+        if (i % 2 == 0)
+            doc[EntryKey(i)] = i * 1000;
+        else
+            doc[EntryKey(i)] = EntryText(i);
+    }
+    const int dirFd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        state.SkipWithError("cannot open the folder");
+        return;
+    }
+    int32_t i = 0;
+    for (auto _ : state) {
+        ++i;
+        if (i % 2 == 0)
+            doc["score"] = i;
+        else
+            doc["name"] = "player " + std::to_string(i);
+        const std::string bytes = doc.dump();
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || ::close(fd) != 0 ||
+            ::rename(temp.c_str(), file.c_str()) != 0 || ::fsync(dirFd) != 0) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.counters["doc_bytes"] = static_cast<double>(doc.dump().size());
+    ::close(dirFd);
+}
+BENCHMARK(BM_PrefsSetWholeFile)->UseRealTime();
+
+}  // namespace
