@@ -76,15 +76,15 @@ void SetDurable(benchmark::State& state, engine::PrefsSync sync) {
 }
 
 void BM_PrefsSetDurable(benchmark::State& state) {
-    SetDurable(state, engine::PrefsSync::Full);
+    SetDurable(state, engine::PrefsSync::Normal);
 }
 BENCHMARK(BM_PrefsSetDurable)->UseRealTime();
 
-// Survives a kill but not a power cut; measured to show what the per-change flush costs.
-void BM_PrefsSetDurableSyncNormal(benchmark::State& state) {
-    SetDurable(state, engine::PrefsSync::Normal);
+// With a device flush on every change; measured to show what that flush costs.
+void BM_PrefsSetDurableSyncFull(benchmark::State& state) {
+    SetDurable(state, engine::PrefsSync::Full);
 }
-BENCHMARK(BM_PrefsSetDurableSyncNormal)->UseRealTime();
+BENCHMARK(BM_PrefsSetDurableSyncFull)->UseRealTime();
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;

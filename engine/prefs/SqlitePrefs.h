@@ -9,10 +9,13 @@ namespace engine {
 
 // How far a change has reached when its Set returns.
 enum class PrefsSync {
-    // Flushed to the device: survives a crash, a kill or a power cut. The shipped setting.
-    Full,
-    // Handed to the OS only: survives a crash or a kill, not a power cut. For measurement.
+    // Committed to the log and handed to the OS: survives a crash or a kill of the program; a power
+    // cut loses only what the OS had not yet written, and never corrupts the file. The default: it
+    // keeps a change to tens of microseconds.
     Normal,
+    // Also flushed to the device on every change (one device flush each, ~0.1-0.2 ms on a typical
+    // disk). For builds that prefer that to speed.
+    Full,
 };
 
 // Opens (or creates) the store at `file`, creating its folder if missing, and loads every entry
@@ -22,6 +25,6 @@ enum class PrefsSync {
 // usable file can be had, the error is logged and a memory store is returned so the program goes
 // on; an existing file is then left untouched. Main thread only.
 std::unique_ptr<PrefsStore> OpenSqlitePrefs(const std::filesystem::path& file,
-                                            PrefsSync sync = PrefsSync::Full);
+                                            PrefsSync sync = PrefsSync::Normal);
 
 }  // namespace engine
