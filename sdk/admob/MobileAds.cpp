@@ -1,0 +1,269 @@
+#include "sdk/admob/MobileAds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/DeviceProfile.h"
+#include "sdk/adsim/MainThread.h"
+#include "sdk/adsim/Plans.h"
+
+namespace admob {
+namespace {
+
+constexpr const char* kNet = "admob";
+constexpr double kOpenDelay = 0.05;
+
+ResponseInfo Response() {
+    const auto& n = adsim::SimProfiles::Network(kNet);
+    return {n.responseAdapter.empty() ? std::string("sim.mediation.AdMobAdapter") : n.responseAdapter};
+}
+
+// Posts a call of one of the ad's handlers, looked up when it runs, unless the ad is gone.
+template <class Ad, class Fn>
+void Later(const std::shared_ptr<Ad>& ad, double delay, Fn fn) {
+    std::weak_ptr<Ad> weak = ad;
+    adsim::MainThread::Post(delay, [weak, fn]() {
+        if (auto a = weak.lock()) fn(*a);
+    });
+}
+
+}  // namespace
+
+std::string InitializationStatus::ToString() const {
+    std::string s = "InitializationStatus{";
+    bool first = true;
+    for (auto& [name, st] : adapters) {
+        if (!first) s += ", ";
+        first = false;
+        s += name + (st.InitializationState == AdapterState::Ready ? ":Ready" : ":NotReady");
+    }
+    return s + "}";
+}
+
+AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) {
+    const auto& d = engine::DeviceProfile::Current();
+    float scale = d.scale > 0.0001f ? d.scale : 1.f;
+    int w = width == FullWidth ? static_cast<int>(std::lround(d.screenWidth / scale)) : width;
+    int h = std::clamp(static_cast<int>(std::lround(w * 50.0 / 320.0)), 50, 90);
+    return {w, h, true};
+}
+
+void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+    const auto& n = adsim::SimProfiles::Network(kNet);
+    InitializationStatus status;
+    for (auto& a : n.adapters)
+        status.adapters[a.name] = {a.ready ? AdapterState::Ready : AdapterState::NotReady,
+                                   a.ready ? "Ready" : "Timeout"};
+    if (!onComplete) return;
+    adsim::MainThread::Post(n.initDelay, [onComplete, status]() { onComplete(status); });
+}
+
+float MobileAds::GetDeviceScale() { return engine::DeviceProfile::Current().scale; }
+
+// ---- banner views
+
+std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, AdPosition position) {
+    return std::make_shared<BannerView>(std::move(unitId), size, position);
+}
+
+BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
+    : m_unitId(std::move(unitId)), m_size(size), m_position(position) {}
+
+void BannerView::Destroy() {
+    m_destroyed = true;
+    m_visible = false;
+}
+
+float BannerView::GetHeightInPixels() const {
+    return m_size.height * engine::DeviceProfile::Current().scale;
+}
+float BannerView::GetWidthInPixels() const {
+    return m_size.width * engine::DeviceProfile::Current().scale;
+}
+
+void BannerView::LoadAd(const AdRequest&) {
+    if (m_destroyed || m_loading) return;
+    ++m_loads;
+    m_loading = true;
+    // A view is visible while it loads unless hidden, as the real views are.
+    m_visible = true;
+    const char* fmt = m_size.width == 300 && m_size.height == 250 ? "big_banner" : "banner";
+    adsim::LoadPlan p = adsim::PlanLoad(kNet, fmt);
+    if (!p.answers) return;
+    int times = p.duplicate ? 2 : 1;
+    for (int i = 0; i < times; ++i) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p, fmt](BannerView& v) {
+            if (v.m_destroyed) return;
+            v.m_loading = false;
+            if (p.fills) {
+                v.m_response = Response();
+                if (v.OnAdLoaded) v.OnAdLoaded();
+            } else if (v.OnAdFailedToLoad) {
+                v.OnAdFailedToLoad(AdError{"No fill."});
+            }
+            (void)fmt;
+        });
+    }
+    if (p.fills) {
+        adsim::ShowPlan s = adsim::PlanShow(kNet, fmt);
+        if (s.click)
+            Later(shared_from_this(), p.delay + s.viewTime, [](BannerView& v) {
+                if (!v.m_destroyed && v.m_visible && v.OnAdOpening) v.OnAdOpening();
+            });
+    }
+}
+
+// ---- interstitials
+
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
+    return std::make_shared<InterstitialAd>(std::move(unitId));
+}
+
+void InterstitialAd::LoadAd(const AdRequest&) {
+    if (m_destroyed || m_loading || m_loaded) return;
+    m_loading = true;
+    adsim::LoadPlan p = adsim::PlanLoad(kNet, "interstitial");
+    if (!p.answers) return;
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p](InterstitialAd& a) {
+            if (a.m_destroyed) return;
+            a.m_loading = false;
+            if (p.fills) {
+                a.m_loaded = true;
+                a.m_response = Response();
+                if (a.OnAdLoaded) a.OnAdLoaded();
+            } else if (a.OnAdFailedToLoad) {
+                a.OnAdFailedToLoad(AdError{"No fill."});
+            }
+        });
+    }
+}
+
+void InterstitialAd::Show() {
+    if (!IsLoaded()) return;
+    m_loaded = false;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
+    if (!p.answers) return;
+    auto self = shared_from_this();
+    if (p.outcome == adsim::ViewerOutcome::ShowFails) {
+        Later(self, kOpenDelay, [](InterstitialAd& a) {
+            if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
+        });
+        return;
+    }
+    double close = kOpenDelay + p.viewTime;
+    double open = p.reorder ? close + 0.01 : kOpenDelay;
+    Later(self, open, [](InterstitialAd& a) {
+        if (a.OnAdOpening) a.OnAdOpening();
+    });
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(self, close + i * 0.02, [](InterstitialAd& a) {
+            if (a.OnAdClosed) a.OnAdClosed();
+        });
+}
+
+// ---- rewarded
+
+std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
+    return std::make_shared<RewardedAd>(std::move(unitId));
+}
+
+void RewardedAd::LoadAd(const AdRequest&) {
+    if (m_destroyed || m_loading || m_loaded) return;
+    m_loading = true;
+    adsim::LoadPlan p = adsim::PlanLoad(kNet, "rewarded");
+    if (!p.answers) return;
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p](RewardedAd& a) {
+            if (a.m_destroyed) return;
+            a.m_loading = false;
+            if (p.fills) {
+                a.m_loaded = true;
+                a.m_response = Response();
+                if (a.OnAdLoaded) a.OnAdLoaded();
+            } else if (a.OnAdFailedToLoad) {
+                a.OnAdFailedToLoad(AdError{"No fill."});
+            }
+        });
+    }
+}
+
+void RewardedAd::Show() {
+    if (!IsLoaded()) return;
+    m_loaded = false;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
+    if (!p.answers) return;
+    auto self = shared_from_this();
+    if (p.outcome == adsim::ViewerOutcome::ShowFails) {
+        Later(self, kOpenDelay, [](RewardedAd& a) {
+            if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
+        });
+        return;
+    }
+    Later(self, kOpenDelay, [](RewardedAd& a) {
+        if (a.OnAdOpening) a.OnAdOpening();
+    });
+    double close = kOpenDelay + p.viewTime;
+    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
+        double earned = p.reorder ? close + 0.01 : close - 0.01;
+        Later(self, earned, [](RewardedAd& a) {
+            adsim::CountReward();
+            if (a.OnUserEarnedReward) a.OnUserEarnedReward(Reward{"coins", 1.0});
+        });
+    } else {
+        close = kOpenDelay + p.viewTime * 0.5;
+    }
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(self, close + i * 0.02, [](RewardedAd& a) {
+            if (a.OnAdClosed) a.OnAdClosed();
+        });
+}
+
+// ---- rewarded interstitials
+
+void RewardedInterstitialAd::LoadAd(std::string unitId, const AdRequest&, LoadCallback onDone) {
+    adsim::LoadPlan p = adsim::PlanLoad(kNet, "rewarded_interstitial");
+    if (!p.answers || !onDone) return;
+    auto ad = p.fills ? std::make_shared<RewardedInterstitialAd>(unitId) : nullptr;
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        adsim::MainThread::Post(p.delay + i * 0.01, [onDone, ad]() {
+            if (ad) onDone(ad, std::nullopt);
+            else onDone(nullptr, AdError{"No fill."});
+        });
+}
+
+void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
+    if (m_destroyed || m_shown) return;
+    m_shown = true;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded_interstitial");
+    if (!p.answers) return;
+    auto self = shared_from_this();
+    if (p.outcome == adsim::ViewerOutcome::ShowFails) {
+        Later(self, kOpenDelay, [](RewardedInterstitialAd& a) {
+            if (a.OnAdFailedToPresentFullScreenContent)
+                a.OnAdFailedToPresentFullScreenContent(AdError{"The ad could not be presented."});
+        });
+        return;
+    }
+    Later(self, kOpenDelay, [](RewardedInterstitialAd& a) {
+        if (a.OnAdDidPresentFullScreenContent) a.OnAdDidPresentFullScreenContent();
+        if (a.OnPaidEvent) a.OnPaidEvent();
+    });
+    double close = kOpenDelay + p.viewTime;
+    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
+        double earned = p.reorder ? close + 0.01 : close - 0.01;
+        Later(self, earned, [onEarned](RewardedInterstitialAd& a) {
+            if (a.m_destroyed) return;
+            adsim::CountReward();
+            if (onEarned) onEarned(Reward{"coins", 1.0});
+        });
+    } else {
+        close = kOpenDelay + p.viewTime * 0.5;
+    }
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(self, close + i * 0.02, [](RewardedInterstitialAd& a) {
+            if (a.OnAdDidDismissFullScreenContent) a.OnAdDidDismissFullScreenContent();
+        });
+}
+
+}  // namespace admob

@@ -1,0 +1,88 @@
+#pragma once
+// Seeded behaviour of the simulated ad networks, per network and ad format: how often a load
+// fills, how long it takes, what the viewer does with a shown ad, and which faults of a real
+// network are mixed in. Read from a JSON file (assets "Simulation/ads.json" unless another file is
+// given); a missing or malformed file or member falls back to the defaults below and says so.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Random.h"
+
+namespace adsim {
+
+struct Range {
+    double min = 0.0, max = 0.0;
+};
+
+struct FormatProfile {
+    double fillRate = 1.0;                // chance that a load delivers an ad
+    Range loadTime{0.5, 1.5};             // seconds from load to its answer
+    Range viewTime{2.0, 6.0};             // seconds an ad stays on screen
+    double watchToEnd = 1.0;              // viewer outcomes, weights normalised over the three
+    double closeEarly = 0.0;
+    double showFails = 0.0;
+    double clickRate = 0.0;               // chance that the viewer taps the ad
+    // Faults: an answer that never comes, an event delivered twice, events in an unusual order.
+    double loadNoAnswer = 0.0;
+    double showNoAnswer = 0.0;
+    double duplicate = 0.0;
+    double reorder = 0.0;
+};
+
+struct MediationAdapter {
+    std::string name;
+    bool ready = true;
+};
+
+struct NetworkProfile {
+    bool supported = true;
+    double initDelay = 0.5;
+    std::vector<MediationAdapter> adapters;
+    // Class name of the mediation adapter that serves the ads (response information).
+    std::string responseAdapter;
+    std::map<std::string, FormatProfile, std::less<>> formats;
+
+    const FormatProfile& Format(std::string_view format) const;
+};
+
+// What a shown ad does, drawn once at show time.
+enum class ViewerOutcome : int { WatchToEnd = 0, CloseEarly = 1, ShowFails = 2 };
+
+// One network's seeded decisions for one format.
+class Dice {
+public:
+    Dice(uint32_t seed) : m_rng(seed) {}
+    bool Chance(double p);
+    double In(Range r);
+    ViewerOutcome Viewer(const FormatProfile& f);
+
+private:
+    engine::RandomGenerator m_rng;
+};
+
+class SimProfiles {
+public:
+    // The profile of a network ("admob", "audience", "unityads"); loads the asset file on first use.
+    static const NetworkProfile& Network(std::string_view name);
+    // The seeded dice of a network's format; the same seed gives the same run.
+    static Dice& DiceFor(std::string_view network, std::string_view format);
+
+    // Replaces every profile from a document; errors are appended to errors and the affected
+    // values keep their defaults. Returns false when the document is unusable as a whole.
+    static bool Load(const nlohmann::json& doc, std::vector<std::string>* errors = nullptr);
+    static bool LoadFile(const std::string& path, std::vector<std::string>* errors = nullptr);
+    // Tests and tools set a profile directly.
+    static void Set(std::string_view network, NetworkProfile profile);
+    static void SetSeed(uint32_t seed);
+    static uint32_t Seed();
+    // Back to the asset file (read again at next use).
+    static void Reset();
+};
+
+}  // namespace adsim

@@ -1,0 +1,167 @@
+#include "sdk/audience/AudienceNetwork.h"
+
+#include "sdk/adsim/MainThread.h"
+#include "sdk/adsim/Plans.h"
+
+namespace audience {
+namespace {
+
+constexpr const char* kNet = "audience";
+
+template <class Ad, class Fn>
+void Later(const std::shared_ptr<Ad>& ad, double delay, Fn fn) {
+    std::weak_ptr<Ad> weak = ad;
+    adsim::MainThread::Post(delay, [weak, fn]() {
+        if (auto a = weak.lock()) fn(*a);
+    });
+}
+
+template <class F, class... A>
+void Fire(const F& f, A&&... a) {
+    if (f) f(std::forward<A>(a)...);
+}
+
+// The load flow every ad of this network shares.
+template <class Ad, class OnLoad, class OnFail>
+void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onLoad, OnFail onFail) {
+    if (ad.IsDisposed() || loading || loaded) return;
+    loading = true;
+    adsim::LoadPlan p = adsim::PlanLoad(kNet, format);
+    if (!p.answers) return;
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(ad.shared_from_this(), p.delay + i * 0.01, [p, onLoad, onFail](Ad& a) { p.fills ? onLoad(a) : onFail(a); });
+}
+
+}  // namespace
+
+std::shared_ptr<AdView> AdView::Create(std::string placementId, AdSize size) {
+    return std::make_shared<AdView>(std::move(placementId), size);
+}
+
+void AdView::LoadAd() {
+    SimLoad(
+        *this, "banner", m_loading, m_loaded,
+        [](AdView& v) {
+            if (!v.Deliverable()) return;
+            v.m_loading = false;
+            v.m_loaded = true;
+            Fire(v.AdViewDidLoad);
+        },
+        [](AdView& v) {
+            if (!v.Deliverable()) return;
+            v.m_loading = false;
+            Fire(v.AdViewDidFailWithError, std::string("No fill"));
+        });
+}
+
+bool AdView::Show(AdPosition) {
+    if (!IsValid()) return false;
+    m_visible = true;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, "banner");
+    if (!p.answers) return true;
+    auto self = shared_from_this();
+    Later(self, 0.05, [](AdView& v) {
+        if (v.Deliverable()) Fire(v.AdViewWillLogImpression);
+    });
+    if (p.click)
+        Later(self, p.viewTime, [](AdView& v) {
+            if (v.Deliverable() && v.m_visible) Fire(v.AdViewDidClick);
+        });
+    return true;
+}
+
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string placementId) {
+    return std::make_shared<InterstitialAd>(std::move(placementId));
+}
+
+void InterstitialAd::LoadAd() {
+    SimLoad(
+        *this, "interstitial", m_loading, m_loaded,
+        [](InterstitialAd& a) {
+            if (!a.Deliverable()) return;
+            a.m_loading = false;
+            a.m_loaded = true;
+            Fire(a.InterstitialAdDidLoad);
+        },
+        [](InterstitialAd& a) {
+            if (!a.Deliverable()) return;
+            a.m_loading = false;
+            Fire(a.InterstitialAdDidFailWithError, std::string("No fill"));
+        });
+}
+
+bool InterstitialAd::Show() {
+    if (!IsValid()) return false;
+    m_loaded = false;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
+    if (!p.answers) return true;
+    // This network reports a refused show only through the return value.
+    if (p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    auto self = shared_from_this();
+    double close = 0.05 + p.viewTime;
+    Later(self, p.reorder ? close + 0.01 : 0.05, [](InterstitialAd& a) {
+        if (a.Deliverable()) Fire(a.InterstitialAdWillLogImpression);
+    });
+    if (p.click)
+        Later(self, 0.05 + p.viewTime * 0.5, [](InterstitialAd& a) {
+            if (a.Deliverable()) Fire(a.InterstitialAdDidClick);
+        });
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(self, close + i * 0.02, [](InterstitialAd& a) {
+            if (a.Deliverable()) Fire(a.InterstitialAdDidClose);
+        });
+    return true;
+}
+
+std::shared_ptr<RewardedVideoAd> RewardedVideoAd::Create(std::string placementId) {
+    return std::make_shared<RewardedVideoAd>(std::move(placementId));
+}
+
+void RewardedVideoAd::LoadAd() {
+    SimLoad(
+        *this, "rewarded", m_loading, m_loaded,
+        [](RewardedVideoAd& a) {
+            if (!a.Deliverable()) return;
+            a.m_loading = false;
+            a.m_loaded = true;
+            Fire(a.RewardedVideoAdDidLoad);
+        },
+        [](RewardedVideoAd& a) {
+            if (!a.Deliverable()) return;
+            a.m_loading = false;
+            Fire(a.RewardedVideoAdDidFailWithError, std::string("No fill"));
+        });
+}
+
+bool RewardedVideoAd::Show() {
+    if (!IsValid()) return false;
+    m_loaded = false;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
+    if (!p.answers) return true;
+    if (p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    auto self = shared_from_this();
+    Later(self, 0.05, [](RewardedVideoAd& a) {
+        if (a.Deliverable()) Fire(a.RewardedVideoAdWillLogImpression);
+    });
+    double close = 0.05 + p.viewTime;
+    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
+        double at = p.reorder ? close + 0.01 : close - 0.02;
+        Later(self, at, [](RewardedVideoAd& a) {
+            if (!a.Deliverable()) return;
+            adsim::CountReward();
+            Fire(a.RewardedVideoAdComplete);
+        });
+        Later(self, at + 0.005, [](RewardedVideoAd& a) {
+            if (a.Deliverable()) Fire(a.RewardedVideoAdDidSucceed);
+        });
+    } else {
+        close = 0.05 + p.viewTime * 0.5;
+    }
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(self, close + i * 0.02, [](RewardedVideoAd& a) {
+            if (a.Deliverable()) Fire(a.RewardedVideoAdDidClose);
+        });
+    return true;
+}
+
+}  // namespace audience

@@ -1,0 +1,102 @@
+#pragma once
+// Local stand-in for the remote-configuration service and its analytics: the dependency check,
+// the default app, defaults, fetch with a cache expiration, activation, values by key, the
+// last-fetch information and a log of analytics events. Every continuation runs later on the main
+// thread. Server values, delays and the fetch outcome come from the simulation profile
+// (assets "Simulation/remoteconfig.json", or a document given by a test or tool). The service's
+// state belongs to the running world.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/WallClock.h"
+
+namespace remoteconfig {
+
+enum class DependencyStatus : int {
+    Available = 0,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdaterequired,
+    UnavailableUpdating,
+    UnavailableOther,
+};
+std::string_view DependencyStatusName(DependencyStatus s);
+
+enum class TaskStatus : int { Completed = 0, Canceled = 1, Faulted = 2 };
+
+struct Task {
+    TaskStatus status = TaskStatus::Completed;
+    bool IsCanceled() const { return status == TaskStatus::Canceled; }
+    bool IsFaulted() const { return status == TaskStatus::Faulted; }
+    bool IsCompleted() const { return status == TaskStatus::Completed; }
+};
+
+enum class LastFetchStatus : int { Success = 0, Failure = 1, Pending = 2 };
+enum class FetchFailureReason : int { Invalid = 0, Throttled = 1, Error = 2 };
+
+struct ConfigInfo {
+    remoteconfig::LastFetchStatus LastFetchStatus = remoteconfig::LastFetchStatus::Pending;
+    FetchFailureReason LastFetchFailureReason = FetchFailureReason::Invalid;
+    engine::DateTime ThrottledEndTime;
+    engine::DateTime FetchTime;
+};
+
+struct ConfigValue {
+    std::string text;
+    const std::string& StringValue() const { return text; }
+};
+
+// How the simulated service behaves.
+struct ServiceProfile {
+    DependencyStatus dependency = DependencyStatus::Available;
+    double dependencyDelay = 0.2;
+    double defaultsDelay = 0.05;
+    double fetchDelay = 1.0;
+    double activateDelay = 0.1;
+    // "success", "throttled", "error", "invalid", "pending", "canceled", "faulted"
+    std::string fetch = "success";
+    double throttleSeconds = 3600;
+    std::map<std::string, std::string> serverValues;
+
+    // Unknown or malformed members keep their defaults and are reported in errors.
+    static ServiceProfile FromJson(const nlohmann::json& doc, std::vector<std::string>* errors);
+};
+
+class App {
+public:
+    static void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> then);
+    // The default app; none before a successful dependency check.
+    static App* DefaultInstance();
+};
+
+class RemoteConfig {
+public:
+    static void SetDefaultsAsync(std::map<std::string, std::string> defaults, std::function<void(Task)> then);
+    static void FetchAsync(double cacheExpirationSeconds, std::function<void(Task)> then);
+    static void ActivateAsync(std::function<void(Task)> then = {});
+    // The activated value, else the default, else the empty text.
+    static ConfigValue GetValue(std::string_view key);
+    static ConfigInfo Info();
+};
+
+class Analytics {
+public:
+    static void LogEvent(std::string_view name);
+    // Every event logged in this world, oldest first.
+    static const std::vector<std::string>& Events();
+};
+
+// The profile of the current world's service (set before the game starts it).
+void SetProfile(ServiceProfile profile);
+const ServiceProfile& Profile();
+
+}  // namespace remoteconfig
