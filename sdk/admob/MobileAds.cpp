@@ -58,7 +58,9 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onCo
     adsim::MainThread::Post(n.initDelay, [onComplete, status]() { onComplete(status); });
 }
 
-float MobileAds::GetDeviceScale() { return engine::DeviceProfile::Current().scale; }
+float MobileAds::GetDeviceScale() {
+    return engine::DeviceProfile::Current().scale;
+}
 
 // ---- banner views
 
@@ -120,7 +122,8 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
 }
 
 void InterstitialAd::LoadAd(const AdRequest&) {
-    if (m_destroyed || m_loading || m_loaded) return;
+    // An ad on screen cannot load again until it has closed.
+    if (m_destroyed || m_loading || m_loaded || m_showing) return;
     m_loading = true;
     adsim::LoadPlan p = adsim::PlanLoad(kNet, "interstitial");
     if (!p.answers) return;
@@ -142,11 +145,13 @@ void InterstitialAd::LoadAd(const AdRequest&) {
 void InterstitialAd::Show() {
     if (!IsLoaded()) return;
     m_loaded = false;
+    m_showing = true;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
     if (!p.answers) return;
     auto self = shared_from_this();
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
         Later(self, kOpenDelay, [](InterstitialAd& a) {
+            a.m_showing = false;
             if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
         });
         return;
@@ -158,6 +163,7 @@ void InterstitialAd::Show() {
     });
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
         Later(self, close + i * 0.02, [](InterstitialAd& a) {
+            a.m_showing = false;
             if (a.OnAdClosed) a.OnAdClosed();
         });
 }
@@ -169,7 +175,7 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
 }
 
 void RewardedAd::LoadAd(const AdRequest&) {
-    if (m_destroyed || m_loading || m_loaded) return;
+    if (m_destroyed || m_loading || m_loaded || m_showing) return;
     m_loading = true;
     adsim::LoadPlan p = adsim::PlanLoad(kNet, "rewarded");
     if (!p.answers) return;
@@ -191,11 +197,13 @@ void RewardedAd::LoadAd(const AdRequest&) {
 void RewardedAd::Show() {
     if (!IsLoaded()) return;
     m_loaded = false;
+    m_showing = true;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
     if (!p.answers) return;
     auto self = shared_from_this();
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
         Later(self, kOpenDelay, [](RewardedAd& a) {
+            a.m_showing = false;
             if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
         });
         return;
@@ -215,6 +223,7 @@ void RewardedAd::Show() {
     }
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
         Later(self, close + i * 0.02, [](RewardedAd& a) {
+            a.m_showing = false;
             if (a.OnAdClosed) a.OnAdClosed();
         });
 }
@@ -227,8 +236,10 @@ void RewardedInterstitialAd::LoadAd(std::string unitId, const AdRequest&, LoadCa
     auto ad = p.fills ? std::make_shared<RewardedInterstitialAd>(unitId) : nullptr;
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
         adsim::MainThread::Post(p.delay + i * 0.01, [onDone, ad]() {
-            if (ad) onDone(ad, std::nullopt);
-            else onDone(nullptr, AdError{"No fill."});
+            if (ad)
+                onDone(ad, std::nullopt);
+            else
+                onDone(nullptr, AdError{"No fill."});
         });
 }
 

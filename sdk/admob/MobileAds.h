@@ -117,10 +117,14 @@ public:
     void LoadAd(const AdRequest& request);
     bool IsLoaded() const { return m_loaded && !m_destroyed; }
     void Show();
-    void Destroy() { m_destroyed = true; m_loaded = false; }
+    void Destroy() {
+        m_destroyed = true;
+        m_loaded = false;
+    }
     const std::string& unitId() const { return m_unitId; }
     std::optional<ResponseInfo> GetResponseInfo() const { return m_response; }
     std::string ToString() const { return "InterstitialAd(" + m_unitId + ")"; }
+    bool showing() const { return m_showing; }
 
     std::function<void()> OnAdLoaded;
     std::function<void(const AdError&)> OnAdFailedToLoad;
@@ -130,7 +134,7 @@ public:
 
 private:
     std::string m_unitId;
-    bool m_loaded = false, m_loading = false, m_destroyed = false;
+    bool m_loaded = false, m_loading = false, m_destroyed = false, m_showing = false;
     std::optional<ResponseInfo> m_response;
 };
 
@@ -142,9 +146,13 @@ public:
     void LoadAd(const AdRequest& request);
     bool IsLoaded() const { return m_loaded && !m_destroyed; }
     void Show();
-    void Destroy() { m_destroyed = true; m_loaded = false; }
+    void Destroy() {
+        m_destroyed = true;
+        m_loaded = false;
+    }
     const std::string& unitId() const { return m_unitId; }
     std::optional<ResponseInfo> GetResponseInfo() const { return m_response; }
+    bool showing() const { return m_showing; }
 
     std::function<void()> OnAdLoaded;
     std::function<void(const AdError&)> OnAdFailedToLoad;
@@ -155,7 +163,7 @@ public:
 
 private:
     std::string m_unitId;
-    bool m_loaded = false, m_loading = false, m_destroyed = false;
+    bool m_loaded = false, m_loading = false, m_destroyed = false, m_showing = false;
     std::optional<ResponseInfo> m_response;
 };
 

@@ -7,9 +7,13 @@ Tally& RunTally() {
     return t;
 }
 
-void ResetTally() { RunTally() = Tally{}; }
+void ResetTally() {
+    RunTally() = Tally{};
+}
 
-void CountReward() { ++RunTally().rewardsEarned; }
+void CountReward() {
+    ++RunTally().rewardsEarned;
+}
 
 LoadPlan PlanLoad(std::string_view network, std::string_view format) {
     const FormatProfile& f = SimProfiles::Network(network).Format(format);
@@ -49,9 +53,15 @@ ShowPlan PlanShow(std::string_view network, std::string_view format) {
         return p;
     }
     switch (p.outcome) {
-        case ViewerOutcome::ShowFails: ++t.showFails; break;
-        case ViewerOutcome::CloseEarly: ++t.closedEarly; break;
-        case ViewerOutcome::WatchToEnd: ++t.watched; break;
+        case ViewerOutcome::ShowFails:
+            ++t.showFails;
+            break;
+        case ViewerOutcome::CloseEarly:
+            ++t.closedEarly;
+            break;
+        case ViewerOutcome::WatchToEnd:
+            ++t.watched;
+            break;
     }
     if (p.duplicate) ++t.duplicates;
     if (p.reorder) ++t.reorders;

@@ -9,19 +9,19 @@
 namespace adsim {
 
 struct LoadPlan {
-    bool answers = true;    // false: the network never answers this load
-    bool fills = true;      // an ad was delivered (else a no-fill error)
+    bool answers = true;  // false: the network never answers this load
+    bool fills = true;    // an ad was delivered (else a no-fill error)
     double delay = 0.0;
-    bool duplicate = false; // the answer is delivered twice
+    bool duplicate = false;  // the answer is delivered twice
 };
 
 struct ShowPlan {
-    bool answers = true;    // false: after the show call nothing ever arrives
+    bool answers = true;  // false: after the show call nothing ever arrives
     ViewerOutcome outcome = ViewerOutcome::WatchToEnd;
     double viewTime = 0.0;
     bool click = false;
-    bool duplicate = false; // the closing event is delivered twice
-    bool reorder = false;   // closing arrives before the reward (or the opening)
+    bool duplicate = false;  // the closing event is delivered twice
+    bool reorder = false;    // closing arrives before the reward (or the opening)
 };
 
 struct Tally {

@@ -97,8 +97,10 @@ NetworkProfile ReadNetwork(const nlohmann::json& o, const std::string& where,
         return n;
     }
     if (auto it = o.find("supported"); it != o.end()) {
-        if (it->is_boolean()) n.supported = it->get<bool>();
-        else Err(errors, where + ".supported is not true/false; default kept");
+        if (it->is_boolean())
+            n.supported = it->get<bool>();
+        else
+            Err(errors, where + ".supported is not true/false; default kept");
     }
     ReadNumber(o, "init_delay", n.initDelay, 0, 3600, where, errors);
     if (auto it = o.find("adapters"); it != o.end()) {
@@ -107,9 +109,11 @@ NetworkProfile ReadNetwork(const nlohmann::json& o, const std::string& where,
         } else {
             for (auto& a : *it) {
                 if (a.is_object() && a.contains("name") && a["name"].is_string())
-                    n.adapters.push_back({a["name"].get<std::string>(),
-                                          !(a.contains("ready") && a["ready"].is_boolean()) || a["ready"].get<bool>()});
-                else Err(errors, where + ".adapters holds an entry without a name; skipped");
+                    n.adapters.push_back(
+                        {a["name"].get<std::string>(),
+                         !(a.contains("ready") && a["ready"].is_boolean()) || a["ready"].get<bool>()});
+                else
+                    Err(errors, where + ".adapters holds an entry without a name; skipped");
             }
         }
     }
@@ -196,7 +200,8 @@ bool SimProfiles::Load(const nlohmann::json& doc, std::vector<std::string>* erro
     if (auto it = doc.find("seed"); it != doc.end()) {
         if (it->is_number_unsigned() || (it->is_number_integer() && it->get<int64_t>() >= 0))
             s.seed = static_cast<uint32_t>(it->get<uint64_t>());
-        else Err(errors, "seed is not a whole number; default kept");
+        else
+            Err(errors, "seed is not a whole number; default kept");
     }
     s.networks.clear();
     if (auto it = doc.find("networks"); it != doc.end()) {
@@ -235,7 +240,9 @@ void SimProfiles::SetSeed(uint32_t seed) {
     state().dice.clear();
 }
 
-uint32_t SimProfiles::Seed() { return state().seed; }
+uint32_t SimProfiles::Seed() {
+    return state().seed;
+}
 
 void SimProfiles::Reset() {
     State& s = state();

@@ -21,13 +21,13 @@ struct Range {
 };
 
 struct FormatProfile {
-    double fillRate = 1.0;                // chance that a load delivers an ad
-    Range loadTime{0.5, 1.5};             // seconds from load to its answer
-    Range viewTime{2.0, 6.0};             // seconds an ad stays on screen
-    double watchToEnd = 1.0;              // viewer outcomes, weights normalised over the three
+    double fillRate = 1.0;     // chance that a load delivers an ad
+    Range loadTime{0.5, 1.5};  // seconds from load to its answer
+    Range viewTime{2.0, 6.0};  // seconds an ad stays on screen
+    double watchToEnd = 1.0;   // viewer outcomes, weights normalised over the three
     double closeEarly = 0.0;
     double showFails = 0.0;
-    double clickRate = 0.0;               // chance that the viewer taps the ad
+    double clickRate = 0.0;  // chance that the viewer taps the ad
     // Faults: an answer that never comes, an event delivered twice, events in an unusual order.
     double loadNoAnswer = 0.0;
     double showNoAnswer = 0.0;

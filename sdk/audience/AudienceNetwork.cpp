@@ -29,7 +29,8 @@ void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onL
     adsim::LoadPlan p = adsim::PlanLoad(kNet, format);
     if (!p.answers) return;
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(ad.shared_from_this(), p.delay + i * 0.01, [p, onLoad, onFail](Ad& a) { p.fills ? onLoad(a) : onFail(a); });
+        Later(ad.shared_from_this(), p.delay + i * 0.01,
+              [p, onLoad, onFail](Ad& a) { p.fills ? onLoad(a) : onFail(a); });
 }
 
 }  // namespace

@@ -41,22 +41,32 @@ void Note(std::vector<std::string>* errors, std::string text) {
 void ReadDelay(const nlohmann::json& o, const char* key, double& out, std::vector<std::string>* errors) {
     auto it = o.find(key);
     if (it == o.end()) return;
-    if (it->is_number() && it->get<double>() >= 0) out = it->get<double>();
-    else Note(errors, std::string(key) + " is not a number of seconds; default kept");
+    if (it->is_number() && it->get<double>() >= 0)
+        out = it->get<double>();
+    else
+        Note(errors, std::string(key) + " is not a number of seconds; default kept");
 }
 
 }  // namespace
 
 std::string_view DependencyStatusName(DependencyStatus s) {
     switch (s) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        default: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdaterequired:
+            return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        default:
+            return "UnavailableOther";
     }
 }
 
@@ -82,12 +92,16 @@ ServiceProfile ServiceProfile::FromJson(const nlohmann::json& doc, std::vector<s
     ReadDelay(doc, "activate_delay", p.activateDelay, errors);
     ReadDelay(doc, "throttle_seconds", p.throttleSeconds, errors);
     if (auto it = doc.find("fetch"); it != doc.end()) {
-        static const char* kinds[] = {"success", "throttled", "error", "invalid", "pending", "canceled", "faulted"};
+        static const char* kinds[] = {"success", "throttled", "error",  "invalid",
+                                      "pending", "canceled",  "faulted"};
         bool ok = false;
         if (it->is_string())
             for (auto* k : kinds) ok = ok || it->get<std::string>() == k;
-        if (ok) p.fetch = it->get<std::string>();
-        else Note(errors, "fetch is not one of success, throttled, error, invalid, pending, canceled, faulted");
+        if (ok)
+            p.fetch = it->get<std::string>();
+        else
+            Note(errors,
+                 "fetch is not one of success, throttled, error, invalid, pending, canceled, faulted");
     }
     if (auto it = doc.find("values"); it != doc.end()) {
         if (!it->is_object()) {
@@ -128,7 +142,8 @@ App* App::DefaultInstance() {
     return s && s->appReady ? &s->app : nullptr;
 }
 
-void RemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults, std::function<void(Task)> then) {
+void RemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults,
+                                    std::function<void(Task)> then) {
     Service* s = service();
     if (!s) return;
     adsim::MainThread::Post(s->profile.defaultsDelay, [defaults = std::move(defaults), then] {

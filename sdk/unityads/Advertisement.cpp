@@ -38,8 +38,7 @@ Sdk* sdk() {
 const char* FormatOf(const Sdk& s, const std::string& placementId) {
     (void)s;
     if (placementId.find("anner") != std::string::npos) return "banner";
-    if (placementId.find("nterstitial") != std::string::npos || placementId == "video")
-        return "interstitial";
+    if (placementId.find("nterstitial") != std::string::npos || placementId == "video") return "interstitial";
     return "rewarded";
 }
 
@@ -61,13 +60,18 @@ void Finish(const std::string& placementId, ShowResult r) {
 
 std::string_view ShowResultName(ShowResult r) {
     switch (r) {
-        case ShowResult::Failed: return "Failed";
-        case ShowResult::Skipped: return "Skipped";
-        default: return "Finished";
+        case ShowResult::Failed:
+            return "Failed";
+        case ShowResult::Skipped:
+            return "Skipped";
+        default:
+            return "Finished";
     }
 }
 
-bool Advertisement::isSupported() { return adsim::SimProfiles::Network(kNet).supported; }
+bool Advertisement::isSupported() {
+    return adsim::SimProfiles::Network(kNet).supported;
+}
 
 bool Advertisement::isInitialized() {
     Sdk* s = sdk();
@@ -122,7 +126,8 @@ void Advertisement::Load(const std::string& placementId) {
                 p.ready = true;
                 ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsReady(placementId); });
             } else {
-                ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsDidError("No fill for " + placementId); });
+                ToListeners(
+                    [&](IUnityAdsListener* l) { l->OnUnityAdsDidError("No fill for " + placementId); });
             }
         });
 }
@@ -155,7 +160,8 @@ void Advertisement::Show(const std::string& placementId) {
     if (!plan.answers) return;
     if (plan.outcome == adsim::ViewerOutcome::ShowFails) {
         for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-            adsim::MainThread::Post(0.05 + i * 0.02, [placementId] { Finish(placementId, ShowResult::Failed); });
+            adsim::MainThread::Post(0.05 + i * 0.02,
+                                    [placementId] { Finish(placementId, ShowResult::Failed); });
         return;
     }
     adsim::MainThread::Post(0.05, [placementId] {
@@ -183,7 +189,8 @@ void Advertisement::Banner::Show(const std::string& placementId) {
     // A banner's display ends after its view time; the network then reports the show as finished.
     adsim::ShowPlan plan = adsim::PlanShow(kNet, "banner");
     if (!plan.answers) return;
-    ShowResult r = plan.outcome == adsim::ViewerOutcome::ShowFails ? ShowResult::Failed : ShowResult::Finished;
+    ShowResult r =
+        plan.outcome == adsim::ViewerOutcome::ShowFails ? ShowResult::Failed : ShowResult::Finished;
     for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
         adsim::MainThread::Post(plan.viewTime + i * 0.02, [placementId, r] { Finish(placementId, r); });
 }

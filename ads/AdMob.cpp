@@ -1,0 +1,525 @@
+#include "ads/AdMob.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/Ads.h"
+#include "ads/AdsAnalytics.h"
+#include "ads/AdsSettings.h"
+#include "ads/Logger.h"
+#include "ads/UIBanner.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace {
+
+bool IsAndroid() {
+    return engine::DeviceProfile::Current().platform == engine::PlatformKind::Android;
+}
+
+bool IsIpad() {
+    const auto& d = engine::DeviceProfile::Current();
+    return d.platform == engine::PlatformKind::IOS && d.model.rfind("iPad", 0) == 0;
+}
+
+template <class T>
+std::map<AdPlacement, T> ByPlacement(const std::map<std::string, T>& in) {
+    std::map<AdPlacement, T> out;
+    for (auto& [name, v] : in)
+        if (auto p = AdPlacementFromName(name))
+            out[*p] = v;
+        else
+            engine::Log::Warning("ad settings: \"" + name + "\" is no ad placement; ignored");
+    return out;
+}
+
+std::string Slot(Advertiser a, int idx) {
+    return std::string(AdvertiserName(a)) + "_" + std::to_string(idx);
+}
+
+}  // namespace
+
+std::string AdMob::AdapterClass(const std::optional<admob::ResponseInfo>& info) {
+    return info ? info->GetMediationAdapterClassName() : std::string();
+}
+
+void AdMob::InitSdkParams() {
+    if (!IsAndroid()) return;
+    appid = AdsSettings::GetString("admob.app_id");
+    unitid_banners = AdsSettings::GetStringList("admob.banner_ids");
+    interstitialIds = AdsSettings::GetStringList("admob.interstitial_ids");
+    unitid_big_banner = AdsSettings::GetString("admob.big_banner_id");
+    rewardUnitIds = ByPlacement(AdsSettings::GetStringListMap("admob.reward_ids"));
+    rewardedInterstitialUnitIds = ByPlacement(AdsSettings::GetStringMap("admob.rewarded_interstitial_ids"));
+}
+
+void AdMob::SetSdkParamsDebug() {
+    const bool android = IsAndroid();
+    using T = admob::TestUnits;
+    const std::string banner = android ? T::AndroidBanner : T::IOSBanner;
+    const std::string inter = android ? T::AndroidInterstitial : T::IOSInterstitial;
+    const std::string reward = android ? T::AndroidRewarded : T::IOSRewarded;
+    const std::string rewardInter = android ? T::AndroidRewardedInterstitial : T::IOSRewardedInterstitial;
+    unitid_big_banner = banner;
+    if (m_bigBanner) m_bigBanner->unitid_banner = banner;
+    for (auto& id : unitid_banners) id = banner;
+    for (auto& id : interstitialIds) id = inter;
+    for (auto& [p, ids] : rewardUnitIds)
+        for (auto& id : ids) id = reward;
+    for (auto& [p, id] : rewardedInterstitialUnitIds) id = rewardInter;
+}
+
+engine::Routine AdMob::Init() {
+    m_bigBanner = std::make_unique<Admob_BigBanner>();
+    m_bigBanner->Init(this, unitid_big_banner);
+    if (Ads::DEBUG) SetSdkParamsDebug();
+    admob::MobileAds::Initialize([this](const admob::InitializationStatus& s) { OnInitComplete(s); });
+    RequestInterstitial();
+    m_bigBanner->RequestBanner();
+    co_await engine::WaitForSeconds(engine::Random::Range(1.f, 2.5f));
+    std::vector<AdPlacement> placements;
+    if (Ads* ads = Ads::Instance.get()) placements = ads->rewardedVideoPlacements;
+    for (AdPlacement p : placements) {
+        if (!rewardedInterstitialUnitIds.contains(p)) continue;
+        RequestRewardedInterstitialAd(p);
+        co_await engine::WaitForSeconds(engine::Random::Range(1.f, 2.5f));
+    }
+    for (AdPlacement p : placements) {
+        if (!rewardUnitIds.contains(p)) continue;
+        RequestRewardAd(p);
+        co_await engine::WaitForSeconds(engine::Random::Range(1.f, 2.5f));
+    }
+    co_await engine::NextFrame();
+}
+
+void AdMob::OnInitComplete(const admob::InitializationStatus& status) {
+    Logger::Log("admob OnInitComplete" + status.ToString());
+    for (auto& [name, st] : status.getAdapterStatusMap())
+        engine::Log::Info(
+            "Adapter: " + name +
+            (st.InitializationState == admob::AdapterState::NotReady ? " not ready." : " is initialized."));
+}
+
+std::string AdMob::GetPlacementId(AdPlacement placement, int idx) const {
+    const std::vector<std::string>* list = nullptr;
+    if (placement == AdPlacement::Interstitial)
+        list = &interstitialIds;
+    else if (placement == AdPlacement::Banner)
+        list = &unitid_banners;
+    else if (auto it = rewardUnitIds.find(placement); it != rewardUnitIds.end())
+        list = &it->second;
+    if (!list || idx < 0 || idx >= static_cast<int>(list->size())) return {};
+    return (*list)[idx];
+}
+
+// ---- banner
+
+bool AdMob::ShowBanner(AdTaskPtr task, int idIdx) {
+    if (m_bannerTask) return true;
+    HideBanner();
+    if (m_currentBannerView) {
+        m_currentBannerView->Show();
+        if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
+        m_bannerTask.reset();
+        return true;
+    }
+    if (unitid_banners.empty()) {
+        HandOn(m_bannerTask, task);
+        return false;
+    }
+    m_bannerTask = task;
+    const int index = std::clamp(idIdx, 0, static_cast<int>(unitid_banners.size()) - 1);
+    while (static_cast<int>(banners.size()) < index + 1) {
+        const int k = static_cast<int>(banners.size());
+        admob::AdSize size = IsIpad()
+                                 ? admob::AdSize::Banner()
+                                 : admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
+                                       admob::AdSize::FullWidth);
+        auto view = admob::BannerView::Create(unitid_banners[k], size, admob::AdPosition::Bottom);
+        banners.push_back(view);
+        AttachBannerHandlers(view.get(), k);
+    }
+    banners[index]->LoadAd(admob::AdRequest{});
+    AdsAnalytics::Ad_Banner_Req_Times();
+    return true;
+}
+
+void AdMob::AttachBannerHandlers(admob::BannerView* view, int index) {
+    const std::string unit = view->unitId();
+    view->OnAdFailedToLoad = [this, view, unit](const admob::AdError& error) {
+        if (!Ads::LimitBannerEvent)
+            AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::Banner, Name(), unit);
+        view->Hide();
+        AdTaskPtr task = m_bannerTask;
+        m_bannerTask.reset();
+        if (task) task->ReqNextAd();
+        engine::Log::Info("HandleFailedToReceiveAd event received with message: " + error.ToString());
+    };
+    view->OnAdLoaded = [this, view, unit, index]() {
+        float scale = admob::MobileAds::GetDeviceScale();
+        Ads::BannerHeight = view->GetHeightInPixels() - (std::fabs(scale) < 0.0001f ? 15.f : 15.f * scale);
+        if (AdsAnalytics::IsShowUIBanner() && UIBanner::Instance) UIBanner::Instance->Show();
+        if (UIBanner* ui = UIBanner::Instance.get()) {
+            ui->ResetSize();
+            ui->UpdateSize();
+        }
+        const int screenH = engine::DeviceProfile::Current().screenHeight;
+        Logger::Log(std::to_string(screenH) + "," +
+                    std::to_string(static_cast<int>(Ads::BannerBottomMargin)) + "," +
+                    std::to_string(static_cast<int>(screenH - Ads::BannerHeight - Ads::BannerBottomMargin)));
+        for (auto& b : banners)
+            if (b.get() == view) m_currentBannerView = b;
+        if (Ads::CanShowBanner)
+            view->Show();
+        else
+            view->Hide();
+        AdTaskPtr task = m_bannerTask;
+        m_bannerTask.reset();
+        if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
+        Logger::Log("ShowBanner-done:" + Slot(::Advertiser::AdMob, index));
+        Logger::Log("admob-showbanner");
+        engine::Log::Info("HandleAdLoaded event received");
+        engine::Log::Info("Ad Height: " + std::to_string(view->GetHeightInPixels()) +
+                          ", width: " + std::to_string(view->GetWidthInPixels()));
+        AdsAnalytics::AdEvent(GAAdAction::Loaded, GAAdType::Banner, Name(), unit);
+        AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Banner, Name(), unit);
+        AdsAnalytics::Ad_Banner_Loaded_Times(AdapterClass(view->GetResponseInfo()));
+        AdsAnalytics::Ad_Banner_Show_Times(AdapterClass(view->GetResponseInfo()));
+    };
+    view->OnAdOpening = [this, view, unit]() {
+        AdsAnalytics::AdEvent(GAAdAction::Clicked, GAAdType::Banner, Name(), unit);
+        AdsAnalytics::Ad_Banner_Click_Times(AdapterClass(view->GetResponseInfo()));
+        AdTaskPtr task = m_bannerTask;
+        m_bannerTask.reset();
+        if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
+    };
+    view->OnAdClosed = []() {};
+}
+
+void AdMob::HideBanner() {
+    for (auto& b : banners)
+        if (b) b->Hide();
+}
+
+// ---- interstitials
+
+void AdMob::RequestInterstitial() {
+    for (size_t i = 0; i < interstitialIds.size(); ++i) {
+        auto ad = admob::InterstitialAd::Create(interstitialIds[i]);
+        if (i < interstitials.size()) {
+            if (interstitials[i]) interstitials[i]->Destroy();
+            interstitials[i] = ad;
+        } else {
+            interstitials.push_back(ad);
+        }
+        admob::InterstitialAd* raw = ad.get();
+        ad->OnAdClosed = [this, raw]() {
+            // The ad on screen decides the task it was shown for, and only once.
+            if (m_showingInterstitial.ad.get() == raw) {
+                AdTaskPtr task = m_showingInterstitial.task;
+                m_showingInterstitial = {};
+                if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
+            }
+            Logger::Log("HandleAdClosed event received. sender: " + raw->ToString() + ", args: EventArgs");
+            RequestInterstitial();
+        };
+        ad->OnAdOpening = [this, raw]() {
+            AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Interstitial, Name(), raw->unitId());
+            AdsAnalytics::Ad_Inter_Show_Times(AdapterClass(raw->GetResponseInfo()));
+        };
+        ad->OnAdLoaded = [raw]() {
+            AdsAnalytics::Ad_Inter_Loaded_Times(AdapterClass(raw->GetResponseInfo()));
+        };
+        ad->LoadAd(admob::AdRequest{});
+        if (AdsAnalytics::Inited()) AdsAnalytics::Ad_Inter_Req_Times();
+    }
+}
+
+bool AdMob::ShowInterstitial(AdTaskPtr task, int idIdx) {
+    m_interstitialTask = task;
+    if (idIdx >= 0 && idIdx < static_cast<int>(interstitials.size()) && interstitials[idIdx] &&
+        interstitials[idIdx]->IsLoaded()) {
+        m_showingInterstitial = {interstitials[idIdx], task};
+        interstitials[idIdx]->Show();
+        Logger::Log("ShowInterstitial-done:" + Slot(::Advertiser::AdMob, idIdx));
+        if (idIdx < static_cast<int>(interstitialIds.size())) Logger::Log(interstitialIds[idIdx]);
+        return true;
+    }
+    RequestInterstitial();
+    AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::Interstitial, Name(),
+                          GetPlacementId(AdPlacement::Interstitial, idIdx));
+    HandOn(m_interstitialTask, task);
+    return false;
+}
+
+void AdMob::ResetInterstitialIds(int) {
+    for (auto& ad : interstitials)
+        if (ad) ad->Destroy();
+    interstitials.clear();
+    RequestInterstitial();
+}
+
+// ---- rewarded videos
+
+void AdMob::RequestRewardAd(AdPlacement placement) {
+    if (rewardUnitIds.empty()) return;
+    auto idsIt = rewardUnitIds.find(placement);
+    const std::vector<std::string>& ids =
+        idsIt != rewardUnitIds.end() ? idsIt->second : rewardUnitIds.begin()->second;
+    auto [arrIt, created] = rewards.try_emplace(placement);
+    auto& arr = arrIt->second;
+    if (created)
+        for (auto& id : ids) arr.push_back(admob::RewardedAd::Create(id));
+    for (size_t k = 0; k < arr.size() && k < ids.size(); ++k)
+        if (!arr[k]) arr[k] = admob::RewardedAd::Create(ids[k]);
+    for (size_t k = 0; k < arr.size(); ++k) {
+        auto& ad = arr[k];
+        if (!ad || ad->IsLoaded() || ad->showing()) continue;
+        ad->LoadAd(admob::AdRequest{});
+        AdsAnalytics::Ad_Reward_Req_Times();
+        AttachRewardHandlers(placement, static_cast<int>(k), ad);
+    }
+}
+
+void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared_ptr<admob::RewardedAd>& ad) {
+    // Handlers are replaced, not added, when a request attaches them again: each event is handled once.
+    admob::RewardedAd* raw = ad.get();
+    const std::string unit = GetPlacementId(placement, k);
+    ad->OnAdOpening = [raw, unit]() {
+        AdsAnalytics::StartRewardTimer(unit);
+        AdsAnalytics::Ad_Reward_Show_Times(AdapterClass(raw->GetResponseInfo()));
+    };
+    ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
+        if (m_showingReward.ad.get() == raw && m_showingReward.task) m_showingReward.task->HasReward = true;
+        Logger::Log("User rewarded with: " + std::to_string(r.Amount) + " " + r.Type);
+        AdsAnalytics::AdEvent(GAAdAction::RewardReceived, GAAdType::RewardedVideo, Name(), unit);
+    };
+    ad->OnAdClosed = [this, raw, unit, placement, k]() {
+        int64_t duration = AdsAnalytics::StopRewardTimer(unit);
+        AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, Name(), unit, duration);
+        Logger::Log("ads Close");
+        if (auto it = rewards.find(placement);
+            it != rewards.end() && k < static_cast<int>(it->second.size()) && it->second[k].get() == raw)
+            it->second[k].reset();
+        if (m_showingReward.ad.get() == raw) {
+            AdTaskPtr task = m_showingReward.task;
+            m_showingReward = {};
+            if (task) task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
+        }
+        RequestRewardAd(placement);
+    };
+    ad->OnAdLoaded = [raw]() { AdsAnalytics::Ad_Reward_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
+}
+
+bool AdMob::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
+    m_rewardedTask = task;
+    const AdPlacement placement = task ? task->Placement : AdPlacement::Retry;
+    if (auto it = rewards.find(placement); it != rewards.end() && idIdx >= 0 &&
+                                           idIdx < static_cast<int>(it->second.size()) && it->second[idIdx] &&
+                                           it->second[idIdx]->IsLoaded()) {
+        // Keep the ad alive while it is on screen, whatever happens to its entry.
+        m_showingReward = {it->second[idIdx], task};
+        it->second[idIdx]->Show();
+        Logger::Log("ShowRewardedVideo-done:" + Slot(::Advertiser::AdMob, idIdx));
+        return true;
+    }
+    RequestRewardAd(placement);
+    AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::RewardedVideo, Name(),
+                          GetPlacementId(placement, idIdx));
+    HandOn(m_rewardedTask, task);
+    return false;
+}
+
+bool AdMob::IsRewardedVideoReady(AdPlacement placement) {
+    auto it = rewards.find(placement);
+    if (it == rewards.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](auto& ad) { return ad && ad->IsLoaded(); });
+}
+
+// ---- rewarded interstitials
+
+void AdMob::RequestRewardedInterstitialAd(AdPlacement placement) {
+    if (rewardedInterstitialAds.contains(placement)) return;
+    auto unit = rewardedInterstitialUnitIds.find(placement);
+    if (unit == rewardedInterstitialUnitIds.end() || unit->second.empty()) return;
+    admob::RewardedInterstitialAd::LoadAd(
+        unit->second, admob::AdRequest{},
+        [this, placement](std::shared_ptr<admob::RewardedInterstitialAd> ad,
+                          std::optional<admob::AdError> error) {
+            if (error || !ad) return;
+            // A second answer for the same load must not replace an ad already waiting or shown.
+            if (rewardedInterstitialAds.contains(placement)) return;
+            rewardedInterstitialAds[placement] = ad;
+            admob::RewardedInterstitialAd* raw = ad.get();
+            ad->OnAdFailedToPresentFullScreenContent = [this, placement, raw](const admob::AdError&) {
+                engine::Log::Info("Rewarded interstitial ad has failed to present.");
+                if (auto it = rewardedInterstitialAds.find(placement);
+                    it != rewardedInterstitialAds.end() && it->second.get() == raw)
+                    rewardedInterstitialAds.erase(it);
+                RequestRewardedInterstitialAd(placement);
+                auto sit = m_showingRewardedInterstitial.find(placement);
+                if (sit != m_showingRewardedInterstitial.end() && sit->second.ad.get() == raw) {
+                    AdTaskPtr task = sit->second.task;
+                    m_showingRewardedInterstitial.erase(sit);
+                    if (task) task->OnAdCompletedSuccess(false, ::Advertiser::AdMob);
+                }
+            };
+            ad->OnAdDidPresentFullScreenContent = []() {
+                engine::Log::Info("Rewarded interstitial ad has presented.");
+            };
+            ad->OnAdDidDismissFullScreenContent = [this, placement, raw]() {
+                engine::Log::Info("Rewarded interstitial ad has dismissed presentation.");
+                auto sit = m_showingRewardedInterstitial.find(placement);
+                AdTaskPtr task;
+                if (sit != m_showingRewardedInterstitial.end() && sit->second.ad.get() == raw) {
+                    task = sit->second.task;
+                    m_showingRewardedInterstitial.erase(sit);
+                }
+                if (task) task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
+                if (auto it = rewardedInterstitialAds.find(placement);
+                    it != rewardedInterstitialAds.end() && it->second.get() == raw)
+                    rewardedInterstitialAds.erase(it);
+                RequestRewardedInterstitialAd(placement);
+            };
+            ad->OnPaidEvent = []() {
+                engine::Log::Info("Rewarded interstitial ad has received a paid event.");
+            };
+        });
+}
+
+bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
+    m_rewardedInterstitialTask = task;
+    const AdPlacement placement = task ? task->Placement : AdPlacement::Banner;
+    auto it = rewardedInterstitialAds.find(placement);
+    if (it != rewardedInterstitialAds.end() && !m_showingRewardedInterstitial.contains(placement)) {
+        m_showingRewardedInterstitial[placement] = {it->second, task};
+        std::weak_ptr<AdTask> weak = task;
+        it->second->Show([weak](const admob::Reward& r) {
+            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + std::to_string(r.Amount));
+            float amount = static_cast<float>(r.Amount);
+            if (auto t = weak.lock()) t->HasReward = std::fabs(static_cast<double>(amount)) > 0.001;
+        });
+        return true;
+    }
+    RequestRewardedInterstitialAd(placement);
+    HandOn(m_rewardedInterstitialTask, task);
+    return true;
+}
+
+bool AdMob::IsRewardedInterstitialReady(AdPlacement placement) {
+    return rewardedInterstitialAds.contains(placement);
+}
+
+// ---- big banner
+
+bool AdMob::IsBigBannerReady() {
+    return m_bigBanner && m_bigBanner->IsReady();
+}
+
+bool AdMob::ShowBigBanner(AdTaskPtr task) {
+    if (m_bigBanner)
+        m_bigBanner->ShowBanner(task);
+    else if (task)
+        task->ReqNextAd();
+    return true;
+}
+
+void AdMob::HideBigBanner() {
+    if (m_bigBanner) m_bigBanner->HideBanner();
+}
+
+void AdMob::OnDestroy() {
+    for (auto& ad : interstitials)
+        if (ad) ad->Destroy();
+    for (auto& b : banners)
+        if (b) b->Destroy();
+    if (m_bigBanner) m_bigBanner->OnDestroy();
+}
+
+void Admob_BigBanner::Init(AdMob* ad, std::string id) {
+    m_loaded = m_show = false;
+    admob = ad;
+    unitid_banner = std::move(id);
+}
+
+void Admob_BigBanner::RequestBanner() {
+    if (unitid_banner.empty()) return;
+    engine::Log::Info("RequestBanner Big");
+    bannerView = ::admob::BannerView::Create(unitid_banner, ::admob::AdSize::MediumRectangle(),
+                                             ::admob::AdPosition::Bottom);
+    ::admob::BannerView* raw = bannerView.get();
+    // Answers of a replaced view are not this banner's any more.
+    bannerView->OnAdLoaded = [this, raw]() {
+        if (bannerView.get() == raw) HandleAdLoaded();
+    };
+    bannerView->OnAdFailedToLoad = [this, raw](const ::admob::AdError& e) {
+        if (bannerView.get() == raw) HandleAdFailedToLoad(e);
+    };
+    bannerView->OnAdOpening = [this, raw]() {
+        if (bannerView.get() == raw) HandleAdOpened();
+    };
+    bannerView->OnAdClosed = [this, raw]() {
+        if (bannerView.get() == raw) HandleAdClosed();
+    };
+    bannerView->LoadAd(::admob::AdRequest{});
+    bannerView->Hide();
+}
+
+void Admob_BigBanner::HandleAdLoaded() {
+    m_loaded = true;
+    engine::Log::Info("HandleAdLoaded event received");
+    Logger::Log("ShowBanner-done:BigBanner");
+    if (!m_show) bannerView->Hide();
+    Logger::Log("admob-showbanner");
+    AdsAnalytics::AdEvent(GAAdAction::Loaded, GAAdType::Banner, "admob", "BigBanner");
+    AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Banner, "admob", "BigBanner");
+}
+
+void Admob_BigBanner::HandleAdFailedToLoad(const ::admob::AdError& error) {
+    engine::Log::Info("HandleFailedToReceiveAd event received with message: " + error.ToString());
+    if (!Ads::LimitBannerEvent)
+        AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::Banner, "admob", "BigBanner");
+    m_loaded = false;
+}
+
+void Admob_BigBanner::HandleAdOpened() {
+    engine::Log::Info("HandleAdOpened event received");
+    AdsAnalytics::AdEvent(GAAdAction::Clicked, GAAdType::Banner, "admob", "BigBanner");
+}
+
+void Admob_BigBanner::HandleAdClosed() {
+    engine::Log::Info("HandleAdClosed event received");
+}
+
+bool Admob_BigBanner::IsReady() {
+    engine::Log::Info((bannerView ? bannerView->ToString() : std::string("null")) + "   " +
+                      (m_loaded ? "True" : "False"));
+    return bannerView && m_loaded;
+}
+
+bool Admob_BigBanner::ShowBanner(AdTaskPtr task) {
+    engine::Log::Info("ShowBanner Big");
+    m_show = false;
+    if (bannerView) {
+        bannerView->Hide();
+        if (m_loaded) {
+            m_show = true;
+            bannerView->Show();
+            if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
+            return true;
+        }
+    }
+    RequestBanner();
+    if (task) task->ReqNextAd();
+    return false;
+}
+
+void Admob_BigBanner::HideBanner() {
+    m_show = false;
+    if (bannerView) bannerView->Hide();
+}
+
+void Admob_BigBanner::OnDestroy() {
+    if (bannerView) bannerView->Destroy();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The adapter of the mediation network (the only one the shipped settings create), and its
+// medium-rectangle "big banner".
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/AdBase.h"
+#include "sdk/admob/MobileAds.h"
+
+class AdMob;
+
+class Admob_BigBanner {
+public:
+    AdMob* admob = nullptr;
+    std::string unitid_banner;
+    std::shared_ptr<::admob::BannerView> bannerView;
+
+    void Init(AdMob* ad, std::string id);
+    void RequestBanner();
+    bool ShowBanner(AdTaskPtr task);
+    void HideBanner();
+    bool IsReady();
+    void OnDestroy();
+    bool loaded() const { return m_loaded; }
+    bool wanted() const { return m_show; }
+
+private:
+    void HandleAdLoaded();
+    void HandleAdFailedToLoad(const ::admob::AdError& error);
+    void HandleAdOpened();
+    void HandleAdClosed();
+    bool m_loaded = false;
+    bool m_show = false;
+};
+
+class AdMob : public AdBase {
+public:
+    // Settings of the build.
+    std::string appid;
+    std::vector<std::string> unitid_banners;
+    std::string unitid_big_banner;
+    std::vector<std::string> interstitialIds;
+    std::map<AdPlacement, std::vector<std::string>> rewardUnitIds;
+    std::map<AdPlacement, std::string> rewardedInterstitialUnitIds;
+
+    // Run-time state.
+    std::vector<std::shared_ptr<admob::BannerView>> banners;
+    std::vector<std::shared_ptr<admob::InterstitialAd>> interstitials;
+    std::map<AdPlacement, std::vector<std::shared_ptr<admob::RewardedAd>>> rewards;
+    std::map<AdPlacement, std::shared_ptr<admob::RewardedInterstitialAd>> rewardedInterstitialAds;
+
+    ::Advertiser Advertiser() const override { return ::Advertiser::AdMob; }
+    std::string Name() const override { return "admob"; }
+    void InitSdkParams() override;
+    engine::Routine Init() override;
+    void ResetInterstitialIds(int param) override;
+    bool IsBigBannerReady() override;
+    bool ShowBigBanner(AdTaskPtr task) override;
+    void HideBigBanner() override;
+    bool ShowBanner(AdTaskPtr task, int idIdx) override;
+    void HideBanner() override;
+    bool ShowInterstitial(AdTaskPtr task, int idIdx) override;
+    bool ShowRewardedVideo(AdTaskPtr task, int idIdx) override;
+    bool IsRewardedVideoReady(AdPlacement placement) override;
+    bool ShowRewardedInterstitialAd(AdTaskPtr task, int idIdx) override;
+    bool IsRewardedInterstitialReady(AdPlacement placement) override;
+    void OnDestroy() override;
+    std::string GetPlacementId(AdPlacement placement, int idx) const override;
+
+    void SetSdkParamsDebug();
+    void OnInitComplete(const admob::InitializationStatus& status);
+    void RequestInterstitial();
+    void RequestRewardAd(AdPlacement placement);
+    void RequestRewardedInterstitialAd(AdPlacement placement);
+
+    const AdTaskPtr& BannerTask() const { return m_bannerTask; }
+    const std::shared_ptr<admob::BannerView>& CurrentBannerView() const { return m_currentBannerView; }
+    Admob_BigBanner* BigBanner() const { return m_bigBanner.get(); }
+
+private:
+    // A full-screen ad on screen and the task it was shown for: its closing decides that task.
+    template <class Ad>
+    struct Showing {
+        std::shared_ptr<Ad> ad;
+        AdTaskPtr task;
+    };
+    void AttachBannerHandlers(admob::BannerView* view, int index);
+    void AttachRewardHandlers(AdPlacement placement, int k, const std::shared_ptr<admob::RewardedAd>& ad);
+    static std::string AdapterClass(const std::optional<admob::ResponseInfo>& info);
+
+    AdTaskPtr m_bannerTask, m_interstitialTask, m_rewardedTask, m_rewardedInterstitialTask;
+    std::unique_ptr<Admob_BigBanner> m_bigBanner;
+    std::shared_ptr<admob::BannerView> m_currentBannerView;
+    Showing<admob::InterstitialAd> m_showingInterstitial;
+    Showing<admob::RewardedAd> m_showingReward;
+    std::map<AdPlacement, Showing<admob::RewardedInterstitialAd>> m_showingRewardedInterstitial;
+};

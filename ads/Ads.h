@@ -1,0 +1,102 @@
+#pragma once
+// The one ad manager: creates the network adapters, keeps a waterfall per format and rewarded
+// placement built from the remote order strings, starts one task per request and decides when an
+// interstitial may be offered. Screens call only the placement-level operations here.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdBase.h"
+#include "ads/AdTask.h"
+#include "ads/AdTypes.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/WallClock.h"
+
+class Ads : public engine::Behaviour {
+public:
+    static inline engine::Ref<Ads> Instance;
+    static inline bool CanShowBanner = false;
+    static inline float BannerHeight = 50.f;
+    static inline float BannerTopMargin = 10.f;
+    static inline float BannerBottomMargin = 10.f;
+    static inline bool InterBidding = true;
+    static inline bool RewardBidding = true;
+    static inline bool LimitBannerEvent = true;
+    // The ad layer's debug mode; the build setting "ads.debug" at creation of the manager.
+    static inline bool DEBUG = false;
+
+    static float BannerAreaHeight() { return BannerHeight + BannerTopMargin + BannerBottomMargin; }
+    bool IsShowUIBanner() const;
+    static bool IsIDFAFinished() { return true; }
+
+    // Configuration lists, fixed when the manager is built (set them inside the build scope).
+    std::vector<Advertiser> adDisabled{Advertiser::FBAd, Advertiser::UnityAd};
+    std::vector<Advertiser> bannerDisabled{Advertiser::FBAd};
+    std::vector<Advertiser> interstitialDisabled;
+    std::vector<Advertiser> rewardedVideoDisabled;
+    std::vector<AdPlacement> rewardedVideoPlacements{AdPlacement::Retry};
+
+    engine::DateTime LastInterstitialTime;
+    int LastRewardVideoLevel = 0;
+
+    void ShowBanner(AdCallback callback);
+    void HideBanner();
+    virtual bool IsBigBannerReady();
+    virtual bool ShowBigBanner(AdCallback callback);
+    virtual void HideBigBanner();
+    bool CanPlayInterstitial(int level);
+    void GetInterstitialConfig(int& ruler, int& startLevel, int& timeInterval, int& levelInterval);
+    void ShowInterstitial(AdCallback callback);
+    void PlayedInterstitialAds(int level);
+    void ShowRewardedVideo(AdCallback callback, AdPlacement placement);
+    bool IsRewardedVideoReady(AdPlacement placement);
+    virtual void ShowRewardedInterstitialAd(AdCallback callback, AdPlacement placement);
+    virtual bool IsRewardedInterstitialReady(AdPlacement placement);
+    void ResetInterstitialIds(int param);
+    void OnTaskCompleted(AdTask* task);
+
+    void ParseCfg(const std::string& cs);
+    void SortBanner();
+    void SortInterstitial();
+    void SortRewardedVideo();
+    void SortAdmob();
+    void InitControl();
+
+    // Read access for the widgets, the tool and the tests.
+    const AdList& BannerAds() const { return *m_bannerAds; }
+    const AdList& InterstitialAds() const { return *m_interstitialAds; }
+    const std::map<AdPlacement, AdListPtr>& RewardedVideoAds() const { return m_rewardedVideoAds; }
+    const AdList& AdmobAds() const { return *m_admob; }
+    const std::vector<AdTaskPtr>& TasksInFlight() const { return m_tasks; }
+    const std::vector<std::unique_ptr<AdBase>>& Adapters() const { return m_ads; }
+    AdBase* FindAdapter(Advertiser a) const;
+    int LastInterstitialLevel() const { return m_lastInterstitialLevel; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    AdTaskPtr StartTask(AdType type, AdListPtr list, AdCallback callback, AdPlacement placement);
+    // The copy rule of bidding waterfalls: the first AdMob slot survives with unit 0.
+    static void CopyBidding(const AdList& from, AdList& to);
+    void RemoveDisabled(const std::vector<Advertiser>& disabled);
+
+    bool m_live = false;
+    std::vector<std::unique_ptr<AdBase>> m_ads;
+    AdListPtr m_bannerAds = std::make_shared<AdList>();
+    AdListPtr m_interstitialAds = std::make_shared<AdList>();
+    std::map<AdPlacement, AdListPtr> m_rewardedVideoAds;
+    std::vector<AdPlacement> m_rewardedOrder;  // placements in the order their lists were added
+    AdListPtr m_admob = std::make_shared<AdList>();
+    AdList m_tmp;
+    std::vector<AdTaskPtr> m_tasks;
+    std::string m_lastBannerCfg;
+    bool m_hasBannerCfg = false;
+    std::string m_lastInterstitialCfg;
+    bool m_hasInterstitialCfg = false;
+    std::map<AdPlacement, std::string> m_lastRewardedVideoCfg;
+    int m_lastInterstitialLevel = -100;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The ad layer's log: lines "[ads]<message>" in the engine log while Enable is on, and the same
+// text as an Android toast while DEBUG is on. Both are off in the shipped build.
+#include <string_view>
+
+class Logger {
+public:
+    static inline bool DEBUG = false;
+    static inline bool Enable = false;
+
+    static void Log(std::string_view message);
+    static void LogWarning(std::string_view message);
+    static void LogError(std::string_view message);
+};
