@@ -69,6 +69,8 @@ public:
     const AdList& InterstitialAds() const { return *m_interstitialAds; }
     const std::map<AdPlacement, AdListPtr>& RewardedVideoAds() const { return m_rewardedVideoAds; }
     const AdList& AdmobAds() const { return *m_admob; }
+    // The slots the last ParseCfg produced.
+    const AdList& ParsedSlots() const { return m_tmp; }
     const std::vector<AdTaskPtr>& TasksInFlight() const { return m_tasks; }
     const std::vector<std::unique_ptr<AdBase>>& Adapters() const { return m_ads; }
     AdBase* FindAdapter(Advertiser a) const;
