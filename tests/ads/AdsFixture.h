@@ -118,7 +118,22 @@ protected:
         a.bannerDisabled.clear();
     }
 
-    uint64_t Frame() { return world().time().frameCount; }
+    uint64_t Frame() { return engine::World::Current().time().frameCount; }
+    // Runs the current world (a case may have made a fresh one).
+    static void Run(double seconds) { engine::World::Current().RunSeconds(seconds); }
+
+    // A viewer behaviour for full-screen formats: 1 = always.
+    static adsim::FormatProfile Viewer(double watch, double closeEarly, double fails, double dup = 0,
+                                       double reorder = 0, double showNoAnswer = 0) {
+        adsim::FormatProfile f = Sure();
+        f.watchToEnd = watch;
+        f.closeEarly = closeEarly;
+        f.showFails = fails;
+        f.duplicate = dup;
+        f.reorder = reorder;
+        f.showNoAnswer = showNoAnswer;
+        return f;
+    }
 };
 
 }  // namespace ads_test

@@ -1,0 +1,194 @@
+#include "ads/AdMob.h"
+#include "tests/ads/AdsFixture.h"
+
+using namespace ads_test;
+
+namespace {
+
+class AdMobTest : public AdsFixture {
+protected:
+    AdMob* admob(Ads* ads) { return static_cast<AdMob*>(ads->FindAdapter(Advertiser::AdMob)); }
+};
+
+TEST_F(AdMobTest, SecondBannerRequestDuringALoadIsDroppedAndTheFirstSucceeds) {
+    Ads* ads = MakeAds();
+    Outcome first, second;
+    ads->ShowBanner(Record(first));
+    ads->ShowBanner(Record(second));
+    Run(2);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_TRUE(first.succ);
+    EXPECT_EQ(second.calls, 0);
+    EXPECT_EQ(AdsAnalytics::Count("design", "banner:request"), 1u);
+    EXPECT_EQ(AdsAnalytics::Count("design", "banner:filling:admob.Adapter"), 1u);
+    EXPECT_EQ(AdsAnalytics::Count("ad", "Loaded/banner/admob/ban0"), 1u);
+    EXPECT_TRUE(admob(ads)->CurrentBannerView()->visible());
+    // Height in pixels less 15 points: the adaptive height of a 411-point-wide screen is 64 points.
+    EXPECT_FLOAT_EQ(Ads::BannerHeight, (64 - 15) * 2.625f);
+
+    // Once loaded, the same view serves every later request without a new load.
+    Outcome third;
+    const uint64_t start = Frame();
+    ads->ShowBanner(Record(third));
+    RunFrames(3);
+    EXPECT_EQ(third.calls, 1);
+    EXPECT_EQ(third.frame, start + 2);
+    EXPECT_EQ(AdsAnalytics::Count("design", "banner:request"), 1u);
+    EXPECT_EQ(admob(ads)->CurrentBannerView()->loadCount(), 1);
+}
+
+TEST_F(AdMobTest, BannerLoadedWhileBannersAreHiddenStaysHiddenButSucceeds) {
+    Ads* ads = MakeAds();
+    Outcome o;
+    ads->ShowBanner(Record(o));
+    ads->HideBanner();
+    Run(2);
+    EXPECT_TRUE(o.succ);
+    EXPECT_FALSE(admob(ads)->CurrentBannerView()->visible());
+}
+
+TEST_F(AdMobTest, BannerThatDoesNotFillHandsOnUntilTheWaterfallFails) {
+    adsim::FormatProfile none = Sure();
+    none.fillRate = 0;
+    SetFormat("admob", "banner", none);
+    Ads* ads = MakeAds();
+    Outcome o;
+    ads->ShowBanner(Record(o));
+    Run(3);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+    EXPECT_TRUE(log().Contains("HandleFailedToReceiveAd event received with message: No fill."));
+    EXPECT_EQ(AdsAnalytics::Count("ad", "FailedShow/banner/admob/ban0"), 0u);  // limited by default
+    EXPECT_EQ(admob(ads)->BannerTask(), nullptr);
+}
+
+TEST_F(AdMobTest, InterstitialShownAndClosedSucceedsAndReloads) {
+    Ads* ads = MakeAds();
+    Run(1);
+    Outcome o;
+    ads->ShowInterstitial(Record(o));
+    Run(3);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_TRUE(o.succ);
+    EXPECT_FALSE(o.rewarded);
+    EXPECT_TRUE(log().Contains("[ads]ShowInterstitial-done:AdMob_0"));
+    EXPECT_EQ(AdsAnalytics::Count("ad", "Show/interstitial/admob/int0"), 1u);
+    EXPECT_EQ(AdsAnalytics::Count("design", "inter:show:admob.Adapter"), 1u);
+    Run(1);
+    EXPECT_TRUE(admob(ads)->interstitials[0]->IsLoaded());
+}
+
+TEST_F(AdMobTest, InterstitialUnitBeyondTheListHandsOnWithAnEmptyUnit) {
+    Ads* ads = MakeAds();
+    Run(1);
+    Outcome o;
+    auto task = std::make_shared<AdTask>(AdType::Interstitial,
+                                         std::make_shared<AdList>(AdList{{admob(ads), 1}}), Record(o));
+    task->ReqNextAd();
+    Run(1);
+    EXPECT_EQ(AdsAnalytics::Count("ad", "FailedShow/interstitial/admob/"), 1u);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+}
+
+struct RewardCase {
+    const char* what;
+    adsim::FormatProfile viewer;
+    int calls;
+    bool succ, rewarded;
+};
+
+TEST_F(AdMobTest, RewardedVideoOutcomes) {
+    const RewardCase cases[] = {
+        {"watched to the end", Viewer(1, 0, 0), 1, true, true},
+        {"closed early", Viewer(0, 1, 0), 1, true, false},
+        {"closed before the reward arrives", Viewer(1, 0, 0, 0, 1), 1, true, false},
+        {"closing reported twice", Viewer(1, 0, 0, 1), 1, true, true},
+        {"show never answers", Viewer(1, 0, 0, 0, 0, 1), 0, false, false},
+        {"show fails (no handler: stays pending)", Viewer(0, 0, 1), 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::World fresh;
+        SetFormat("admob", "rewarded", c.viewer);
+        Ads* ads = MakeAds();
+        Run(4);
+        ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
+        Outcome o;
+        ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
+        Run(10);
+        EXPECT_EQ(o.calls, c.calls);
+        if (c.calls) {
+            EXPECT_EQ(o.succ, c.succ);
+            EXPECT_EQ(o.rewarded, c.rewarded);
+            EXPECT_EQ(o.ad, Advertiser::AdMob);
+        }
+        EXPECT_EQ(ads->TasksInFlight().size(), c.calls ? 0u : 1u);
+    }
+}
+
+TEST_F(AdMobTest, RewardedForAPlacementWithoutUnitsBorrowsTheFirstUnitsAndReportsNoUnit) {
+    Ads* ads = MakeAds();
+    Run(4);
+    Outcome o;
+    ads->ShowRewardedVideo(Record(o), AdPlacement::Coin);
+    Run(0.2);
+    EXPECT_EQ(AdsAnalytics::Count("ad", "FailedShow/rewarded_video/admob/"), 1u);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+    Run(2);
+    EXPECT_TRUE(admob(ads)->IsRewardedVideoReady(AdPlacement::Coin));
+    EXPECT_EQ(admob(ads)->rewards[AdPlacement::Coin][0]->unitId(), "rw0");
+}
+
+TEST_F(AdMobTest, RewardDurationComesFromTheRewardTimer) {
+    Ads* ads = MakeAds();
+    Run(4);
+    Outcome o;
+    ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
+    Run(4);
+    ASSERT_TRUE(o.rewarded);
+    bool found = false;
+    for (auto& r : AdsAnalytics::Records())
+        if (r.text == "Show/rewarded_video/admob/rw0") {
+            found = true;
+            EXPECT_NEAR(r.duration, 2000, 40);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(AdsAnalytics::Count("ad", "RewardReceived/rewarded_video/admob/rw0"), 1u);
+}
+
+TEST_F(AdMobTest, DebugModeUsesTheNetworksTestUnitsAndRequestsTheBigBanner) {
+    auto s = TestSettings();
+    s["debug"] = true;
+    AdsSettings::SetSection(s);
+    Ads* ads = MakeAds();
+    AdMob* a = admob(ads);
+    EXPECT_EQ(a->unitid_banners[0], admob::TestUnits::AndroidBanner);
+    EXPECT_EQ(a->interstitialIds[0], admob::TestUnits::AndroidInterstitial);
+    EXPECT_EQ(a->rewardUnitIds[AdPlacement::Retry][1], admob::TestUnits::AndroidRewarded);
+    EXPECT_TRUE(log().Contains("RequestBanner Big"));
+    Run(1);
+    EXPECT_TRUE(ads->IsBigBannerReady());
+    Outcome o;
+    EXPECT_TRUE(ads->ShowBigBanner(Record(o)));
+    RunFrames(3);
+    EXPECT_TRUE(o.succ);
+    EXPECT_TRUE(a->BigBanner()->bannerView->visible());
+}
+
+TEST_F(AdMobTest, NoUnitsOffAndroidSoEveryFormatHandsOn) {
+    engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("desktop"));
+    Ads* ads = MakeAds();
+    Run(4);
+    Outcome banner, inter;
+    ads->ShowBanner(Record(banner));
+    ads->ShowInterstitial(Record(inter));
+    Run(0.5);
+    EXPECT_EQ(banner.calls, 1);
+    EXPECT_FALSE(banner.succ);
+    EXPECT_EQ(inter.calls, 1);
+    EXPECT_FALSE(inter.succ);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "ads/FBAd.h"
+#include "tests/ads/AdsFixture.h"
+
+using namespace ads_test;
+
+namespace {
+
+class FBAdTest : public AdsFixture {
+protected:
+    // Only the second network, so its slots decide.
+    Ads* MakeFB() {
+        return MakeAds([](Ads& a) {
+            a.adDisabled = {Advertiser::AdMob, Advertiser::UnityAd};
+            a.bannerDisabled.clear();
+        });
+    }
+    FBAd* fb(Ads* ads) { return static_cast<FBAd*>(ads->FindAdapter(Advertiser::FBAd)); }
+};
+
+struct FBRewardCase {
+    const char* what;
+    adsim::FormatProfile viewer;
+    int calls;
+    bool rewarded;
+};
+
+TEST_F(FBAdTest, RewardedVideoOutcomes) {
+    const FBRewardCase cases[] = {
+        {"complete, succeeded, closed", Viewer(1, 0, 0), 1, true},
+        {"closed alone", Viewer(0, 1, 0), 1, false},
+        {"closed before complete", Viewer(1, 0, 0, 0, 1), 1, false},
+        {"closing twice", Viewer(1, 0, 0, 1), 1, true},
+        {"refused show (no event: stays pending)", Viewer(0, 0, 1), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::World fresh;
+        SetFormat("audience", "rewarded", c.viewer);
+        Ads* ads = MakeFB();
+        Run(4);
+        ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
+        Outcome o;
+        ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
+        Run(6);
+        EXPECT_EQ(o.calls, c.calls);
+        if (c.calls) {
+            EXPECT_TRUE(o.succ);
+            EXPECT_EQ(o.rewarded, c.rewarded);
+            EXPECT_EQ(o.ad, Advertiser::FBAd);
+        }
+    }
+}
+
+TEST_F(FBAdTest, InterstitialClosedSucceedsOneFrameAfterTheClose) {
+    Ads* ads = MakeFB();
+    Run(1);
+    Outcome o;
+    ads->ShowInterstitial(Record(o));
+    Run(3);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_TRUE(o.succ);
+    EXPECT_EQ(o.ad, Advertiser::FBAd);
+    EXPECT_TRUE(log().Contains("[ads]Interstitial ad closed."));
+    EXPECT_EQ(AdsAnalytics::Count("ad", "Show/interstitial/fb ad/fint0"), 1u);
+    Run(1);
+    EXPECT_TRUE(fb(ads)->interstitialAds[0]->IsValid());  // reloaded after the close
+}
+
+TEST_F(FBAdTest, SecondBannerRequestWhileTheViewLoadsIsDropped) {
+    Ads* ads = MakeFB();
+    Outcome first, second;
+    ads->ShowBanner(Record(first));
+    ads->ShowBanner(Record(second));
+    Run(2);
+    EXPECT_TRUE(first.succ);
+    EXPECT_EQ(first.ad, Advertiser::FBAd);
+    EXPECT_EQ(second.calls, 0);
+    // Slot f2 with a single banner id: the view is made for that one id.
+    EXPECT_EQ(fb(ads)->banners.size(), 1u);
+    EXPECT_TRUE(fb(ads)->banners[0]->visible());
+    EXPECT_EQ(Ads::BannerHeight, 50.f);  // no frame yet, so the height is untouched
+}
+
+TEST_F(FBAdTest, HidingTheBannerWhileItLoadsHandsItsTaskOn) {
+    Ads* ads = MakeFB();
+    Outcome o;
+    ads->ShowBanner(Record(o));
+    RunFrames(2);
+    ads->HideBanner();
+    Run(2);
+    ASSERT_EQ(o.calls, 1);  // not left pending behind a disposed view
+    EXPECT_EQ(fb(ads)->BannerTask(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "ads/UnityAd.h"
+#include "sdk/unityads/Advertisement.h"
+#include "tests/ads/AdsFixture.h"
+
+using namespace ads_test;
+
+namespace {
+
+class UnityAdTest : public AdsFixture {
+protected:
+    Ads* MakeUnity() {
+        return MakeAds([](Ads& a) {
+            a.adDisabled = {Advertiser::AdMob, Advertiser::FBAd};
+            a.bannerDisabled.clear();
+        });
+    }
+};
+
+struct UnityCase {
+    const char* what;
+    adsim::FormatProfile viewer;
+    bool succ, rewarded;
+    Advertiser ad;
+};
+
+TEST_F(UnityAdTest, RewardedShowResults) {
+    const UnityCase cases[] = {
+        {"finished", Viewer(1, 0, 0), true, true, Advertiser::UnityAd},
+        {"skipped", Viewer(0, 1, 0), true, false, Advertiser::UnityAd},
+        {"failed hands on to an empty rest", Viewer(0, 0, 1), false, false, Advertiser::AdMob},
+        {"finished twice", Viewer(1, 0, 0, 1), true, true, Advertiser::UnityAd},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::World fresh;
+        SetFormat("unityads", "rewarded", c.viewer);
+        Ads* ads = MakeUnity();
+        Run(4);
+        ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
+        Outcome o;
+        ads->ShowRewardedVideo(Record(o), AdPlacement::SkipReward);
+        Run(4);
+        ASSERT_EQ(o.calls, 1);
+        EXPECT_EQ(o.succ, c.succ);
+        EXPECT_EQ(o.rewarded, c.rewarded);
+        EXPECT_EQ(o.ad, c.ad);
+    }
+    EXPECT_TRUE(log().Contains("[ads]Video completed - Offer a reward to the player"));
+}
+
+TEST_F(UnityAdTest, RewardedPlacementWithoutANameShowsTheOnlyNameAndReportsNoPlacement) {
+    Ads* ads = MakeUnity();
+    Run(4);
+    Outcome o;
+    ads->ShowRewardedVideo(Record(o), AdPlacement::Coin);
+    Run(4);
+    EXPECT_TRUE(o.rewarded);
+    EXPECT_EQ(AdsAnalytics::Count("ad", "Show/rewarded_video/Unity Ads/"), 1u);
+}
+
+TEST_F(UnityAdTest, BannerCallsBackOnlyWhenItsShowIsReportedFinished) {
+    Ads* ads = MakeUnity();
+    Run(4);
+    Outcome first;
+    ads->ShowBanner(Record(first));  // the banner placement is not cached yet: hands on
+    Run(1);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_FALSE(first.succ);
+    Outcome o;
+    ads->ShowBanner(Record(o));
+    Run(1);
+    EXPECT_TRUE(unityads::Advertisement::Banner::visible());
+    EXPECT_EQ(o.calls, 0);  // shown, waiting for the finish report
+    Run(2);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_TRUE(o.succ);
+    EXPECT_EQ(o.ad, Advertiser::UnityAd);
+}
+
+TEST_F(UnityAdTest, UnsupportedPlatformHandsEveryShowOn) {
+    adsim::NetworkProfile n = adsim::SimProfiles::Network("unityads");
+    n.supported = false;
+    adsim::SimProfiles::Set("unityads", n);
+    Ads* ads = MakeUnity();
+    Run(4);
+    EXPECT_TRUE(log().Contains("[ads]Advertisement.isSupported: False"));
+    Outcome o;
+    ads->ShowInterstitial(Record(o));
+    Run(0.2);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+}
+
+}  // namespace
