@@ -15,8 +15,12 @@ template <class T>
 Component* FindComponent(GameObject& go) {
     return go.GetComponent<T>();
 }
-Component* FindTransform(GameObject& go) { return go.transform; }
-Component* FindRect(GameObject& go) { return dynamic_cast<RectTransform*>(go.transform); }
+Component* FindTransform(GameObject& go) {
+    return go.transform;
+}
+Component* FindRect(GameObject& go) {
+    return dynamic_cast<RectTransform*>(go.transform);
+}
 
 template <class T, float Color::*Channel>
 FloatProperty ColorChannel(const char* name) {

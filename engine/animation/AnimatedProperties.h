@@ -11,8 +11,8 @@ class Component;
 class GameObject;
 
 struct FloatProperty {
-    std::string name;                      // as written in clip files, e.g. "CanvasGroup.alpha"
-    Component* (*find)(GameObject&);       // the component carrying it, or none
+    std::string name;                 // as written in clip files, e.g. "CanvasGroup.alpha"
+    Component* (*find)(GameObject&);  // the component carrying it, or none
     float (*get)(const Component&);
     void (*set)(Component&, float);
 };

@@ -58,7 +58,8 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view name) {
     AnimationState* target = GetState(name);
     if (!target) {
-        Log::Warning("Animation on \"" + gameObject->name + "\": no clip named \"" + std::string(name) + "\"");
+        Log::Warning("Animation on \"" + gameObject->name + "\": no clip named \"" + std::string(name) +
+                     "\"");
         return false;
     }
     for (auto& s : m_states)

@@ -9,7 +9,9 @@ AnimationClip::AnimationClip(std::string name_, float length, float frameRate_)
     SetLength(length);
 }
 
-void AnimationClip::SetLength(float seconds) { m_length = seconds > 0.f ? seconds : 0.f; }
+void AnimationClip::SetLength(float seconds) {
+    m_length = seconds > 0.f ? seconds : 0.f;
+}
 
 Curve<Vector3>& AnimationClip::PositionTrack(std::string_view path) {
     for (auto& t : m_vec3)

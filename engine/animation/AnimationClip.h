@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include <cmath>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
@@ -26,9 +29,16 @@ struct Curve {
     std::vector<float> times;
     std::vector<T> values;
     KeyInterpolation interpolation = KeyInterpolation::Linear;
+    // Rotation curves only: the angle between each key and the next, so sampling needs no acos.
+    // Kept by AddKey; after editing values directly, call Prepare().
+    std::vector<float> segmentAngles;
+    std::vector<float> segmentInvSin;  // 1 / sin(angle), 0 for segments too short to slerp
 
     // Keeps the keys sorted; a key at an existing time replaces it.
     void AddKey(float time, T value);
+    // Rotation curves: turns each key into the hemisphere of the one before (the same rotation, the
+    // short way round) and measures the segments. Nothing for other curves.
+    void Prepare();
     size_t size() const { return times.size(); }
     bool empty() const { return times.empty(); }
     // The bracketing key pair for time: lower index and the fraction towards the next key.
@@ -113,6 +123,23 @@ void Curve<T>::AddKey(float time, T value) {
     }
     times.insert(times.begin() + static_cast<std::ptrdiff_t>(i), time);
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(i), value);
+    Prepare();
+}
+
+template <class T>
+void Curve<T>::Prepare() {
+    if constexpr (std::is_same_v<T, Quaternion>) {
+        segmentAngles.clear();
+        segmentInvSin.clear();
+        for (size_t k = 0; k + 1 < values.size(); ++k) {
+            Quaternion& b = values[k + 1];
+            if (Quaternion::Dot(values[k], b) < 0.f) b = {-b.x, -b.y, -b.z, -b.w};
+            float d = Quaternion::Dot(values[k].normalized(), b.normalized());
+            float angle = std::acos(d > 1.f ? 1.f : d);
+            segmentAngles.push_back(angle);
+            segmentInvSin.push_back(angle > 1e-3f ? 1.f / std::sin(angle) : 0.f);
+        }
+    }
 }
 
 template <class T>
@@ -134,8 +161,10 @@ float Curve<T>::Locate(float time, uint32_t& cursor) const {
             size_t lo = 0, hi = n - 1;  // times[lo] <= time < times[hi]
             while (hi - lo > 1) {
                 size_t mid = (lo + hi) / 2;
-                if (times[mid] <= time) lo = mid;
-                else hi = mid;
+                if (times[mid] <= time)
+                    lo = mid;
+                else
+                    hi = mid;
             }
             i = lo;
         }

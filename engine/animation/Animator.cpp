@@ -54,8 +54,8 @@ void Animator::SetController(ControllerPtr controller) {
             for (const AnimatorCondition& c : t.conditions) {
                 int p = m_controller->FindParameter(c.parameter);
                 if (p < 0)
-                    Log::Warning("Animator on \"" + gameObject->name + "\": condition on unknown parameter \"" +
-                                 c.parameter + "\"");
+                    Log::Warning("Animator on \"" + gameObject->name +
+                                 "\": condition on unknown parameter \"" + c.parameter + "\"");
                 m_conditionParam.push_back(p);
             }
         }
@@ -70,9 +70,15 @@ void Animator::ResetToDefaults() {
     const auto& params = m_controller->parameters();
     for (size_t i = 0; i < params.size(); ++i) {
         switch (params[i].type) {
-            case AnimatorParameterType::Float: m_params[i].f = params[i].defaultFloat; break;
-            case AnimatorParameterType::Int: m_params[i].i = params[i].defaultInt; break;
-            default: m_params[i].b = params[i].defaultBool; break;
+            case AnimatorParameterType::Float:
+                m_params[i].f = params[i].defaultFloat;
+                break;
+            case AnimatorParameterType::Int:
+                m_params[i].i = params[i].defaultInt;
+                break;
+            default:
+                m_params[i].b = params[i].defaultBool;
+                break;
         }
     }
     const auto& layers = m_controller->layers();
@@ -169,8 +175,9 @@ bool Animator::AdvanceLayer(size_t li, float dt, uint64_t controllerSerial) {
     if (run.fading) {
         // The state faded out keeps moving but fires nothing.
         const AnimatorState& from = states[static_cast<size_t>(run.cur.state)];
-        Advance(run.cur.clock, ClipOf(li, run.cur.state), from.loop, double(dt) * speed * from.speed,
-                [](const ClipEvent&) { return true; }, [] { return true; });
+        Advance(
+            run.cur.clock, ClipOf(li, run.cur.state), from.loop, double(dt) * speed * from.speed,
+            [](const ClipEvent&) { return true; }, [] { return true; });
         run.fadeElapsed += std::fabs(dt * speed);
     }
     Playing& p = run.fading ? run.next : run.cur;
@@ -178,9 +185,7 @@ bool Animator::AdvanceLayer(size_t li, float dt, uint64_t controllerSerial) {
     const AnimatorState& st = states[static_cast<size_t>(p.state)];
     const AnimationClip& clip = ClipOf(li, p.state);
     const uint32_t layerSerial = run.serial;
-    auto alive = [&] {
-        return m_controllerSerial == controllerSerial && m_layers[li].serial == layerSerial;
-    };
+    auto alive = [&] { return m_controllerSerial == controllerSerial && m_layers[li].serial == layerSerial; };
     const int layer = static_cast<int>(li);
     run.prevNormalized = p.clock.NormalizedTime(clip);
     bool ok = Advance(
@@ -224,16 +229,28 @@ bool Animator::ConditionsHold(size_t li, size_t ti) const {
         float num = type == AnimatorParameterType::Float ? v.f
                     : type == AnimatorParameterType::Int ? static_cast<float>(v.i)
                                                          : (v.b ? 1.f : 0.f);
-        bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger ? v.b
-                                                                                                 : num != 0.f;
+        bool flag =
+            type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger ? v.b : num != 0.f;
         bool holds = false;
         switch (cond.mode) {
-            case ConditionMode::If: holds = flag; break;
-            case ConditionMode::IfNot: holds = !flag; break;
-            case ConditionMode::Greater: holds = num > cond.threshold; break;
-            case ConditionMode::Less: holds = num < cond.threshold; break;
-            case ConditionMode::Equals: holds = num == cond.threshold; break;
-            case ConditionMode::NotEqual: holds = num != cond.threshold; break;
+            case ConditionMode::If:
+                holds = flag;
+                break;
+            case ConditionMode::IfNot:
+                holds = !flag;
+                break;
+            case ConditionMode::Greater:
+                holds = num > cond.threshold;
+                break;
+            case ConditionMode::Less:
+                holds = num < cond.threshold;
+                break;
+            case ConditionMode::Equals:
+                holds = num == cond.threshold;
+                break;
+            case ConditionMode::NotEqual:
+                holds = num != cond.threshold;
+                break;
         }
         if (!holds) return false;
     }
@@ -309,10 +326,12 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (int p = Param(name, AnimatorParameterType::Trigger); p >= 0) m_params[static_cast<size_t>(p)].b = true;
+    if (int p = Param(name, AnimatorParameterType::Trigger); p >= 0)
+        m_params[static_cast<size_t>(p)].b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (int p = Param(name, AnimatorParameterType::Trigger); p >= 0) m_params[static_cast<size_t>(p)].b = false;
+    if (int p = Param(name, AnimatorParameterType::Trigger); p >= 0)
+        m_params[static_cast<size_t>(p)].b = false;
 }
 void Animator::SetBool(std::string_view name, bool v) {
     if (int p = Param(name, AnimatorParameterType::Bool); p >= 0) m_params[static_cast<size_t>(p)].b = v;
@@ -380,7 +399,8 @@ AnimatorClipInfo Animator::GetCurrentAnimatorClipInfo(int layer) const {
     if (!ValidLayer(layer)) return {};
     const Playing& p = m_layers[static_cast<size_t>(layer)].cur;
     if (p.state < 0) return {};
-    const AnimatorState& st = m_controller->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
+    const AnimatorState& st =
+        m_controller->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
     return {st.clip.get(), st.clip ? 1.f : 0.f};
 }
 

@@ -33,7 +33,8 @@ protected:
         auto* anim = go->AddComponent<Animator>();
         anim->SetController(std::move(controller));
         for (auto& n : eventNames)
-            anim->AddEventHandler(n, [this](const AnimationEventInfo& e) { heard.emplace_back(e.functionName); });
+            anim->AddEventHandler(
+                n, [this](const AnimationEventInfo& e) { heard.emplace_back(e.functionName); });
         anim->AddStateEndListener(
             [this](int, std::string_view state) { heard.push_back("end:" + std::string(state)); });
         return anim;
@@ -44,7 +45,9 @@ protected:
         c->AddState(0, std::move(state), std::move(clip), speed);
         return c;
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(heard.begin(), heard.end(), what)); }
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(heard.begin(), heard.end(), what));
+    }
 };
 
 struct EndCase {
@@ -63,8 +66,9 @@ TEST_F(AnimatorTest, EndEventAndStateEndFireOncePerPlayback) {
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
         heard.clear();
-        Animator* a = Make(OneState(MoveClip("close", c.length, WrapMode::Once, {{c.length, "OnAnimClose"}}), "Close"),
-                           {"OnAnimClose"});
+        Animator* a =
+            Make(OneState(MoveClip("close", c.length, WrapMode::Once, {{c.length, "OnAnimClose"}}), "Close"),
+                 {"OnAnimClose"});
         for (int i = 0; i < c.steps; ++i) a->Update(c.dt);
         EXPECT_EQ(heard, (std::vector<std::string>{"OnAnimClose", "end:Close"}));
         EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.f);
@@ -78,7 +82,8 @@ TEST_F(AnimatorTest, EndEventAndStateEndFireOncePerPlayback) {
 }
 
 TEST_F(AnimatorTest, EndFiresThroughTheWorldFrame) {
-    Make(OneState(MoveClip("close", 0.3f, WrapMode::Once, {{0.3f, "OnAnimClose"}}), "Close"), {"OnAnimClose"});
+    Make(OneState(MoveClip("close", 0.3f, WrapMode::Once, {{0.3f, "OnAnimClose"}}), "Close"),
+         {"OnAnimClose"});
     RunSeconds(0.25);
     EXPECT_EQ(Count("OnAnimClose"), 0);
     RunSeconds(1.0);
@@ -86,9 +91,10 @@ TEST_F(AnimatorTest, EndFiresThroughTheWorldFrame) {
 }
 
 TEST_F(AnimatorTest, LargeStepFiresEveryCrossedEventInOrder) {
-    Animator* a = Make(OneState(MoveClip("c", 1.f, WrapMode::Once, {{0.9f, "C"}, {0.1f, "A"}, {0.5f, "B"}, {1.f, "End"}}),
-                                "S"),
-                       {"A", "B", "C", "End"});
+    Animator* a = Make(
+        OneState(MoveClip("c", 1.f, WrapMode::Once, {{0.9f, "C"}, {0.1f, "A"}, {0.5f, "B"}, {1.f, "End"}}),
+                 "S"),
+        {"A", "B", "C", "End"});
     a->Update(10.f);
     EXPECT_EQ(heard, (std::vector<std::string>{"A", "B", "C", "End", "end:S"}));
 }
@@ -97,8 +103,8 @@ TEST_F(AnimatorTest, LoopingStateFiresEachCycleAndEndsOncePerCycle) {
     Animator* a = Make(OneState(MoveClip("c", 1.f, WrapMode::Loop, {{0.f, "Start"}, {0.5f, "Mid"}}), "Idle"),
                        {"Start", "Mid"});
     a->Update(2.6f);
-    EXPECT_EQ(heard, (std::vector<std::string>{"Start", "Mid", "end:Idle", "Start", "Mid", "end:Idle", "Start",
-                                               "Mid"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Start", "Mid", "end:Idle", "Start", "Mid", "end:Idle",
+                                               "Start", "Mid"}));
     EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.6f, 1e-5f);
     EXPECT_NEAR(a->transform->localPosition().x, 6.f, 1e-4f);
 }

@@ -56,13 +56,40 @@ TEST_F(ClipBindingTest, TransformTracksOnChildPathsInterpolate) {
     Animator* a = PlayClip(clip, 0.5f);
     EXPECT_NEAR(hips->localPosition().x, 2.f, 1e-5f);
     EXPECT_NEAR(hips->localPosition().y, 1.f, 1e-5f);
-    EXPECT_NEAR(Quaternion::Angle(spine->localRotation(), Quaternion::AngleAxis(45.f, Vector3::up())), 0.f, 0.05f);
+    EXPECT_NEAR(Quaternion::Angle(spine->localRotation(), Quaternion::AngleAxis(45.f, Vector3::up())), 0.f,
+                0.05f);
     EXPECT_NEAR(root->transform->localScale().x, 3.f, 1e-5f);  // past the last key: held
     // Jumping backwards finds the keys again.
     a->Play("S", 0, 0.125f);
     a->Update(0.f);
     EXPECT_NEAR(hips->localPosition().x, 0.5f, 1e-5f);
     EXPECT_NEAR(root->transform->localScale().x, 1.5f, 1e-5f);
+}
+
+TEST_F(ClipBindingTest, RotationKeysSlerpTheShortWayLikeQuaternionSlerp) {
+    struct Case {
+        const char* name;
+        Quaternion a, b;
+        float f;
+    };
+    const Quaternion q170 = Quaternion::AngleAxis(170.f, Vector3{1.f, 1.f, 0.f});
+    const Case cases[] = {
+        {"tiny step", Quaternion::identity(), Quaternion::AngleAxis(0.01f, Vector3::up()), 0.3f},
+        {"right angle", Quaternion::identity(), Quaternion::AngleAxis(90.f, Vector3::up()), 0.7f},
+        {"near half turn", Quaternion::AngleAxis(-20.f, Vector3::forward()), q170, 0.4f},
+        {"key in the other hemisphere", Quaternion::AngleAxis(30.f, Vector3::right()),
+         Quaternion{-q170.x, -q170.y, -q170.z, -q170.w}, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = std::make_shared<AnimationClip>("r", 1.f);
+        clip->RotationTrackAt("Hips").AddKey(0.f, c.a);
+        clip->RotationTrackAt("Hips").AddKey(1.f, c.b);
+        auto* a = PlayClip(clip, c.f);
+        EXPECT_LT(Quaternion::Angle(hips->localRotation(), Quaternion::Slerp(c.a, c.b, c.f)), 0.01f);
+        Destroy(a);
+        RunFrames(1);
+    }
 }
 
 TEST_F(ClipBindingTest, PropertyTracksDriveComponentValues) {
