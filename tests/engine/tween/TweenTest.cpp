@@ -128,14 +128,20 @@ TEST_F(TweenTest, SequenceAppendJoinInsertIntervalsAndCallbacksHappenOnTheirFram
 }
 
 TEST_F(TweenTest, TweenMadeDuringAFrameCountsItsTimeFromThatFrame) {
-    Transform* t = MakeTransform("t");
-    DOVirtual::DelayedCall(10.f / 60.f, [&] {
+    // A delayed call runs before the tweens advance in its frame, like Update does; a tween made there
+    // must not get that frame's delta on top.
+    GameObject* go = GameObject::Create("screen");
+    auto* owner = go->AddComponent<Behaviour>();
+    owner->Invoke("Fly", 10.f / 60.f, [&] {
         events.emplace_back("made", Time::frameCount());
-        DOLocalMove(t, {1.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved"));
+        DOLocalMove(go->transform, {1.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved"));
     });
+    // The same from a tween callback, which runs while the tweens advance.
+    DOVirtual::DelayedCall(20.f / 60.f, [&] { DOVirtual::DelayedCall(0.5f, Record("chained")); });
     RunFrames(60);
     EXPECT_EQ(FrameOf("made"), 10u);
     EXPECT_EQ(FrameOf("moved"), 40u);
+    EXPECT_EQ(FrameOf("chained"), 50u);
 }
 
 struct KillCase {
