@@ -18,6 +18,7 @@ namespace {
 
 // Same slack as the scheduler's wake-ups: sums of float frame deltas must not cost a frame.
 constexpr double kTimeTolerance = 1e-5;
+constexpr size_t kLookAhead = 8;
 
 // Generations come from one counter for every world, so a handle kept from an earlier world (tests
 // make one per case) can never match a record of a later one.
@@ -34,6 +35,11 @@ const char* CallbackName(int which) {
         default:
             return "OnKill";
     }
+}
+
+template <class R>
+bool Has(const R& r, int which) {
+    return (r.callbackMask & (1u << which)) != 0;
 }
 
 float NonNegative(float v) {
@@ -62,7 +68,10 @@ uint32_t TweenSystem::Allocate(Kind kind) {
         index = m_free.back();
         m_free.pop_back();
     } else {
-        if ((m_recordCount & (kPageSize - 1)) == 0) m_pages.push_back(std::make_unique<Record[]>(kPageSize));
+        if ((m_recordCount & (kPageSize - 1)) == 0) {
+            m_pages.push_back(std::make_unique<Record[]>(kPageSize));
+            m_extraPages.push_back(std::make_unique<Extra[]>(kPageSize));
+        }
         index = m_recordCount++;
     }
     Record& r = At(index);
@@ -81,7 +90,7 @@ uint32_t TweenSystem::Allocate(Kind kind) {
     r.targetSlot = UINT32_MAX;
     r.targetGeneration = 0;
     World* w = World::CurrentOrNull();
-    r.createdFrame = w ? w->time().frameCount : 0;
+    r.createdFrame = w ? static_cast<uint32_t>(w->time().frameCount) : 0;
     r.delay = 0.f;
     r.duration = 0.f;
     r.elapsed = 0.0;
@@ -97,12 +106,13 @@ uint32_t TweenSystem::Allocate(Kind kind) {
 
 void TweenSystem::Recycle(uint32_t index) {
     Record& r = At(index);
+    Extra& x = Cold(index);
     if (r.kind == Kind::Sequence)
-        for (uint32_t c : r.children) Recycle(c);
-    for (auto& fn : r.callbacks) fn = nullptr;
-    r.getter = nullptr;
-    r.setter = nullptr;
-    r.children.clear();  // keeps its capacity for the next sequence
+        for (uint32_t c : x.children) Recycle(c);
+    for (auto& fn : x.callbacks) fn = nullptr;
+    x.getter = nullptr;
+    x.setter = nullptr;
+    x.children.clear();  // keeps its capacity for the next sequence
     r.state = State::Free;
     m_free.push_back(index);
 }
@@ -197,8 +207,8 @@ detail::TweenId TweenSystem::CreateFloat(std::function<float()> getter, std::fun
     Record& r = At(i);
     r.duration = NonNegative(duration);
     r.to[0] = end;
-    r.getter = std::move(getter);
-    r.setter = std::move(setter);
+    Cold(i).getter = std::move(getter);
+    Cold(i).setter = std::move(setter);
     return IdOf(i);
 }
 
@@ -208,7 +218,7 @@ detail::TweenId TweenSystem::CreateCallback(float delay, TweenCallback fn, bool 
     r.delay = NonNegative(delay);
     r.unscaled = ignoreTimeScale;
     if (fn) {
-        r.callbacks[kOnComplete] = std::move(fn);
+        Cold(i).callbacks[kOnComplete] = std::move(fn);
         r.callbackMask |= 1u << kOnComplete;
     }
     return IdOf(i);
@@ -226,9 +236,20 @@ void TweenSystem::Animate() {
     const uint64_t frame = ts.frameCount;
     const size_t n = m_active.size();  // tweens made by callbacks below wait for the next frame
     for (size_t i = 0; i < n; ++i) {
+        // The pass is bound by fetching targets scattered over the heap; asking a few records ahead
+        // lets those fetches overlap. A prefetch of an object that is gone by then is harmless.
+        if (i + kLookAhead < n) {
+            const Record& ahead = At(m_active[i + kLookAhead]);
+            if (ahead.targetKind != TargetKind::None)
+                if (Object* o = ObjectRegistry::Resolve(ahead.targetSlot, ahead.targetGeneration)) {
+                    __builtin_prefetch(o);
+                    __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+                }
+        }
         uint32_t index = m_active[i];
         Record& r = At(index);
-        if (r.state != State::Alive || r.parent != kNone || r.createdFrame == frame) continue;
+        if (r.state != State::Alive || r.parent != kNone || r.createdFrame == static_cast<uint32_t>(frame))
+            continue;
         if (!r.playing) {
             // A paused tween still lets go of a destroyed target.
             Object* target;
@@ -268,8 +289,8 @@ bool TweenSystem::Goto(uint32_t index, double time) {
     const bool done = local + kTimeTolerance >= r->duration;
     if (!r->started) {
         r->started = true;
-        CaptureStart(*r, target);
-        if (!Invoke(index, kOnStart) || !Alive(index, gen)) return false;
+        CaptureStart(index, target);
+        if (Has(*r, kOnStart) && (!Invoke(index, kOnStart) || !Alive(index, gen))) return false;
     }
     if (r->kind == Kind::Sequence) {
         double t = done ? r->duration : local;
@@ -278,12 +299,12 @@ bool TweenSystem::Goto(uint32_t index, double time) {
         if (!GotoChildren(index, t)) return false;
     } else if (r->kind != Kind::Callback) {
         float p = done || r->duration <= 0.f ? 1.f : static_cast<float>(local / r->duration);
-        Apply(*r, target, EvaluateEase(r->ease, p));
+        Apply(index, target, EvaluateEase(r->ease, p));
     }
-    if (!Invoke(index, kOnUpdate)) return false;
+    if (Has(*r, kOnUpdate) && !Invoke(index, kOnUpdate)) return false;
     if (done) {
         r->complete = true;
-        if (!Invoke(index, kOnComplete)) return false;
+        if (Has(*r, kOnComplete) && !Invoke(index, kOnComplete)) return false;
     }
     return true;
 }
@@ -292,9 +313,9 @@ bool TweenSystem::GotoChildren(uint32_t index, double local) {
     const uint32_t gen = At(index).generation;
     // Children are sorted by position and a started sequence takes no new ones, so the list is
     // stable here even when a callback makes other tweens.
-    const size_t n = At(index).children.size();
+    const size_t n = Cold(index).children.size();
     for (size_t i = 0; i < n; ++i) {
-        uint32_t c = At(index).children[i];
+        uint32_t c = Cold(index).children[i];
         const Record& cr = At(c);
         if (cr.state != State::Alive || cr.complete) continue;
         double childTime = local - cr.position;
@@ -310,7 +331,7 @@ bool TweenSystem::Invoke(uint32_t index, int which) {
     if (!(r.callbackMask & (1u << which))) return true;
     const uint32_t gen = r.generation;
     try {
-        r.callbacks[which]();
+        Cold(index).callbacks[which]();
     } catch (const std::exception& e) {
         Log::Error(std::string("Exception in tween ") + CallbackName(which) + ": " + e.what());
     } catch (...) {
@@ -319,7 +340,8 @@ bool TweenSystem::Invoke(uint32_t index, int which) {
     return which == kOnKill || Alive(index, gen);
 }
 
-void TweenSystem::CaptureStart(Record& r, Object* target) {
+void TweenSystem::CaptureStart(uint32_t index, Object* target) {
+    Record& r = At(index);
     switch (r.kind) {
         case Kind::Move:
         case Kind::LocalMove:
@@ -359,7 +381,7 @@ void TweenSystem::CaptureStart(Record& r, Object* target) {
             r.from[0] = static_cast<Image*>(static_cast<Component*>(target))->fillAmount();
             break;
         case Kind::Float:
-            r.from[0] = r.getter ? r.getter() : 0.f;
+            r.from[0] = Cold(index).getter ? Cold(index).getter() : 0.f;
             break;
         case Kind::Sequence:
         case Kind::Callback:
@@ -367,7 +389,8 @@ void TweenSystem::CaptureStart(Record& r, Object* target) {
     }
 }
 
-void TweenSystem::Apply(Record& r, Object* target, float e) {
+void TweenSystem::Apply(uint32_t index, Object* target, float e) {
+    Record& r = At(index);
     auto lerp = [&](int i) { return r.from[i] + (r.to[i] - r.from[i]) * e; };
     auto* component = static_cast<Component*>(target);
     switch (r.kind) {
@@ -402,7 +425,7 @@ void TweenSystem::Apply(Record& r, Object* target, float e) {
             static_cast<Image*>(component)->SetFillAmount(lerp(0));  // clamps overshooting eases
             break;
         case Kind::Float:
-            if (r.setter) r.setter(lerp(0));
+            if (Cold(index).setter) Cold(index).setter(lerp(0));
             break;
         case Kind::Sequence:
         case Kind::Callback:
@@ -428,7 +451,7 @@ void TweenSystem::KillNow(uint32_t index) {
     r.playing = false;
     UnlinkTarget(index);
     if (r.kind == Kind::Sequence)
-        for (uint32_t c : r.children) KillNow(c);
+        for (uint32_t c : Cold(index).children) KillNow(c);
     if (r.parent == kNone) {
         // Nested records are reused together with their sequence.
         m_graveyard.push_back(index);
@@ -495,7 +518,7 @@ void TweenSystem::SetCallback(detail::TweenId id, int which, TweenCallback fn) {
         r->callbackMask |= static_cast<uint8_t>(1u << which);
     else
         r->callbackMask &= static_cast<uint8_t>(~(1u << which));
-    r->callbacks[which] = std::move(fn);
+    Cold(id.index).callbacks[which] = std::move(fn);
 }
 
 void TweenSystem::Pause(detail::TweenId id) {
@@ -598,10 +621,11 @@ void TweenSystem::PlaceChild(uint32_t seq, uint32_t child, float position) {
     c.playing = true;
     m_activeDirty = true;
     Record& s = At(seq);
+    std::vector<uint32_t>& children = Cold(seq).children;
     // After every child at the same position, so equal positions play in the order they were added.
-    auto it = std::upper_bound(s.children.begin(), s.children.end(), position,
+    auto it = std::upper_bound(children.begin(), children.end(), position,
                                [this](float p, uint32_t i) { return p < At(i).position; });
-    s.children.insert(it, child);
+    children.insert(it, child);
     s.lastPosition = position;
     s.duration = std::max(s.duration, position + c.delay + c.duration);
 }
@@ -634,7 +658,7 @@ void TweenSystem::PrependInterval(detail::TweenId seq, float seconds) {
     Record* s = Live(seq);
     if (!s || s->kind != Kind::Sequence || s->started) return;
     float d = NonNegative(seconds);
-    for (uint32_t c : s->children) At(c).position += d;
+    for (uint32_t c : Cold(seq.index).children) At(c).position += d;
     s->duration += d;
     s->lastPosition += d;
 }

@@ -119,7 +119,7 @@ private:
         uint8_t callbackMask = 0;
         uint32_t targetSlot = UINT32_MAX;
         uint32_t targetGeneration = 0;
-        uint64_t createdFrame = 0;
+        uint32_t createdFrame = 0;  // low bits of the frame count: only compared with the current frame
         float delay = 0.f;
         float duration = 0.f;
         double elapsed = 0.0;  // since it began, the delay included (top-level tweens only)
@@ -130,7 +130,9 @@ private:
         float position = 0.f;      // start on the parent's timeline
         float lastPosition = 0.f;  // sequences: where Join inserts
         uint32_t targetPrev = kNone, targetNext = kNone;
-        // Cold.
+    };
+    // Cold: kept apart so that the frame's pass over the hot records stays in cache.
+    struct Extra {
         TweenCallback callbacks[kCallbackCount];
         std::function<float()> getter;
         std::function<void(float)> setter;
@@ -142,6 +144,8 @@ private:
 
     Record& At(uint32_t i) { return m_pages[i >> kPageBits][i & (kPageSize - 1)]; }
     const Record& At(uint32_t i) const { return m_pages[i >> kPageBits][i & (kPageSize - 1)]; }
+    Extra& Cold(uint32_t i) { return m_extraPages[i >> kPageBits][i & (kPageSize - 1)]; }
+    const Extra& Cold(uint32_t i) const { return m_extraPages[i >> kPageBits][i & (kPageSize - 1)]; }
     Record* Live(detail::TweenId id);
     const Record* Live(detail::TweenId id) const;
     // Live and not nested in a sequence: the tweens that can be controlled directly.
@@ -162,8 +166,8 @@ private:
     // was killed on the way.
     bool Goto(uint32_t index, double time);
     bool GotoChildren(uint32_t index, double local);
-    void CaptureStart(Record& r, Object* target);
-    void Apply(Record& r, Object* target, float eased);
+    void CaptureStart(uint32_t index, Object* target);
+    void Apply(uint32_t index, Object* target, float eased);
     bool Invoke(uint32_t index, int which);
     void CompleteNow(uint32_t index);
     void KillNow(uint32_t index);
@@ -172,6 +176,7 @@ private:
     void PlaceChild(uint32_t seq, uint32_t child, float position);
 
     std::vector<std::unique_ptr<Record[]>> m_pages;
+    std::vector<std::unique_ptr<Extra[]>> m_extraPages;
     uint32_t m_recordCount = 0;
     std::vector<uint32_t> m_free;
     std::vector<uint32_t> m_active;      // top-level records, in creation order
