@@ -6,7 +6,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -95,18 +94,19 @@ bool EventSystem::IsPointerOverUI() {
 RaycastResult EventSystem::Raycast(Vector2 p) const {
     UISystem* ui = UISystem::Find();
     if (!ui) return {};
+    // One pass brings every rectangle up to date; handlers may have moved things since the last.
+    ui->SyncLayout();
     Hit best;
     for (Graphic* g : ui->graphics()) {
         if (!g->raycastTarget || g->IsDestroying() || g->gameObject->IsDestroying() ||
             !g->isActiveAndEnabled())
             continue;
         RectTransform* rt = g->rectTransform();
-        if (!rt) continue;
+        if (!rt || !rt->SyncedContains(p)) continue;
         Hit h;
         h.graphic = g;
         if (!ResolveCanvas(g, h)) continue;
         if (!CanvasGroup::BlocksRaycastsFor(g->transform)) continue;
-        if (!RectTransformUtility::RectangleContainsScreenPoint(rt, p)) continue;
         if (!best.graphic || Above(h, best)) best = h;
     }
     if (!best.graphic) return {};

@@ -59,6 +59,18 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) {
 
 Rect RectTransform::worldRect() {
     UpdateLayout(0);
+    return SyncedWorldRect();
+}
+
+bool RectTransform::SyncedContains(Vector2 p) {
+    // The bounds reject almost every element cheaply; the exact test matters only when rotated.
+    if (!SyncedWorldRect().Contains(p)) return false;
+    const Vector3 local = InverseTransformPoint(Vector3{p.x, p.y, position().z});
+    const Rect r{-pivot.x * m_size.x, -pivot.y * m_size.y, m_size.x, m_size.y};
+    return r.Contains({local.x, local.y});
+}
+
+Rect RectTransform::SyncedWorldRect() {
     if (m_worldVersion == version() && m_worldSize == m_size && m_worldPivot == pivot) return m_worldRect;
     Vector3 c[4];
     GetWorldCorners(c);

@@ -84,6 +84,10 @@ protected:
 private:
     friend class Canvas;
     friend class UISystem;
+    friend class EventSystem;
+    // worldRect() and the containment test of a rectangle the layout pass already reconciled.
+    Rect SyncedWorldRect();
+    bool SyncedContains(Vector2 screenPoint);
     // pass 0 always recomputes; a pass number skips rectangles already done in that pass.
     void UpdateLayout(uint32_t pass);
     void DriveAsRootCanvas();

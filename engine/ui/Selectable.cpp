@@ -10,6 +10,12 @@ void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
+void Selectable::Start() {
+    if (targetGraphic) return;
+    targetGraphic = GetComponent<Graphic>();
+    if (targetGraphic) Evaluate(true);
+}
+
 void Selectable::OnEnable() {
     if (!m_registered) {
         UISystem::Get().AddSelectable(this);

@@ -55,6 +55,8 @@ public:
 
 protected:
     void Awake() override;
+    // Looks for the target graphic again, for a graphic added after the control outside a build.
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     // Shows the state; instant skips the fade. Overrides replace the tint (a button that tints
