@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Graphic.h"
 
 namespace {
@@ -27,19 +27,19 @@ void RunFrame(benchmark::State& state, bool withTweens) {
         }
         switch (i % 5) {
             case 0:
-                engine::DOMove(go->transform, {f, 1.f, 0.f}, 1e6f).OnComplete([] {});
+                engine::TweenMove(go->transform, {f, 1.f, 0.f}, 1e6f).OnComplete([] {});
                 break;
             case 1:
-                engine::DOLocalMove(go->transform, {0.f, f, 0.f}, 1e6f).SetEase(engine::Ease::Linear);
+                engine::TweenLocalMove(go->transform, {0.f, f, 0.f}, 1e6f).SetEase(engine::Ease::Linear);
                 break;
             case 2:
-                engine::DOScale(go->transform, 2.f, 1e6f).SetEase(engine::Ease::OutBack);
+                engine::TweenScale(go->transform, 2.f, 1e6f).SetEase(engine::Ease::OutBack);
                 break;
             case 3:
-                engine::DOFade(go->AddComponent<engine::Image>(), 0.f, 1e6f).SetDelay(0.01f);
+                engine::TweenFade(go->AddComponent<engine::Image>(), 0.f, 1e6f).SetDelay(0.01f);
                 break;
             default:
-                engine::DOFillAmount(go->AddComponent<engine::Image>(), 0.f, 1e6f)
+                engine::TweenFillAmount(go->AddComponent<engine::Image>(), 0.f, 1e6f)
                     .SetEase(engine::Ease::Linear);
                 break;
         }

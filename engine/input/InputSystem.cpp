@@ -8,8 +8,8 @@
 
 namespace engine {
 
-EventList<const LeanFinger&> LeanTouch::OnFingerDown;
-EventList<const LeanFinger&> LeanTouch::OnFingerUp;
+EventList<const Finger&> Gestures::OnFingerDown;
+EventList<const Finger&> Gestures::OnFingerUp;
 
 InputSystem::InputSystem() {
     m_queue.reserve(64);
@@ -118,20 +118,20 @@ bool InputSystem::Apply(const PointerInput& e) {
     return e.pointerId < 0 ? ApplyMouse(e) : ApplyTouch(e);
 }
 
-LeanFinger* InputSystem::FindFinger(int index) {
-    for (LeanFinger& f : m_fingers)
+Finger* InputSystem::FindFinger(int index) {
+    for (Finger& f : m_fingers)
         if (f.Index == index) return &f;
     return nullptr;
 }
 
 void InputSystem::UpdateFingers() {
-    std::erase_if(m_fingers, [](const LeanFinger& f) { return !f.Set; });
+    std::erase_if(m_fingers, [](const Finger& f) { return !f.Set; });
     const float dt = engine::Time::unscaledDeltaTime();
     auto track = [&](int index, bool held, Vector2 pos) {
-        LeanFinger* f = FindFinger(index);
+        Finger* f = FindFinger(index);
         if (!f) {
             if (!held) return;
-            m_fingers.push_back(LeanFinger{});
+            m_fingers.push_back(Finger{});
             f = &m_fingers.back();
             f->Index = index;
             f->StartScreenPosition = f->LastScreenPosition = f->ScreenPosition = pos;
@@ -153,9 +153,9 @@ void InputSystem::UpdateFingers() {
     if (m_mouseTouch == -2) track(-1, m_held[0], m_mouse);
     // A listener may read Fingers(); each gets its own copy of the finger.
     for (size_t i = 0; i < m_fingers.size(); ++i) {
-        LeanFinger f = m_fingers[i];
-        if (f.Down) LeanTouch::OnFingerDown.Invoke(f);
-        if (f.Up) LeanTouch::OnFingerUp.Invoke(f);
+        Finger f = m_fingers[i];
+        if (f.Down) Gestures::OnFingerDown.Invoke(f);
+        if (f.Up) Gestures::OnFingerUp.Invoke(f);
     }
 }
 
@@ -177,8 +177,8 @@ void InputSystem::Input() {
     UpdateFingers();
 }
 
-const std::vector<LeanFinger>& LeanTouch::Fingers() {
-    static const std::vector<LeanFinger> none;
+const std::vector<Finger>& Gestures::Fingers() {
+    static const std::vector<Finger> none;
     World* w = World::CurrentOrNull();
     InputSystem* s = w ? w->GetSystem<InputSystem>() : nullptr;
     return s ? s->fingers() : none;

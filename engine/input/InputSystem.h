@@ -8,7 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/LeanTouch.h"
+#include "engine/input/Gestures.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -48,7 +48,7 @@ public:
     bool buttonUp(int b) const { return Valid(b) && m_up[b]; }
     Vector2 mousePosition() const { return m_mouse; }
     const std::vector<Touch>& touches() const { return m_touches; }
-    const std::vector<LeanFinger>& fingers() const { return m_fingers; }
+    const std::vector<Finger>& fingers() const { return m_fingers; }
 
 private:
     static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
@@ -60,7 +60,7 @@ private:
     Touch* FindTouch(int id);
     bool TouchEdged(int id) const;
     void UpdateFingers();
-    LeanFinger* FindFinger(int index);
+    Finger* FindFinger(int index);
 
     std::vector<PointerInput> m_queue;
     size_t m_head = 0;
@@ -71,7 +71,7 @@ private:
     std::vector<Touch> m_touches;
     std::vector<int> m_touchEdges;  // finger ids that began or ended this frame
     int m_mouseTouch = -2;          // the finger id driving button 0, or -2 for none
-    std::vector<LeanFinger> m_fingers;
+    std::vector<Finger> m_fingers;
 };
 
 // The window backend's way in: events pushed here reach the current world's input system.

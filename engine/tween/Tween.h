@@ -3,7 +3,7 @@
 // TweenSystem; once its tween is killed (finished with auto-kill, killed, or its target destroyed)
 // the handle reads as inactive and every call on it does nothing, even after the slot is reused.
 //
-// Setters chain (`DOMove(t, p, 1.f).SetDelay(0.2f).SetEase(Ease::Linear).OnComplete(fn)`) and may be
+// Setters chain (`TweenMove(t, p, 1.f).SetDelay(0.2f).SetEase(Ease::Linear).OnComplete(fn)`) and may be
 // called until the tween starts. A tween added to a sequence belongs to it: it is played, paused and
 // killed through the sequence, and calls that control it directly are ignored.
 #include <cstdint>
@@ -98,7 +98,7 @@ public:
     Self& SetUpdate(bool ignoreTimeScale) { return Call(detail::TweenSetUpdate, ignoreTimeScale); }
     // False: keep the tween (complete, not playing) after it ends, until it is killed.
     Self& SetAutoKill(bool autoKill) { return Call(detail::TweenSetAutoKill, autoKill); }
-    // The object whose destruction stops the tween and that DOKill finds it by.
+    // The object whose destruction stops the tween and that KillTweensOf finds it by.
     Self& SetTarget(Object* target) { return Call(detail::TweenSetTarget, target); }
     Self& OnStart(TweenCallback fn) { return Call(detail::TweenOnStart, std::move(fn)); }
     Self& OnUpdate(TweenCallback fn) { return Call(detail::TweenOnUpdate, std::move(fn)); }

@@ -546,7 +546,7 @@ void TweenSystem::Complete(detail::TweenId id) {
 int TweenSystem::KillTarget(const Object* target, bool complete) {
     if (!target || target->InstanceSlot() >= m_targetHead.size()) return 0;
     // Gather first: completing runs callbacks, which may make or kill tweens on the same target.
-    // The list is taken out of the member so that a DOKill from one of those callbacks gets its own.
+    // The list is taken out of the member so that a KillTweensOf from one of those callbacks gets its own.
     std::vector<detail::TweenId> ids;
     ids.swap(m_scratch);
     ids.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The world's tweens: a pool of tween records reused through a free list, advanced in the Animate
 // phase (order 0, before the animators at 10), each on scaled or unscaled time. Game code makes
-// tweens with the shortcuts of DOTween.h; this class is what they and the handles talk to.
+// tweens with the shortcuts of Tweens.h; this class is what they and the handles talk to.
 //
 // Timing: a tween made during a frame first advances in the next frame, by that frame's delta, so a
 // 1 s tween made at time T ends in the first frame at or after T + 1 (as WaitForSeconds does). Time

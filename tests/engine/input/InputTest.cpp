@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/LeanTouch.h"
+#include "engine/input/Gestures.h"
 #include "engine/input/ScriptedPointer.h"
 #include "tests/support/WorldFixture.h"
 
@@ -93,20 +93,20 @@ TEST_F(InputTest, DragHelperMovesInEqualSteps) {
 }
 
 TEST_F(InputTest, FingerUpFiresOnceWithStartAndEndPositions) {
-    std::vector<engine::LeanFinger> ups, downs;
+    std::vector<engine::Finger> ups, downs;
     auto upId =
-        engine::LeanTouch::OnFingerUp.AddListener([&](const engine::LeanFinger& f) { ups.push_back(f); });
+        engine::Gestures::OnFingerUp.AddListener([&](const engine::Finger& f) { ups.push_back(f); });
     auto downId =
-        engine::LeanTouch::OnFingerDown.AddListener([&](const engine::LeanFinger& f) { downs.push_back(f); });
+        engine::Gestures::OnFingerDown.AddListener([&](const engine::Finger& f) { downs.push_back(f); });
     engine::ScriptedPointer p;
     p.Drag({100, 200}, {400, 260}, 4);
     RunFrames(10);
-    engine::LeanTouch::OnFingerUp.RemoveListener(upId);
-    engine::LeanTouch::OnFingerDown.RemoveListener(downId);
+    engine::Gestures::OnFingerUp.RemoveListener(upId);
+    engine::Gestures::OnFingerDown.RemoveListener(downId);
 
     ASSERT_EQ(downs.size(), 1u);
     ASSERT_EQ(ups.size(), 1u);
-    const engine::LeanFinger& f = ups[0];
+    const engine::Finger& f = ups[0];
     EXPECT_EQ(f.Index, -1);
     EXPECT_TRUE(f.Up);
     EXPECT_FALSE(f.Set);
@@ -115,13 +115,13 @@ TEST_F(InputTest, FingerUpFiresOnceWithStartAndEndPositions) {
     EXPECT_EQ(f.GetSwipeScreenDelta(), (Vector2{300, 60}));
     // Five frames from press to release at 60 fps.
     EXPECT_NEAR(f.Age, 5.f / 60.f, 1e-4f);
-    EXPECT_TRUE(engine::LeanTouch::Fingers().empty());
+    EXPECT_TRUE(engine::Gestures::Fingers().empty());
 }
 
 TEST_F(InputTest, EachTouchIsItsOwnFinger) {
     std::vector<int> upIndices;
-    auto id = engine::LeanTouch::OnFingerUp.AddListener(
-        [&](const engine::LeanFinger& f) { upIndices.push_back(f.Index); });
+    auto id = engine::Gestures::OnFingerUp.AddListener(
+        [&](const engine::Finger& f) { upIndices.push_back(f.Index); });
     engine::ScriptedPointer a(0), b(3);
     a.Press(1, 1);
     b.Press(2, 2);
@@ -129,9 +129,9 @@ TEST_F(InputTest, EachTouchIsItsOwnFinger) {
     a.Release();
     RunFrames(3);
     // Finger 3 was lifted this frame and is still listed with finger 0.
-    EXPECT_EQ(engine::LeanTouch::Fingers().size(), 2u);
+    EXPECT_EQ(engine::Gestures::Fingers().size(), 2u);
     RunFrames(2);
-    engine::LeanTouch::OnFingerUp.RemoveListener(id);
+    engine::Gestures::OnFingerUp.RemoveListener(id);
     EXPECT_EQ(upIndices, (std::vector<int>{3, 0}));
 }
 

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweening.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Graphic.h"
 #include "tests/support/WorldFixture.h"
@@ -41,7 +41,7 @@ protected:
 TEST_F(TweenTest, DelayThenMoveStartsFromWhereTheObjectIsAndLandsExactlyOnTheEnd) {
     Transform* t = MakeTransform("coin");
     const Vector3 end{3.f, -2.f, 5.f};
-    Tween tween = DOMove(t, end, 1.f).SetDelay(0.5f).OnComplete(Record("done"));
+    Tween tween = TweenMove(t, end, 1.f).SetDelay(0.5f).OnComplete(Record("done"));
 
     RunFrames(10);
     EXPECT_EQ(t->position(), Vector3::zero());  // waiting out the delay
@@ -63,7 +63,7 @@ TEST_F(TweenTest, TweenOnADestroyedTargetStopsWithoutCompleting) {
     GameObject* gem = GameObject::Create("gem");
     int updates = 0;
     Tween flight =
-        DOMove(gem->transform, {0.f, 10.f, 0.f}, 1.f).OnUpdate([&] { ++updates; }).OnComplete(Record("paid"));
+        TweenMove(gem->transform, {0.f, 10.f, 0.f}, 1.f).OnUpdate([&] { ++updates; }).OnComplete(Record("paid"));
     RunFrames(30);
     ASSERT_EQ(updates, 30);
     engine::Destroy(gem);  // marked now, removed at the end of the next frame
@@ -78,9 +78,9 @@ TEST_F(TweenTest, TweenOnADestroyedTargetStopsWithoutCompleting) {
 TEST_F(TweenTest, SequenceDropsANestedTweenOfADestroyedTargetAndGoesOn) {
     GameObject* flying = GameObject::Create("flying");
     auto* flash = GameObject::Create("flash")->AddComponent<Image>();
-    Sequence seq = DOTween::Sequence()
-                       .Append(DOMove(flying->transform, {5.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved")))
-                       .Append(DOFade(flash, 0.5f, 0.5f).SetEase(Ease::Linear))
+    Sequence seq = Tweens::Sequence()
+                       .Append(TweenMove(flying->transform, {5.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved")))
+                       .Append(TweenFade(flash, 0.5f, 0.5f).SetEase(Ease::Linear))
                        .AppendCallback(Record("hide"))
                        .OnComplete(Record("sequence"));
     RunFrames(15);
@@ -97,11 +97,11 @@ TEST_F(TweenTest, SequenceAppendJoinInsertIntervalsAndCallbacksHappenOnTheirFram
     Transform* a = MakeTransform("a");
     Transform* b = MakeTransform("b");
     auto* image = GameObject::Create("image")->AddComponent<Image>();
-    Sequence seq = DOTween::Sequence();
-    seq.Append(DOLocalMove(a, {1.f, 0.f, 0.f}, 0.5f).OnComplete(Record("A")))
-        .Append(DOLocalMove(a, {1.f, 2.f, 0.f}, 0.5f).OnStart(Record("B start")).OnComplete(Record("B")))
-        .Join(DOScale(b, 2.f, 0.25f).OnComplete(Record("C")))
-        .Insert(0.25f, DOFade(image, 0.f, 0.5f).OnComplete(Record("D")))
+    Sequence seq = Tweens::Sequence();
+    seq.Append(TweenLocalMove(a, {1.f, 0.f, 0.f}, 0.5f).OnComplete(Record("A")))
+        .Append(TweenLocalMove(a, {1.f, 2.f, 0.f}, 0.5f).OnStart(Record("B start")).OnComplete(Record("B")))
+        .Join(TweenScale(b, 2.f, 0.25f).OnComplete(Record("C")))
+        .Insert(0.25f, TweenFade(image, 0.f, 0.5f).OnComplete(Record("D")))
         .AppendInterval(0.25f)
         .AppendCallback(Record("E"))
         .PrependInterval(0.25f)  // everything above moves 0.25 s (15 frames) later
@@ -134,10 +134,10 @@ TEST_F(TweenTest, TweenMadeDuringAFrameCountsItsTimeFromThatFrame) {
     auto* owner = go->AddComponent<Behaviour>();
     owner->Invoke("Fly", 10.f / 60.f, [&] {
         events.emplace_back("made", Time::frameCount());
-        DOLocalMove(go->transform, {1.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved"));
+        TweenLocalMove(go->transform, {1.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved"));
     });
     // The same from a tween callback, which runs while the tweens advance.
-    DOVirtual::DelayedCall(20.f / 60.f, [&] { DOVirtual::DelayedCall(0.5f, Record("chained")); });
+    TweenTimers::DelayedCall(20.f / 60.f, [&] { TweenTimers::DelayedCall(0.5f, Record("chained")); });
     RunFrames(60);
     EXPECT_EQ(FrameOf("made"), 10u);
     EXPECT_EQ(FrameOf("moved"), 40u);
@@ -155,9 +155,9 @@ TEST_P(TweenKillTest, KillWithCompleteJumpsToTheEndAndKillAloneLeavesThingsWhere
     const bool complete = GetParam().complete;
     Transform* single = MakeTransform("single");
     Transform* nested = MakeTransform("nested");
-    Tween tween = DOLocalMove(single, {4.f, 0.f, 0.f}, 1.f).OnComplete(Record("tween"));
-    Sequence seq = DOTween::Sequence()
-                       .Append(DOLocalMove(nested, {0.f, 4.f, 0.f}, 1.f).OnComplete(Record("nested")))
+    Tween tween = TweenLocalMove(single, {4.f, 0.f, 0.f}, 1.f).OnComplete(Record("tween"));
+    Sequence seq = Tweens::Sequence()
+                       .Append(TweenLocalMove(nested, {0.f, 4.f, 0.f}, 1.f).OnComplete(Record("nested")))
                        .AppendCallback(Record("callback"))
                        .OnComplete(Record("sequence"));
     RunFrames(30);
@@ -186,12 +186,12 @@ TEST_F(TweenTest, RealTimeTweensRunWhileTheGameIsPausedAndScaledOnesWait) {
     Time::SetTimeScale(0.f);
     Transform* scaled = MakeTransform("scaled");
     float value = 0.f;
-    DOMove(scaled, {1.f, 0.f, 0.f}, 0.5f);
-    DOTween::To([&] { return value; }, [&](float v) { value = v; }, 10.f, 1.f)
+    TweenMove(scaled, {1.f, 0.f, 0.f}, 0.5f);
+    Tweens::To([&] { return value; }, [&](float v) { value = v; }, 10.f, 1.f)
         .SetUpdate(true)
         .OnComplete(Record("real"));
-    DOVirtual::DelayedCall(0.5f, Record("delayed"));  // real time unless told otherwise
-    DOVirtual::DelayedCall(0.5f, Record("scaled call"), false);
+    TweenTimers::DelayedCall(0.5f, Record("delayed"));  // real time unless told otherwise
+    TweenTimers::DelayedCall(0.5f, Record("scaled call"), false);
 
     RunFrames(60);
     EXPECT_EQ(scaled->position(), Vector3::zero());
@@ -205,7 +205,7 @@ TEST_F(TweenTest, FillAmountStaysWithinZeroAndOneEvenWithAnOvershootingEase) {
     auto* bar = GameObject::Create("bar")->AddComponent<Image>();
     bar->SetFillAmount(0.2f);
     float lowest = 1.f, highest = 0.f;
-    DOFillAmount(bar, 1.5f, 0.5f).SetEase(Ease::OutElastic).OnUpdate([&] {
+    TweenFillAmount(bar, 1.5f, 0.5f).SetEase(Ease::OutElastic).OnUpdate([&] {
         lowest = std::min(lowest, bar->fillAmount());
         highest = std::max(highest, bar->fillAmount());
     });
@@ -218,7 +218,7 @@ TEST_F(TweenTest, FillAmountStaysWithinZeroAndOneEvenWithAnOvershootingEase) {
 TEST_F(TweenTest, PausedCountdownResumesWhereItStood) {
     auto* bar = GameObject::Create("countdown")->AddComponent<Image>();
     bar->SetFillAmount(1.f);
-    Tweener countdown = DOFillAmount(bar, 0.f, 8.f).SetEase(Ease::Linear).OnComplete(Record("end"));
+    Tweener countdown = TweenFillAmount(bar, 0.f, 8.f).SetEase(Ease::Linear).OnComplete(Record("end"));
     RunFrames(120);
     countdown.Pause();
     const float held = bar->fillAmount();
@@ -233,15 +233,15 @@ TEST_F(TweenTest, PausedCountdownResumesWhereItStood) {
     EXPECT_EQ(FrameOf("end"), 540u);
 }
 
-TEST_F(TweenTest, DOKillStopsTheTargetsOwnTweensOnly) {
+TEST_F(TweenTest, KillTweensOfStopsTheTargetsOwnTweensOnly) {
     GameObject* go = GameObject::Create("icon");
     auto* image = go->AddComponent<Image>();
-    DOLocalMove(go->transform, {1.f, 0.f, 0.f}, 1.f).OnComplete(Record("move"));
-    DOScale(go->transform, 2.f, 1.f).OnComplete(Record("scale"));
-    Tween fade = DOFade(image, 0.f, 1.f).OnComplete(Record("fade"));
+    TweenLocalMove(go->transform, {1.f, 0.f, 0.f}, 1.f).OnComplete(Record("move"));
+    TweenScale(go->transform, 2.f, 1.f).OnComplete(Record("scale"));
+    Tween fade = TweenFade(image, 0.f, 1.f).OnComplete(Record("fade"));
     RunFrames(10);
-    EXPECT_EQ(DOKill(go->transform), 2);
-    EXPECT_FALSE(DOTween::IsTweening(go->transform));
+    EXPECT_EQ(KillTweensOf(go->transform), 2);
+    EXPECT_FALSE(Tweens::IsTweening(go->transform));
     EXPECT_TRUE(fade.IsActive());
     RunFrames(60);
     EXPECT_EQ(Count("move") + Count("scale"), 0);
@@ -250,10 +250,10 @@ TEST_F(TweenTest, DOKillStopsTheTargetsOwnTweensOnly) {
 
 TEST_F(TweenTest, RecordsAreReusedAndOldHandlesDoNotReachTheirSuccessors) {
     Transform* t = MakeTransform("t");
-    Tween first = DOLocalMove(t, {1.f, 0.f, 0.f}, 1.f);
+    Tween first = TweenLocalMove(t, {1.f, 0.f, 0.f}, 1.f);
     first.Kill();
     RunFrames(1);
-    Tween second = DOLocalMove(t, {2.f, 0.f, 0.f}, 0.1f).OnComplete(Record("second"));
+    Tween second = TweenLocalMove(t, {2.f, 0.f, 0.f}, 0.1f).OnComplete(Record("second"));
     EXPECT_EQ(second.id().index, first.id().index);  // the same record, reused
     EXPECT_FALSE(first.IsActive());
     first.Kill();
@@ -263,12 +263,12 @@ TEST_F(TweenTest, RecordsAreReusedAndOldHandlesDoNotReachTheirSuccessors) {
     // Steady churn does not grow the pool.
     TweenSystem& system = *world().GetSystem<TweenSystem>();
     for (int round = 0; round < 5; ++round) {
-        for (int i = 0; i < 20; ++i) DOLocalMove(t, {float(i), 0.f, 0.f}, 0.1f);
+        for (int i = 0; i < 20; ++i) TweenLocalMove(t, {float(i), 0.f, 0.f}, 0.1f);
         RunFrames(7);
     }
     EXPECT_EQ(Count("second"), 1);
     EXPECT_LE(system.PoolSize(), 21u);
-    EXPECT_EQ(DOTween::TotalPlayingTweens(), 0);
+    EXPECT_EQ(Tweens::TotalPlayingTweens(), 0);
 }
 
 }  // namespace

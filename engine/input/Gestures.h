@@ -9,7 +9,7 @@
 
 namespace engine {
 
-struct LeanFinger {
+struct Finger {
     // The touch's finger id, or -1 for the mouse.
     int Index = 0;
     // Seconds (unscaled) since the finger went down.
@@ -30,13 +30,13 @@ struct LeanFinger {
     Vector2 GetSwipeScreenDelta() const { return ScreenPosition - StartScreenPosition; }
 };
 
-class LeanTouch {
+class Gestures {
 public:
-    static EventList<const LeanFinger&> OnFingerDown;
-    static EventList<const LeanFinger&> OnFingerUp;
+    static EventList<const Finger&> OnFingerDown;
+    static EventList<const Finger&> OnFingerUp;
 
     // Fingers of the current world: those held and those lifted this frame.
-    static const std::vector<LeanFinger>& Fingers();
+    static const std::vector<Finger>& Fingers();
 };
 
 }  // namespace engine
