@@ -88,11 +88,13 @@ void PhysicsSystem::Add(Collider* c) {
     } else {
         id = static_cast<uint32_t>(m_proxies.size());
         m_proxies.emplace_back();
+        m_hot.emplace_back();
     }
     Proxy& p = m_proxies[id];
     p = Proxy{};
     p.collider = c;
-    p.transform = c->transform;
+    m_hot[id] = Hot{};
+    m_hot[id].transform = c->transform;
     p.shape = c->Describe();
     c->m_proxy = id;
     c->m_system = this;
@@ -108,6 +110,7 @@ void PhysicsSystem::Remove(Collider* c) {
     SetBody(id, nullptr);
     LeaveGroup(id);
     m_proxies[id] = Proxy{};
+    m_hot[id] = Hot{};
     m_freeProxies.push_back(id);
     --m_liveProxies;
     c->m_proxy = Collider::kNoProxy;
@@ -117,7 +120,7 @@ void PhysicsSystem::ShapeChanged(Collider* c) {
     uint32_t id = c->m_proxy;
     if (id == Collider::kNoProxy) return;
     m_proxies[id].shape = c->Describe();
-    m_proxies[id].dirty = true;
+    m_hot[id].dirty = true;
 }
 
 void PhysicsSystem::Add(Rigidbody* rb) {
@@ -171,7 +174,7 @@ Rigidbody* PhysicsSystem::AttachedBody(const Collider* c) {
 void PhysicsSystem::SetBody(uint32_t id, Rigidbody* body) {
     Proxy& p = m_proxies[id];
     if (p.body == body) return;
-    Group& g = m_groups[p.group];
+    Group& g = m_groups[m_hot[id].group];
     if (p.body) {
         std::erase(p.body->m_proxies, id);
         --g.attached;
@@ -240,9 +243,9 @@ void PhysicsSystem::RefreshFrame(Group& g) {
 void PhysicsSystem::JoinGroup(uint32_t id, Transform* parent) {
     int32_t gi = GroupFor(parent);
     Proxy& p = m_proxies[id];
-    p.parent = parent;
-    p.group = gi;
-    p.dirty = true;
+    m_hot[id].parent = parent;
+    m_hot[id].group = gi;
+    m_hot[id].dirty = true;
     Group& g = m_groups[gi];
     g.entries.push_back({0.f, id});
     g.dirty = true;
@@ -251,13 +254,13 @@ void PhysicsSystem::JoinGroup(uint32_t id, Transform* parent) {
 
 void PhysicsSystem::LeaveGroup(uint32_t id) {
     Proxy& p = m_proxies[id];
-    int32_t gi = p.group;
+    int32_t gi = m_hot[id].group;
     Group& g = m_groups[gi];
     auto it = std::find_if(g.entries.begin(), g.entries.end(), [&](const Entry& e) { return e.proxy == id; });
     if (it != g.entries.end()) g.entries.erase(it);
     if (p.body) --g.attached;
     g.dirty = true;
-    p.group = -1;
+    m_hot[id].group = -1;
     if (gi != 0 && g.entries.empty()) {
         if (!g.orphan) m_groupByParent.erase(g.anchor);
         g.alive = false;
@@ -319,7 +322,7 @@ void PhysicsSystem::SyncShapes() {
             // sends each to its new parent's group, which empties and retires this one.
             auto it = m_groupByParent.find(g.anchor);
             if (it != m_groupByParent.end() && &m_groups[it->second] == &g) m_groupByParent.erase(it);
-            for (const Entry& e : g.entries) m_proxies[e.proxy].parent = kGoneParent;
+            for (const Entry& e : g.entries) m_hot[e.proxy].parent = kGoneParent;
             g.anchor = nullptr;
             g.orphan = true;
             continue;
@@ -331,28 +334,36 @@ void PhysicsSystem::SyncShapes() {
         }
         if (g.anchor->version() != g.anchorVersion) RefreshFrame(g);
     }
-    for (uint32_t i = 0; i < m_proxies.size(); ++i) {
-        Proxy& p = m_proxies[i];
-        if (!p.collider) continue;
-        Transform* t = p.transform;
+    const uint32_t n = static_cast<uint32_t>(m_hot.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        Hot& h = m_hot[i];
+        Transform* t = h.transform;
+        if (!t) continue;
+        // The transforms lie apart in memory; ask for one some slots ahead while this one is read
+        // (its parent and version fields may sit on either of its first two lines).
+        if (i + 16 < n)
+            if (const char* ahead = reinterpret_cast<const char*>(m_hot[i + 16].transform)) {
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 127);
+            }
         Transform* parent = t->parent();
-        if (parent != p.parent) {
+        if (parent != h.parent) {
             LeaveGroup(i);
             JoinGroup(i, parent);
-            SetBody(i, FindBody(p.collider));
+            SetBody(i, FindBody(m_proxies[i].collider));
         }
-        Group& g = m_groups[p.group];
+        Group& g = m_groups[h.group];
         uint32_t rel = t->version() - g.anchorVersion;
-        if (rel != p.relVersion || p.dirty || g.rescaled) {
-            p.relVersion = rel;
-            p.dirty = false;
-            p.lp = t->localPosition();
-            p.lq = t->localRotation();
-            p.ls = t->localScale();
-            p.local = g.anchor ? physics::ShapeBoundsInParent(p.shape, g.frame, p.lp, p.lq, p.ls)
-                               : physics::PlaceShape(p.shape, g.frame, p.lp, p.lq, p.ls).Bounds();
-            g.dirty = true;
-        }
+        if (rel == h.relVersion && !g.rescaled && !h.dirty) continue;
+        Proxy& p = m_proxies[i];
+        h.relVersion = rel;
+        h.dirty = false;
+        p.lp = t->localPosition();
+        p.lq = t->localRotation();
+        p.ls = t->localScale();
+        p.local = g.anchor ? physics::ShapeBoundsInParent(p.shape, g.frame, p.lp, p.lq, p.ls)
+                           : physics::PlaceShape(p.shape, g.frame, p.lp, p.lq, p.ls).Bounds();
+        g.dirty = true;
     }
     for (Group& g : m_groups)
         if (g.alive) FinishGroup(g);
@@ -361,7 +372,7 @@ void PhysicsSystem::SyncShapes() {
 
 physics::WorldShape PhysicsSystem::WorldShapeOf(uint32_t id) const {
     const Proxy& p = m_proxies[id];
-    return physics::PlaceShape(p.shape, m_groups[p.group].frame, p.lp, p.lq, p.ls);
+    return physics::PlaceShape(p.shape, m_groups[m_hot[id].group].frame, p.lp, p.lq, p.ls);
 }
 
 template <class F>

@@ -68,14 +68,18 @@ private:
     friend class Rigidbody;
     friend class Rigidbody2D;
 
+    // What the per-step scan of every collider reads, packed apart from the rest so that the scan
+    // walks one small array.
+    struct Hot {
+        Transform* transform = nullptr;  // null while the slot is free
+        Transform* parent = nullptr;
+        uint32_t relVersion = 0;  // the transform's version less its group parent's
+        int32_t group = -1;
+        bool dirty = true;  // the shape or the group changed: recompute the bounds
+    };
     struct Proxy {
         Collider* collider = nullptr;  // null while the slot is free
-        Transform* transform = nullptr;
-        Transform* parent = nullptr;
         Rigidbody* body = nullptr;
-        int32_t group = -1;
-        uint32_t relVersion = 0;
-        bool dirty = true;
         physics::ShapeDesc shape;
         Vector3 lp;
         Quaternion lq;
@@ -145,6 +149,7 @@ private:
     static bool Alive(const Collider* c);
 
     std::vector<Proxy> m_proxies;
+    std::vector<Hot> m_hot;  // by the same index
     std::vector<uint32_t> m_freeProxies;
     size_t m_liveProxies = 0;
     std::vector<Group> m_groups;
