@@ -40,7 +40,11 @@ class Analytics {
 public:
     Analytics() = delete;
 
-    // Behaviour and event log of the run; called by the program (or a test) before Initialize. An empty
+    // The event log's usual name in the user's data directory.
+    static constexpr const char* EventLogFileName = "analytics_events.jsonl";
+
+    // Behaviour and event log of the run; called by the program (or a test) before Initialize (a profile
+    // given later applies to documents not yet delivered). An empty
     // path keeps no log file; a file that cannot be opened is reported and the events stay in memory.
     static void Configure(SimulationProfile profile, std::filesystem::path eventLogFile = {});
     // Starts a session and schedules the profile's remote configs on the current world. A missing key is

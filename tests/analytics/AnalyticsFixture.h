@@ -2,6 +2,11 @@
 // A world with the shipped build settings, a fresh analytics stand-in and a fresh module registry.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "analytics/GAWrapper.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/GameObject.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,7 @@ TEST_F(AnalyticsTest, EveryEventIsAppendedToTheEventLogAsOneJsonLine) {
     engine::test::TempDir dir;
     SimulationProfile profile;
     profile.Seed = 42;
-    Analytics::Configure(profile, dir.Path() / "analytics_events.jsonl");
+    Analytics::Configure(profile, dir.Path() / Analytics::EventLogFileName);
     Analytics::Initialize(Keys());
     Analytics::SetCustomDimension01("level-a");
     Analytics::AddProgressionEvent(ProgressionStatus::Fail, "revival_get", "rewardVideo", "people", 12);
@@ -162,7 +163,7 @@ TEST_F(AnalyticsTest, EveryEventIsAppendedToTheEventLogAsOneJsonLine) {
     Analytics::Reset();  // closes the file
 
     std::vector<nlohmann::json> lines;
-    std::istringstream in(engine::test::ReadBytes(dir.Path() / "analytics_events.jsonl"));
+    std::istringstream in(engine::test::ReadBytes(dir.Path() / Analytics::EventLogFileName));
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["category"], "user");
