@@ -1,6 +1,6 @@
 #pragma once
 // Settings of the build: service keys, unit identifiers and feature flags, read from one JSON file so
-// that no key or identifier is written into code. Values are addressed by dotted keys ("analytics.gameKey")
+// that no key or identifier is written into code. Values are addressed by dotted keys ("analytics.game_key")
 // through nested objects. Values may be secrets, so lookups never log a value.
 #include <cstdint>
 #include <filesystem>

@@ -149,12 +149,12 @@ void Ad(AdAction action, AdType type, std::string_view sdkName, std::string_view
 
 InitOptions InitOptions::FromSettings(const engine::BuildSettings& settings) {
     InitOptions o;
-    o.GameKey = settings.GetString("analytics.gameKey");
-    o.SecretKey = settings.GetString("analytics.secretKey");
+    o.GameKey = settings.GetString("analytics.game_key");
+    o.SecretKey = settings.GetString("analytics.secret_key");
     o.Build = settings.GetString("analytics.build");
-    o.Vocabulary.ResourceCurrencies = settings.GetStringList("analytics.resourceCurrencies");
-    o.Vocabulary.ResourceItemTypes = settings.GetStringList("analytics.resourceItemTypes");
-    o.Vocabulary.CustomDimensions01 = settings.GetStringList("analytics.customDimensions01");
+    o.Vocabulary.ResourceCurrencies = settings.GetStringList("analytics.resource_currencies");
+    o.Vocabulary.ResourceItemTypes = settings.GetStringList("analytics.resource_item_types");
+    o.Vocabulary.CustomDimensions01 = settings.GetStringList("analytics.custom_dimensions_01");
     return o;
 }
 

@@ -29,8 +29,8 @@ struct InitOptions {
     std::string Build;
     EventVocabulary Vocabulary;
 
-    // From the "analytics" section of the build settings: gameKey, secretKey, build,
-    // resourceCurrencies, resourceItemTypes, customDimensions01.
+    // From the "analytics" section of the build settings: game_key, secret_key, build,
+    // resource_currencies, resource_item_types, custom_dimensions_01.
     static InitOptions FromSettings(const engine::BuildSettings& settings);
 };
 

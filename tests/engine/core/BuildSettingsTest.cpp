@@ -72,9 +72,9 @@ TEST(BuildSettingsTest, TheShippedFileHoldsTheServiceKeys) {
     BuildSettings s;
     ASSERT_EQ(s.Load(BuildSettings::DefaultPath()), "");
     EXPECT_EQ(s.Path(), BuildSettings::DefaultPath());
-    for (const char* key : {"analytics.gameKey", "analytics.secretKey", "attribution.apiKey"})
+    for (const char* key : {"analytics.game_key", "analytics.secret_key", "attribution.api_key"})
         EXPECT_TRUE(s.Has(key)) << key;
-    EXPECT_FALSE(s.GetString("analytics.gameKey").empty());
+    EXPECT_FALSE(s.GetString("analytics.game_key").empty());
 }
 
 }  // namespace
