@@ -1,29 +1,17 @@
 #pragma once
 // The ad layer's seam to analytics: the ad events that adapters send to the analytics service
 // directly, the design events of the remote configuration, and the facade's ad counters, reward
-// timer and remote switches that the manager and adapters read. Everything sent is also kept in
-// order, so tests and the fault runs can read it back.
+// timer and remote switches that the manager and adapters read.
 #include <cstdint>
-#include <map>
-#include <string>
 #include <string_view>
-#include <vector>
 
 enum class GAAdAction : int { Clicked = 0, Show, FailedShow, RewardReceived, Request, Loaded };
 enum class GAAdType : int { Video = 0, RewardedVideo, Playable, Interstitial, OfferWall, Banner };
 
-std::string_view GAAdActionName(GAAdAction a);
-std::string_view GAAdTypeName(GAAdType t);
-
-struct AdsAnalyticsRecord {
-    std::string kind;  // "ad", "design"
-    std::string text;  // "Show/interstitial/admob/<unit>" or the design event id
-    int64_t duration = -1;
-};
-
 class AdsAnalytics {
 public:
-    // Ad event of the analytics service: action, ad type, ad SDK name, placement (unit id).
+    // Ad event of the analytics service: action, ad type, ad SDK name, placement (unit id); a
+    // duration in milliseconds when it is not negative.
     static void AdEvent(GAAdAction action, GAAdType type, std::string_view sdkName,
                         std::string_view placement, int64_t duration = -1);
     static void DesignEvent(std::string_view eventId);
@@ -40,7 +28,7 @@ public:
     static void Ad_Reward_Loaded_Times(std::string_view advertiser);
     static void Ad_Reward_Show_Times(std::string_view advertiser);
 
-    // The facade's reward timer (elapsed milliseconds of real time).
+    // The facade's reward timer; without a facade no timer runs and the duration is 0.
     static void StartRewardTimer(std::string_view adid);
     static int64_t StopRewardTimer(std::string_view adid);
 
@@ -52,12 +40,4 @@ public:
     static int InterstitialStartLevel();
     static int InterstitialInterval();
     static int InterstitialLevel();
-
-    // Remote-config values of the analytics service as it would serve them (text by key).
-    static void SetRemoteConfig(std::string_view key, std::string_view text);
-    static void SetInited(bool on);
-
-    static const std::vector<AdsAnalyticsRecord>& Records();
-    static size_t Count(std::string_view kind, std::string_view text);
-    static void Clear();
 };

@@ -1,101 +1,71 @@
 #include "ads/AdsSettings.h"
 
-#include <optional>
-
+#include "ads/AdTypes.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
 namespace {
 
-struct State {
-    bool loaded = false;
-    nlohmann::json section = nlohmann::json::object();
-};
-
-State& state() {
-    static State s;
-    return s;
+std::string Key(std::string_view key) {
+    return "ads." + std::string(key);
 }
 
-const nlohmann::json& Section() {
-    State& s = state();
-    if (!s.loaded) {
-        s.loaded = true;
-        auto doc = engine::Resources::LoadJson("Settings/build_settings");
-        if (doc && doc->is_object() && doc->contains("ads") && (*doc)["ads"].is_object())
-            s.section = (*doc)["ads"];
-        else
-            engine::Log::Warning("build settings: no \"ads\" section; ad settings take their defaults");
-    }
-    return s.section;
-}
-
-const nlohmann::json* Find(std::string_view key) {
-    const nlohmann::json* node = &Section();
-    size_t start = 0;
-    while (start <= key.size()) {
-        size_t dot = key.find('.', start);
-        std::string part(
-            key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (!node->is_object()) return nullptr;
-        auto it = node->find(part);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-        if (dot == std::string_view::npos) return node;
-        start = dot + 1;
-    }
-    return nullptr;
-}
-
-std::vector<std::string> ToList(const nlohmann::json& v) {
-    std::vector<std::string> out;
-    if (v.is_string()) out.push_back(v.get<std::string>());
-    if (v.is_array())
-        for (auto& e : v)
-            if (e.is_string()) out.push_back(e.get<std::string>());
-    return out;
+// Placement names are the only member names these objects may have, so they are enumerated.
+template <class Fn>
+void ForEachPlacement(Fn fn) {
+    for (int i = 0; i <= static_cast<int>(AdPlacement::ShopVideo); ++i)
+        fn(std::string(AdPlacementName(static_cast<AdPlacement>(i))));
 }
 
 }  // namespace
 
 std::string AdsSettings::GetString(std::string_view key, std::string_view def) {
-    const nlohmann::json* v = Find(key);
-    return v && v->is_string() ? v->get<std::string>() : std::string(def);
+    return engine::BuildSettings::Current().GetString(Key(key), def);
 }
 
 bool AdsSettings::GetBool(std::string_view key, bool def) {
-    const nlohmann::json* v = Find(key);
-    return v && v->is_boolean() ? v->get<bool>() : def;
+    return engine::BuildSettings::Current().GetBool(Key(key), def);
 }
 
 std::vector<std::string> AdsSettings::GetStringList(std::string_view key) {
-    const nlohmann::json* v = Find(key);
-    return v ? ToList(*v) : std::vector<std::string>{};
+    return engine::BuildSettings::Current().GetStringList(Key(key));
 }
 
 std::map<std::string, std::vector<std::string>> AdsSettings::GetStringListMap(std::string_view key) {
     std::map<std::string, std::vector<std::string>> out;
-    const nlohmann::json* v = Find(key);
-    if (v && v->is_object())
-        for (auto& [k, e] : v->items()) out[k] = ToList(e);
+    const auto& s = engine::BuildSettings::Current();
+    ForEachPlacement([&](const std::string& name) {
+        std::string k = Key(key) + "." + name;
+        if (!s.Has(k)) return;
+        std::string single = s.GetString(k);
+        out[name] = single.empty() ? s.GetStringList(k) : std::vector<std::string>{single};
+    });
     return out;
 }
 
 std::map<std::string, std::string> AdsSettings::GetStringMap(std::string_view key) {
     std::map<std::string, std::string> out;
-    const nlohmann::json* v = Find(key);
-    if (v && v->is_object())
-        for (auto& [k, e] : v->items())
-            if (e.is_string()) out[k] = e.get<std::string>();
+    const auto& s = engine::BuildSettings::Current();
+    ForEachPlacement([&](const std::string& name) {
+        std::string k = Key(key) + "." + name;
+        if (s.Has(k)) out[name] = s.GetString(k);
+    });
     return out;
 }
 
-void AdsSettings::SetSection(nlohmann::json section) {
-    state().loaded = true;
-    state().section = section.is_object() ? std::move(section) : nlohmann::json::object();
+void AdsSettings::SetSection(const nlohmann::json& section) {
+    nlohmann::json doc = nlohmann::json::object();
+    if (auto text = engine::ReadFile(engine::BuildSettings::DefaultPath())) {
+        auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (parsed.is_object()) doc = std::move(parsed);
+    }
+    doc["ads"] = section;
+    std::string error = engine::BuildSettings::Current().LoadText(doc.dump(), "ads settings");
+    if (!error.empty()) engine::Log::Error(error);
 }
 
 void AdsSettings::Reset() {
-    state().loaded = false;
-    state().section = nlohmann::json::object();
+    std::string error = engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath());
+    if (!error.empty()) engine::Log::Error(error);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The ad layer's settings of the build (unit ids, the game id, feature flags), read from the
-// "ads" section of the build settings file "Settings/build_settings.json". A missing file or key,
-// or a value of the wrong kind, gives the caller's default.
+// The ad layer's settings of the build (unit ids, the game id, feature flags): the "ads" section of
+// the program's build settings. A missing key, or a value of the wrong kind, gives the default.
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,11 +14,12 @@ public:
     static std::string GetString(std::string_view key, std::string_view def = {});
     static bool GetBool(std::string_view key, bool def);
     static std::vector<std::string> GetStringList(std::string_view key);
-    // An object of name -> list of texts (a single text counts as a list of one).
+    // An object of placement name -> list of texts (a single text counts as a list of one).
     static std::map<std::string, std::vector<std::string>> GetStringListMap(std::string_view key);
+    // An object of placement name -> text.
     static std::map<std::string, std::string> GetStringMap(std::string_view key);
 
-    // Tools and tests give the section directly; Reset goes back to the file.
-    static void SetSection(nlohmann::json section);
+    // Tools and tests replace the "ads" section of the shipped settings; Reset reloads the file.
+    static void SetSection(const nlohmann::json& section);
     static void Reset();
 };

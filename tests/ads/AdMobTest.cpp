@@ -19,9 +19,9 @@ TEST_F(AdMobTest, SecondBannerRequestDuringALoadIsDroppedAndTheFirstSucceeds) {
     EXPECT_EQ(first.calls, 1);
     EXPECT_TRUE(first.succ);
     EXPECT_EQ(second.calls, 0);
-    EXPECT_EQ(AdsAnalytics::Count("design", "banner:request"), 1u);
-    EXPECT_EQ(AdsAnalytics::Count("design", "banner:filling:admob.Adapter"), 1u);
-    EXPECT_EQ(AdsAnalytics::Count("ad", "Loaded/banner/admob/ban0"), 1u);
+    EXPECT_EQ(DesignEvents("banner:request"), 1u);
+    EXPECT_EQ(DesignEvents("banner:filling:admob.Adapter"), 1u);
+    EXPECT_EQ(AdEvents("loaded/banner/admob/ban0"), 1u);
     EXPECT_TRUE(admob(ads)->CurrentBannerView()->visible());
     // Height in pixels less 15 points: the adaptive height of a 411-point-wide screen is 64 points.
     EXPECT_FLOAT_EQ(Ads::BannerHeight, (64 - 15) * 2.625f);
@@ -33,7 +33,7 @@ TEST_F(AdMobTest, SecondBannerRequestDuringALoadIsDroppedAndTheFirstSucceeds) {
     RunFrames(3);
     EXPECT_EQ(third.calls, 1);
     EXPECT_EQ(third.frame, start + 2);
-    EXPECT_EQ(AdsAnalytics::Count("design", "banner:request"), 1u);
+    EXPECT_EQ(DesignEvents("banner:request"), 1u);
     EXPECT_EQ(admob(ads)->CurrentBannerView()->loadCount(), 1);
 }
 
@@ -58,7 +58,7 @@ TEST_F(AdMobTest, BannerThatDoesNotFillHandsOnUntilTheWaterfallFails) {
     ASSERT_EQ(o.calls, 1);
     EXPECT_FALSE(o.succ);
     EXPECT_TRUE(log().Contains("HandleFailedToReceiveAd event received with message: No fill."));
-    EXPECT_EQ(AdsAnalytics::Count("ad", "FailedShow/banner/admob/ban0"), 0u);  // limited by default
+    EXPECT_EQ(AdEvents("failed_show/banner/admob/ban0"), 0u);  // limited by default
     EXPECT_EQ(admob(ads)->BannerTask(), nullptr);
 }
 
@@ -72,8 +72,8 @@ TEST_F(AdMobTest, InterstitialShownAndClosedSucceedsAndReloads) {
     EXPECT_TRUE(o.succ);
     EXPECT_FALSE(o.rewarded);
     EXPECT_TRUE(log().Contains("[ads]ShowInterstitial-done:AdMob_0"));
-    EXPECT_EQ(AdsAnalytics::Count("ad", "Show/interstitial/admob/int0"), 1u);
-    EXPECT_EQ(AdsAnalytics::Count("design", "inter:show:admob.Adapter"), 1u);
+    EXPECT_EQ(AdEvents("show/interstitial/admob/int0"), 1u);
+    EXPECT_EQ(DesignEvents("inter:show:admob.Adapter"), 1u);
     Run(1);
     EXPECT_TRUE(admob(ads)->interstitials[0]->IsLoaded());
 }
@@ -86,7 +86,7 @@ TEST_F(AdMobTest, InterstitialUnitBeyondTheListHandsOnWithAnEmptyUnit) {
                                          std::make_shared<AdList>(AdList{{admob(ads), 1}}), Record(o));
     task->ReqNextAd();
     Run(1);
-    EXPECT_EQ(AdsAnalytics::Count("ad", "FailedShow/interstitial/admob/"), 1u);
+    EXPECT_EQ(AdEvents("failed_show/interstitial/admob/"), 1u);
     ASSERT_EQ(o.calls, 1);
     EXPECT_FALSE(o.succ);
 }
@@ -133,7 +133,7 @@ TEST_F(AdMobTest, RewardedForAPlacementWithoutUnitsBorrowsTheFirstUnitsAndReport
     Outcome o;
     ads->ShowRewardedVideo(Record(o), AdPlacement::Coin);
     Run(0.2);
-    EXPECT_EQ(AdsAnalytics::Count("ad", "FailedShow/rewarded_video/admob/"), 1u);
+    EXPECT_EQ(AdEvents("failed_show/rewarded_video/admob/"), 1u);
     ASSERT_EQ(o.calls, 1);
     EXPECT_FALSE(o.succ);
     Run(2);
@@ -142,6 +142,7 @@ TEST_F(AdMobTest, RewardedForAPlacementWithoutUnitsBorrowsTheFirstUnitsAndReport
 }
 
 TEST_F(AdMobTest, RewardDurationComesFromTheRewardTimer) {
+    ServeSwitches({});
     Ads* ads = MakeAds();
     Run(4);
     Outcome o;
@@ -149,13 +150,14 @@ TEST_F(AdMobTest, RewardDurationComesFromTheRewardTimer) {
     Run(4);
     ASSERT_TRUE(o.rewarded);
     bool found = false;
-    for (auto& r : AdsAnalytics::Records())
-        if (r.text == "Show/rewarded_video/admob/rw0") {
+    for (auto& e : sdk::analytics::Analytics::Events())
+        if (e.Category == "ads" && e.Action == sdk::analytics::AdAction::Show && e.AdPlacement == "rw0") {
             found = true;
-            EXPECT_NEAR(r.duration, 2000, 40);
+            ASSERT_TRUE(e.AdDuration.has_value());
+            EXPECT_NEAR(static_cast<double>(*e.AdDuration), 2000, 40);
         }
     EXPECT_TRUE(found);
-    EXPECT_EQ(AdsAnalytics::Count("ad", "RewardReceived/rewarded_video/admob/rw0"), 1u);
+    EXPECT_EQ(AdEvents("reward_received/rewarded_video/admob/rw0"), 1u);
 }
 
 TEST_F(AdMobTest, DebugModeUsesTheNetworksTestUnitsAndRequestsTheBigBanner) {

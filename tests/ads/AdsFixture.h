@@ -13,12 +13,15 @@
 #include "ads/AdsAnalytics.h"
 #include "ads/AdsSettings.h"
 #include "ads/Logger.h"
+#include "analytics/GAWrapper.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 #include "sdk/adsim/SimProfile.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
 #include "tests/support/WorldFixture.h"
 
@@ -72,7 +75,8 @@ protected:
         Ads::DEBUG = false;
         Logger::Enable = true;
         Logger::DEBUG = false;
-        AdsAnalytics::Clear();
+        sdk::analytics::Analytics::Reset();
+        GAWrapper::Inited = false;
         AdsSettings::SetSection(TestSettings());
         adsim::SimProfiles::Reset();
         adsim::ResetTally();
@@ -90,6 +94,8 @@ protected:
     }
     ~AdsFixture() override {
         Logger::Enable = false;
+        sdk::analytics::Analytics::Reset();
+        GAWrapper::Inited = false;
         AdsSettings::Reset();
         adsim::SimProfiles::Reset();
     }
@@ -116,6 +122,32 @@ protected:
     static void EnableAll(Ads& a) {
         a.adDisabled.clear();
         a.bannerDisabled.clear();
+    }
+
+    // The analytics facade, serving the given remote switches at once.
+    void ServeSwitches(std::map<std::string, std::string, std::less<>> values) {
+        sdk::analytics::SimulationProfile profile;
+        profile.RemoteConfigs.push_back({0.0, std::move(values)});
+        sdk::analytics::Analytics::Configure(std::move(profile));
+        engine::GameObject::Create("GAWrapper")->AddComponent<GAWrapper>();
+        RunFrames(2);
+    }
+    // Ad events as "action/type/sdk/placement" in the service's wire names.
+    static size_t AdEvents(std::string_view text) {
+        size_t n = 0;
+        for (auto& e : sdk::analytics::Analytics::Events())
+            if (e.Category == "ads" && std::string(sdk::analytics::ToString(e.Action)) + "/" +
+                                               sdk::analytics::ToString(e.Type) + "/" + e.AdSdkName + "/" +
+                                               e.AdPlacement ==
+                                           text)
+                ++n;
+        return n;
+    }
+    static size_t DesignEvents(std::string_view id) {
+        size_t n = 0;
+        for (auto& e : sdk::analytics::Analytics::Events())
+            if (e.Category == "design" && e.EventId == id) ++n;
+        return n;
     }
 
     uint64_t Frame() { return engine::World::Current().time().frameCount; }

@@ -227,9 +227,10 @@ TEST_F(AdsRemoteConfigTest, FirebaseSwitchedOffNeverStartsTheService) {
 
 TEST_F(AdsRemoteConfigTest, DebugModeSendsTheConfigDesignEvent) {
     Ads::DEBUG = true;
-    AdsAnalytics::SetInited(true);
+    ServeSwitches({});
+    ASSERT_TRUE(GAWrapper::Inited);
     AdsRemoteConfig::GetRewardedVideoOrder(AdPlacement::Revive);
-    EXPECT_EQ(AdsAnalytics::Count("design", "ads:config:local:Revive"), 1u);
+    EXPECT_EQ(DesignEvents("ads:config:local:Revive"), 1u);
 }
 
 TEST_F(AdsRemoteConfigTest, AndroidCountryComesFromTheDeviceLocale) {

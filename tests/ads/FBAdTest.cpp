@@ -61,7 +61,7 @@ TEST_F(FBAdTest, InterstitialClosedSucceedsOneFrameAfterTheClose) {
     EXPECT_TRUE(o.succ);
     EXPECT_EQ(o.ad, Advertiser::FBAd);
     EXPECT_TRUE(log().Contains("[ads]Interstitial ad closed."));
-    EXPECT_EQ(AdsAnalytics::Count("ad", "Show/interstitial/fb ad/fint0"), 1u);
+    EXPECT_EQ(AdEvents("show/interstitial/fb ad/fint0"), 1u);
     Run(1);
     EXPECT_TRUE(fb(ads)->interstitialAds[0]->IsValid());  // reloaded after the close
 }

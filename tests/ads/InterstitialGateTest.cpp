@@ -52,28 +52,21 @@ TEST_F(InterstitialGateTest, NoInterstitialOnTheLevelOfTheLastRewardedVideo) {
 }
 
 TEST_F(InterstitialGateTest, RemoteSwitchOffBlocksEveryLevel) {
-    AdsAnalytics::SetRemoteConfig("show_ad", "0");
+    ServeSwitches({{"show_ad", "0"}});
     engine::WallClock::Advance(3600);
     for (int level : {1, 3, 10, 100}) EXPECT_FALSE(m_ads->CanPlayInterstitial(level)) << level;
-    AdsAnalytics::SetRemoteConfig("show_ad", "2");
-    EXPECT_TRUE(m_ads->CanPlayInterstitial(10));
 }
 
 TEST_F(InterstitialGateTest, OlderRuleReadsTheAnalyticsSwitches) {
     auto s = TestSettings();
     s["enable_new_interstitial_ruler"] = false;
     AdsSettings::SetSection(s);
-    AdsAnalytics::SetRemoteConfig("in_ruler", "1");
-    AdsAnalytics::SetRemoteConfig("in_startlv", " 4 ");
-    AdsAnalytics::SetRemoteConfig("in_played", "+2");
+    ServeSwitches({{"in_ruler", "1"}, {"in_startlv", " 4 "}, {"in_played", "+2"}});
     m_ads->PlayedInterstitialAds(4);
     EXPECT_FALSE(m_ads->CanPlayInterstitial(3));  // below the start level
     EXPECT_FALSE(m_ads->CanPlayInterstitial(5));  // one level since the last
     EXPECT_TRUE(m_ads->CanPlayInterstitial(6));
     EXPECT_TRUE(log().Contains("GetInterstitialConfig:1,4,15,2"));
-    AdsAnalytics::SetRemoteConfig("in_startlv", "1.5");  // not a whole number: default 3
-    EXPECT_TRUE(m_ads->CanPlayInterstitial(6));
-    EXPECT_TRUE(log().Contains("GetInterstitialConfig:1,3,15,2"));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(UnityAdTest, RewardedPlacementWithoutANameShowsTheOnlyNameAndReportsNoPla
     ads->ShowRewardedVideo(Record(o), AdPlacement::Coin);
     Run(4);
     EXPECT_TRUE(o.rewarded);
-    EXPECT_EQ(AdsAnalytics::Count("ad", "Show/rewarded_video/Unity Ads/"), 1u);
+    EXPECT_EQ(AdEvents("show/rewarded_video/Unity Ads/"), 1u);
 }
 
 TEST_F(UnityAdTest, BannerCallsBackOnlyWhenItsShowIsReportedFinished) {
