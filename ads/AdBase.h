@@ -3,6 +3,7 @@
 // reports on the task (now or later), hands it on with one ReqNextAd(), or - where a network's
 // answer is awaited - keeps it. The base class hands every format on at once.
 #include <string>
+#include <vector>
 
 #include "ads/AdTask.h"
 #include "ads/AdTypes.h"
@@ -36,6 +37,37 @@ public:
     virtual std::string GetPlacementId(AdPlacement placement, int idx) const = 0;
 
 protected:
+    // A full-screen ad on screen and the task it was shown for: only its own events decide that
+    // task, so overlapping shows and late or repeated events cannot decide another request.
+    template <class Ad>
+    struct Showing {
+        Ad* ad = nullptr;
+        AdTaskPtr task;
+        std::shared_ptr<Ad> keep;  // keeps the ad alive until it has closed
+    };
+    template <class Ad>
+    static AdTaskPtr FindShowing(const std::vector<Showing<Ad>>& v, const Ad* ad) {
+        for (auto& s : v)
+            if (s.ad == ad) return s.task;
+        return nullptr;
+    }
+    // A new show of an ad ends any earlier show of it that never closed.
+    template <class Ad>
+    static void PutShowing(std::vector<Showing<Ad>>& v, Showing<Ad> s) {
+        std::erase_if(v, [&](const Showing<Ad>& o) { return o.ad == s.ad; });
+        v.push_back(std::move(s));
+    }
+    template <class Ad>
+    static AdTaskPtr TakeShowing(std::vector<Showing<Ad>>& v, const Ad* ad) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it->ad == ad) {
+                AdTaskPtr t = it->task;
+                v.erase(it);
+                return t;
+            }
+        return nullptr;
+    }
+
     // Hands the task on to the next slot. Forgets it as the adapter's task of that format, so an
     // answer that arrives later for an earlier ad cannot decide a task that has moved on.
     static void HandOn(AdTaskPtr& held, const AdTaskPtr& task);

@@ -216,11 +216,8 @@ void AdMob::RequestInterstitial() {
         admob::InterstitialAd* raw = ad.get();
         ad->OnAdClosed = [this, raw]() {
             // The ad on screen decides the task it was shown for, and only once.
-            if (m_showingInterstitial.ad.get() == raw) {
-                AdTaskPtr task = m_showingInterstitial.task;
-                m_showingInterstitial = {};
-                if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
-            }
+            if (AdTaskPtr task = TakeShowing(m_showingInterstitials, raw))
+                task->OnAdCompletedSuccess(::Advertiser::AdMob);
             Logger::Log("HandleAdClosed event received. sender: " + raw->ToString() + ", args: EventArgs");
             RequestInterstitial();
         };
@@ -240,7 +237,7 @@ bool AdMob::ShowInterstitial(AdTaskPtr task, int idIdx) {
     m_interstitialTask = task;
     if (idIdx >= 0 && idIdx < static_cast<int>(interstitials.size()) && interstitials[idIdx] &&
         interstitials[idIdx]->IsLoaded()) {
-        m_showingInterstitial = {interstitials[idIdx], task};
+        PutShowing(m_showingInterstitials, {interstitials[idIdx].get(), task, interstitials[idIdx]});
         interstitials[idIdx]->Show();
         Logger::Log("ShowInterstitial-done:" + Slot(::Advertiser::AdMob, idIdx));
         if (idIdx < static_cast<int>(interstitialIds.size())) Logger::Log(interstitialIds[idIdx]);
@@ -291,7 +288,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
         AdsAnalytics::Ad_Reward_Show_Times(AdapterClass(raw->GetResponseInfo()));
     };
     ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
-        if (m_showingReward.ad.get() == raw && m_showingReward.task) m_showingReward.task->HasReward = true;
+        if (AdTaskPtr task = FindShowing(m_showingRewards, raw)) task->HasReward = true;
         Logger::Log("User rewarded with: " + std::to_string(r.Amount) + " " + r.Type);
         AdsAnalytics::AdEvent(GAAdAction::RewardReceived, GAAdType::RewardedVideo, Name(), unit);
     };
@@ -302,11 +299,8 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
         if (auto it = rewards.find(placement);
             it != rewards.end() && k < static_cast<int>(it->second.size()) && it->second[k].get() == raw)
             it->second[k].reset();
-        if (m_showingReward.ad.get() == raw) {
-            AdTaskPtr task = m_showingReward.task;
-            m_showingReward = {};
-            if (task) task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
-        }
+        if (AdTaskPtr task = TakeShowing(m_showingRewards, raw))
+            task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
         RequestRewardAd(placement);
     };
     ad->OnAdLoaded = [raw]() { AdsAnalytics::Ad_Reward_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
@@ -319,7 +313,7 @@ bool AdMob::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
                                            idIdx < static_cast<int>(it->second.size()) && it->second[idIdx] &&
                                            it->second[idIdx]->IsLoaded()) {
         // Keep the ad alive while it is on screen, whatever happens to its entry.
-        m_showingReward = {it->second[idIdx], task};
+        PutShowing(m_showingRewards, {it->second[idIdx].get(), task, it->second[idIdx]});
         it->second[idIdx]->Show();
         Logger::Log("ShowRewardedVideo-done:" + Slot(::Advertiser::AdMob, idIdx));
         return true;
@@ -358,25 +352,16 @@ void AdMob::RequestRewardedInterstitialAd(AdPlacement placement) {
                     it != rewardedInterstitialAds.end() && it->second.get() == raw)
                     rewardedInterstitialAds.erase(it);
                 RequestRewardedInterstitialAd(placement);
-                auto sit = m_showingRewardedInterstitial.find(placement);
-                if (sit != m_showingRewardedInterstitial.end() && sit->second.ad.get() == raw) {
-                    AdTaskPtr task = sit->second.task;
-                    m_showingRewardedInterstitial.erase(sit);
-                    if (task) task->OnAdCompletedSuccess(false, ::Advertiser::AdMob);
-                }
+                if (AdTaskPtr task = TakeShowing(m_showingRewardedInterstitials, raw))
+                    task->OnAdCompletedSuccess(false, ::Advertiser::AdMob);
             };
             ad->OnAdDidPresentFullScreenContent = []() {
                 engine::Log::Info("Rewarded interstitial ad has presented.");
             };
             ad->OnAdDidDismissFullScreenContent = [this, placement, raw]() {
                 engine::Log::Info("Rewarded interstitial ad has dismissed presentation.");
-                auto sit = m_showingRewardedInterstitial.find(placement);
-                AdTaskPtr task;
-                if (sit != m_showingRewardedInterstitial.end() && sit->second.ad.get() == raw) {
-                    task = sit->second.task;
-                    m_showingRewardedInterstitial.erase(sit);
-                }
-                if (task) task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
+                if (AdTaskPtr task = TakeShowing(m_showingRewardedInterstitials, raw))
+                    task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
                 if (auto it = rewardedInterstitialAds.find(placement);
                     it != rewardedInterstitialAds.end() && it->second.get() == raw)
                     rewardedInterstitialAds.erase(it);
@@ -392,8 +377,9 @@ bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
     m_rewardedInterstitialTask = task;
     const AdPlacement placement = task ? task->Placement : AdPlacement::Banner;
     auto it = rewardedInterstitialAds.find(placement);
-    if (it != rewardedInterstitialAds.end() && !m_showingRewardedInterstitial.contains(placement)) {
-        m_showingRewardedInterstitial[placement] = {it->second, task};
+    if (it != rewardedInterstitialAds.end() &&
+        !FindShowing(m_showingRewardedInterstitials, it->second.get())) {
+        PutShowing(m_showingRewardedInterstitials, {it->second.get(), task, it->second});
         std::weak_ptr<AdTask> weak = task;
         it->second->Show([weak](const admob::Reward& r) {
             engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + std::to_string(r.Amount));

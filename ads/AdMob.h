@@ -81,12 +81,6 @@ public:
     Admob_BigBanner* BigBanner() const { return m_bigBanner.get(); }
 
 private:
-    // A full-screen ad on screen and the task it was shown for: its closing decides that task.
-    template <class Ad>
-    struct Showing {
-        std::shared_ptr<Ad> ad;
-        AdTaskPtr task;
-    };
     void AttachBannerHandlers(admob::BannerView* view, int index);
     void AttachRewardHandlers(AdPlacement placement, int k, const std::shared_ptr<admob::RewardedAd>& ad);
     static std::string AdapterClass(const std::optional<admob::ResponseInfo>& info);
@@ -94,7 +88,7 @@ private:
     AdTaskPtr m_bannerTask, m_interstitialTask, m_rewardedTask, m_rewardedInterstitialTask;
     std::unique_ptr<Admob_BigBanner> m_bigBanner;
     std::shared_ptr<admob::BannerView> m_currentBannerView;
-    Showing<admob::InterstitialAd> m_showingInterstitial;
-    Showing<admob::RewardedAd> m_showingReward;
-    std::map<AdPlacement, Showing<admob::RewardedInterstitialAd>> m_showingRewardedInterstitial;
+    std::vector<Showing<admob::InterstitialAd>> m_showingInterstitials;
+    std::vector<Showing<admob::RewardedAd>> m_showingRewards;
+    std::vector<Showing<admob::RewardedInterstitialAd>> m_showingRewardedInterstitials;
 };

@@ -80,11 +80,8 @@ void FBAd::InitInterstitial() {
         };
         ad->InterstitialAdDidClose = [this, raw]() {
             Logger::Log("Interstitial ad closed.");
-            if (m_showingInterstitial.ad == raw) {
-                AdTaskPtr task = m_showingInterstitial.task;
-                m_showingInterstitial = {};
-                if (task) task->OnAdCompletedSuccess(::Advertiser::FBAd);
-            }
+            if (AdTaskPtr task = TakeShowing(m_showingInterstitials, raw))
+                task->OnAdCompletedSuccess(::Advertiser::FBAd);
             LoadInterstitial();
         };
         interstitialAds.push_back(ad);
@@ -105,7 +102,7 @@ bool FBAd::ShowInterstitial(AdTaskPtr task, int idIdx) {
     m_interstitialTask = task;
     const std::string id = GetPlacementId(AdPlacement::Interstitial, idIdx);
     if (idIdx >= 0 && idIdx < static_cast<int>(interstitialAds.size()) && interstitialAds[idIdx]->IsValid()) {
-        m_showingInterstitial = {interstitialAds[idIdx].get(), task};
+        PutShowing(m_showingInterstitials, {interstitialAds[idIdx].get(), task, interstitialAds[idIdx]});
         interstitialAds[idIdx]->Show();
         AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Interstitial, Name(), id);
         Logger::Log("ShowInterstitial-done:" + Slot(idIdx));
@@ -127,9 +124,7 @@ std::vector<std::shared_ptr<audience::RewardedVideoAd>> FBAd::InitRewardedVideoO
         ad->Register(ManagerObject());
         audience::RewardedVideoAd* raw = ad.get();
         auto decide = [this, raw](bool rewarded, bool last) {
-            if (m_showingReward.ad != raw) return;
-            AdTaskPtr task = m_showingReward.task;
-            if (last) m_showingReward = {};
+            AdTaskPtr task = last ? TakeShowing(m_showingRewards, raw) : FindShowing(m_showingRewards, raw);
             if (task) task->OnAdCompletedSuccess(rewarded, ::Advertiser::FBAd);
         };
         ad->RewardedVideoAdDidLoad = [this, id]() {
@@ -174,7 +169,7 @@ bool FBAd::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
         it != rewards.end() && idIdx >= 0 && idIdx < static_cast<int>(it->second.size())) {
         auto& ad = it->second[idIdx];
         if (ad->IsValid()) {
-            m_showingReward = {ad.get(), task};
+            PutShowing(m_showingRewards, {ad.get(), task, ad});
             ad->Show();
             AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, Name(), id);
             Logger::Log("ShowRewardedVideo-done:" + Slot(idIdx));

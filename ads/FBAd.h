@@ -39,14 +39,9 @@ public:
     const AdTaskPtr& BannerTask() const { return m_bannerTask; }
 
 private:
-    template <class Ad>
-    struct Showing {
-        Ad* ad = nullptr;
-        AdTaskPtr task;
-    };
     engine::GameObject* ManagerObject() const;
     void DisposeBanners();
     AdTaskPtr m_bannerTask, m_interstitialTask, m_rewardedTask;
-    Showing<audience::InterstitialAd> m_showingInterstitial;
-    Showing<audience::RewardedVideoAd> m_showingReward;
+    std::vector<Showing<audience::InterstitialAd>> m_showingInterstitials;
+    std::vector<Showing<audience::RewardedVideoAd>> m_showingRewards;
 };

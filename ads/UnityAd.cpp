@@ -99,7 +99,7 @@ bool UnityAd::ShowInterstitial(AdTaskPtr task, int idIdx) {
         HandOn(m_interstitialTask, task);
         return false;
     }
-    m_showingInterstitial = {placementId_video, task};
+    m_showing[placementId_video] = task;
     Advertisement::Show(placementId_video);
     Logger::Log("videoId show ----------------------- ");
     AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Interstitial, Name(), placementId_video);
@@ -119,7 +119,7 @@ bool UnityAd::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
         HandOn(m_rewardedTask, task);
         return false;
     }
-    m_showingReward = {id, task};
+    m_showing[id] = task;
     Advertisement::Show(id);
     Logger::Log("-------------------------------Show_UnityAd");
     AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, Name(),
@@ -147,8 +147,10 @@ void UnityAd::OnUnityAdsDidFinish(const std::string& placementId, ShowResult sho
     if (IsRewardPlacementId(placementId)) {
         // Only the show this adapter started for its task decides that task, once.
         AdTaskPtr t;
-        if (m_showingReward.task && m_showingReward.placementId == placementId)
-            t = std::exchange(m_showingReward, {}).task;
+        if (auto it = m_showing.find(placementId); it != m_showing.end()) {
+            t = it->second;
+            m_showing.erase(it);
+        }
         switch (showResult) {
             case ShowResult::Failed:
                 Logger::LogError("Video failed to show");
@@ -170,8 +172,10 @@ void UnityAd::OnUnityAdsDidFinish(const std::string& placementId, ShowResult sho
     }
     if (placementId == placementId_video) {
         AdTaskPtr t;
-        if (m_showingInterstitial.task && m_showingInterstitial.placementId == placementId)
-            t = std::exchange(m_showingInterstitial, {}).task;
+        if (auto it = m_showing.find(placementId); it != m_showing.end()) {
+            t = it->second;
+            m_showing.erase(it);
+        }
         if (t) {
             if (showResult == ShowResult::Failed)
                 t->ReqNextAd();

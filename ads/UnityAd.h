@@ -38,11 +38,8 @@ public:
     const AdTaskPtr& BannerTask() const { return m_bannerTask; }
 
 private:
-    struct Showing {
-        std::string placementId;
-        AdTaskPtr task;
-    };
     AdTaskPtr m_bannerTask, m_interstitialTask, m_rewardedTask;
-    Showing m_showingInterstitial, m_showingReward;
+    // The task each shown placement was shown for; its finish report decides that task only.
+    std::map<std::string, AdTaskPtr> m_showing;
     bool m_listening = false;
 };

@@ -24,7 +24,7 @@ void Fire(const F& f, A&&... a) {
 // The load flow every ad of this network shares.
 template <class Ad, class OnLoad, class OnFail>
 void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onLoad, OnFail onFail) {
-    if (ad.IsDisposed() || loading || loaded) return;
+    if (ad.IsDisposed() || loading || loaded || ad.Showing()) return;
     loading = true;
     adsim::LoadPlan p = adsim::PlanLoad(kNet, format);
     if (!p.answers) return;
@@ -95,9 +95,10 @@ bool InterstitialAd::Show() {
     if (!IsValid()) return false;
     m_loaded = false;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
-    if (!p.answers) return true;
     // This network reports a refused show only through the return value.
-    if (p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    m_showing = true;
+    if (!p.answers) return true;
     auto self = shared_from_this();
     double close = 0.05 + p.viewTime;
     Later(self, p.reorder ? close + 0.01 : 0.05, [](InterstitialAd& a) {
@@ -109,6 +110,7 @@ bool InterstitialAd::Show() {
         });
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
         Later(self, close + i * 0.02, [](InterstitialAd& a) {
+            a.m_showing = false;
             if (a.Deliverable()) Fire(a.InterstitialAdDidClose);
         });
     return true;
@@ -138,8 +140,9 @@ bool RewardedVideoAd::Show() {
     if (!IsValid()) return false;
     m_loaded = false;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    m_showing = true;
     if (!p.answers) return true;
-    if (p.outcome == adsim::ViewerOutcome::ShowFails) return false;
     auto self = shared_from_this();
     Later(self, 0.05, [](RewardedVideoAd& a) {
         if (a.Deliverable()) Fire(a.RewardedVideoAdWillLogImpression);
@@ -160,6 +163,7 @@ bool RewardedVideoAd::Show() {
     }
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
         Later(self, close + i * 0.02, [](RewardedVideoAd& a) {
+            a.m_showing = false;
             if (a.Deliverable()) Fire(a.RewardedVideoAdDidClose);
         });
     return true;

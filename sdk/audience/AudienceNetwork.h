@@ -26,6 +26,7 @@ public:
         m_loaded = false;
     }
     const std::string& PlacementId() const { return m_placementId; }
+    bool Showing() const { return m_showing; }
 
 protected:
     explicit AdBaseObject(std::string id) : m_placementId(std::move(id)) {}
@@ -33,6 +34,7 @@ protected:
     std::string m_placementId;
     engine::Ref<engine::GameObject> m_owner;
     bool m_loaded = false, m_loading = false, m_disposed = false;
+    bool m_showing = false;  // a full-screen ad on screen loads again only after it has closed
 };
 
 class AdView : public AdBaseObject, public std::enable_shared_from_this<AdView> {
