@@ -81,7 +81,7 @@ void Grid(Mesh& m, int cols, int rows, Pos pos, Nrm nrm) {
 }
 
 Vector3 Around(float s) {
-    // Clockwise seen from above, so that the side grid faces outwards with t going up.
+    // Counter-clockwise seen from above, so that a side grid with t going up faces outwards.
     float a = -s * 2.f * Mathf::PI;
     return {std::cos(a), 0.f, std::sin(a)};
 }
@@ -122,11 +122,11 @@ void Disc(Mesh& m, float y, bool up) {
     }
     for (int i = 0; i < kSegments; ++i) {
         uint32_t a = first + static_cast<uint32_t>(i), b = first + static_cast<uint32_t>((i + 1) % kSegments);
-        // Around() turns clockwise seen from above, so a-b is clockwise from the top.
+        // Around() turns counter-clockwise seen from above, and so does centre-a-b.
         if (up)
-            Tri(m, centre, b, a);
-        else
             Tri(m, centre, a, b);
+        else
+            Tri(m, centre, b, a);
     }
 }
 
