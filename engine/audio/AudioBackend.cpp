@@ -29,7 +29,6 @@ VoiceId NullAudioBackend::Play(std::shared_ptr<const AudioClip> clip, const Voic
     v.settings = settings;
     v.elapsed = 0.0;
     v.playing = true;
-    v.fresh = true;
     ++m_active;
     ++m_plays;
     return {slot, v.generation};
@@ -49,7 +48,9 @@ void NullAudioBackend::Update(VoiceId id, const VoiceSettings& settings) {
     if (Voice* v = Find(id)) v->settings = settings;
 }
 
-bool NullAudioBackend::IsPlaying(VoiceId id) const { return Find(id) != nullptr; }
+bool NullAudioBackend::IsPlaying(VoiceId id) const {
+    return Find(id) != nullptr;
+}
 
 double NullAudioBackend::PlaybackTime(VoiceId id) const {
     const Voice* v = Find(id);
@@ -61,11 +62,6 @@ void NullAudioBackend::Advance(double seconds) {
     for (uint32_t i = 0; i < m_voices.size(); ++i) {
         Voice& v = m_voices[i];
         if (!v.playing) continue;
-        // A voice started since the last advance begins at this one: time before its start is not its own.
-        if (v.fresh) {
-            v.fresh = false;
-            continue;
-        }
         v.elapsed += seconds;
         // Frame deltas summed in floating point land a hair either side of the length.
         if (v.elapsed + 1e-6 < v.length) continue;

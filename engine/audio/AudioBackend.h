@@ -37,7 +37,8 @@ public:
     // Seconds into the clip; 0 for an ended voice.
     virtual double PlaybackTime(VoiceId voice) const = 0;
     virtual void SetListenerVolume(float volume) = 0;
-    // Real seconds since the last call.
+    // Real seconds since the last call; the system catches the backend up before each start, so a
+    // voice counts only time after its own start.
     virtual void Advance(double seconds) = 0;
 };
 
@@ -64,7 +65,6 @@ private:
         double length = 0.0;
         uint32_t generation = 0;
         bool playing = false;
-        bool fresh = false;
     };
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;

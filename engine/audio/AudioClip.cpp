@@ -22,8 +22,8 @@ std::shared_ptr<AudioClip> Fail(std::string* error, std::string reason) {
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int64_t frames, int channels, int frequency) {
     if ((channels != 1 && channels != 2) || frequency <= 0 || frames < 0) {
-        Log::Error("AudioClip: cannot create '" + name + "' with " + std::to_string(channels) + " channels at " +
-                   std::to_string(frequency) + " Hz");
+        Log::Error("AudioClip: cannot create '" + name + "' with " + std::to_string(channels) +
+                   " channels at " + std::to_string(frequency) + " Hz");
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
@@ -49,7 +49,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view b, std::string na
         std::string_view id = b.substr(at, 4);
         uint32_t size = ReadU32(b, at + 4);
         size_t body = at + 8;
-        if (size > b.size() - body) return Fail(error, "chunk '" + std::string(id) + "' runs past the end of the file");
+        if (size > b.size() - body)
+            return Fail(error, "chunk '" + std::string(id) + "' runs past the end of the file");
         if (id == "fmt ") {
             if (size < 16) return Fail(error, "format chunk too short");
             format = ReadU16(b, body);

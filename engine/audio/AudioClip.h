@@ -22,7 +22,9 @@ public:
     // Frames: one sample per channel.
     int64_t samples() const { return m_samples; }
     // Seconds of playback.
-    float length() const { return m_frequency > 0 ? static_cast<float>(double(m_samples) / m_frequency) : 0.f; }
+    float length() const {
+        return m_frequency > 0 ? static_cast<float>(double(m_samples) / m_frequency) : 0.f;
+    }
     double lengthAsDouble() const { return m_frequency > 0 ? double(m_samples) / m_frequency : 0.0; }
     const std::vector<uint8_t>& data() const { return m_data; }
 
@@ -32,7 +34,8 @@ public:
 
     // Parses a RIFF WAVE image holding PCM 8 or 16 bit, mono or stereo. Anything else, or a header
     // whose sizes do not fit the bytes, gives none and the reason in error.
-    static std::shared_ptr<AudioClip> FromWav(std::string_view bytes, std::string name, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> FromWav(std::string_view bytes, std::string name,
+                                              std::string* error = nullptr);
 
     // The clip at a path under the assets folder ("AudioClip/Button_01"; the ".wav" ending may be left
     // off). A missing file gives none quietly; a malformed one gives none with an error line.

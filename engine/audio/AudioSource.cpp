@@ -30,7 +30,9 @@ void AudioSource::SetMute(bool on) {
     Push();
 }
 
-Vector3 AudioSource::position() const { return transform ? transform->position() : Vector3{}; }
+Vector3 AudioSource::position() const {
+    return transform ? transform->position() : Vector3{};
+}
 
 void AudioSource::Push() {
     if (!m_voice.valid()) return;
@@ -47,6 +49,7 @@ void AudioSource::Play() {
         return;
     }
     AudioSystem& sys = AudioSystem::Get();
+    sys.Sync();
     if (m_voice.valid()) sys.backend().Stop(m_voice);
     m_settings.position = position();
     m_pushedTransformVersion = transform->version();
@@ -95,7 +98,9 @@ void AudioSource::OnDestroy() {
     if (AudioSystem* sys = AudioSystem::Find()) sys->Unregister(this);
 }
 
-float AudioListener::volume() { return g_listenerVolume; }
+float AudioListener::volume() {
+    return g_listenerVolume;
+}
 
 void AudioListener::SetVolume(float v) {
     g_listenerVolume = std::clamp(v, 0.f, 1.f);

@@ -19,9 +19,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 void AudioSystem::Render() {
-    double now = World::Current().time().realtime;
-    m_backend->Advance(now - m_lastRealtime);
-    m_lastRealtime = now;
+    Sync();
     for (AudioSource* s : m_sources) {
         if (!s->m_voice.valid()) continue;
         uint32_t v = s->transform->version();
@@ -30,6 +28,12 @@ void AudioSystem::Render() {
         s->m_settings.position = s->transform->position();
         m_backend->Update(s->m_voice, s->m_settings);
     }
+}
+
+void AudioSystem::Sync() {
+    double now = World::Current().time().realtime;
+    if (now > m_lastRealtime) m_backend->Advance(now - m_lastRealtime);
+    m_lastRealtime = now;
 }
 
 void AudioSystem::Register(AudioSource* s) {

@@ -19,6 +19,8 @@ public:
     void Render() override;
 
     AudioBackend& backend() { return *m_backend; }
+    // Moves the backend on to the world's current real time.
+    void Sync();
     // Replaces the backend (the window build's sound output); voices of the old one end.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
 
