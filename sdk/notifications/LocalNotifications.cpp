@@ -183,6 +183,11 @@ void NotificationCenter::SetDataDir(const std::filesystem::path& dir) {
         std::filesystem::path aside = file;
         aside += ".damaged";
         std::error_code ec;
+        // An earlier damaged copy is kept too.
+        for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+            aside = file;
+            aside += ".damaged-" + std::to_string(n);
+        }
         std::filesystem::rename(file, aside, ec);
         engine::Log::Error(std::string("Notifications: schedule file is damaged (") + e.what() +
                            "); set aside as " + aside.filename().string());
