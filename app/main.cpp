@@ -1,6 +1,77 @@
+// The posewall program: the game in a window or headless, and the tools that share its code.
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
-int main() {
-    std::puts("posewall");
-    return 0;
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/SqlitePrefs.h"
+
+namespace {
+
+int RunGame(const app::Options& o) {
+    engine::DeviceProfile::SetCurrent(o.device);
+    if (o.assetsDir) engine::Resources::SetRoot(*o.assetsDir);
+    engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
+
+    std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
+    std::unique_ptr<engine::PrefsStore> prefs = engine::OpenSqlitePrefs(dataDir / "prefs.db");
+    engine::PlayerPrefs::SetStore(prefs.get());
+
+    int result = 0;
+    {
+        engine::World world;
+        engine::SceneManager::RegisterScene("Main", [](engine::Scene&) {});
+        engine::SceneManager::LoadScene("Main");
+
+        const int frames = o.frames.value_or(120);
+        using clock = std::chrono::steady_clock;
+        const auto frameTime = std::chrono::microseconds(16667);
+        auto last = clock::now();
+        auto next = last + frameTime;
+        for (int i = 0; i < frames; ++i) {
+            auto now = clock::now();
+            world.Frame(std::chrono::duration<double>(now - last).count());
+            last = now;
+            std::this_thread::sleep_until(next);
+            next += frameTime;
+        }
+        engine::Log::Info("posewall: ran " + std::to_string(frames) + " frames");
+    }
+    engine::PlayerPrefs::SetStore(nullptr);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "posewall: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        return 2;
+    }
+    const app::Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("posewall %s\n", POSEWALL_VERSION);
+        return 0;
+    }
+    if (!o.command.empty()) {
+        std::fprintf(stderr, "posewall: unknown command '%s'\n\n%s", o.command.c_str(), app::UsageText().c_str());
+        return 2;
+    }
+    return RunGame(o);
 }

@@ -100,6 +100,7 @@ protected:
 private:
     friend class World;
     friend class Scheduler;
+    friend class PhysicsSystem;  // hands out the trigger events after each physics step
     std::vector<RoutineHandle> m_routines;
     std::vector<uint32_t> m_invokes;  // scheduler ids of pending delayed calls
 };

@@ -4,12 +4,8 @@
 
 namespace engine {
 namespace {
-struct Slot {
-    Object* obj = nullptr;
-    uint32_t generation = 1;
-};
 struct Table {
-    std::vector<Slot> slots;
+    std::vector<ObjectRegistry::Slot> slots;
     std::vector<uint32_t> freeList;
     size_t live = 0;
 };
@@ -22,13 +18,6 @@ Table& table() {
 Object::Object() { ObjectRegistry::Add(this, m_slot, m_generation); }
 Object::~Object() { ObjectRegistry::Remove(m_slot); }
 
-Object* ObjectRegistry::Resolve(uint32_t slot, uint32_t generation) {
-    Table& t = table();
-    if (slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.obj : nullptr;
-}
-
 size_t ObjectRegistry::LiveCount() { return table().live; }
 
 void ObjectRegistry::Add(Object* obj, uint32_t& slot, uint32_t& generation) {
@@ -39,6 +28,8 @@ void ObjectRegistry::Add(Object* obj, uint32_t& slot, uint32_t& generation) {
     } else {
         slot = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back({});
+        s_slots = t.slots.data();
+        s_count = static_cast<uint32_t>(t.slots.size());
     }
     t.slots[slot].obj = obj;
     generation = t.slots[slot].generation;
@@ -47,7 +38,7 @@ void ObjectRegistry::Add(Object* obj, uint32_t& slot, uint32_t& generation) {
 
 void ObjectRegistry::Remove(uint32_t slot) {
     Table& t = table();
-    Slot& s = t.slots[slot];
+    ObjectRegistry::Slot& s = t.slots[slot];
     s.obj = nullptr;
     ++s.generation;
     t.freeList.push_back(slot);

@@ -25,13 +25,26 @@ private:
 // handle taken before reads as empty afterwards and a reused slot never answers an old handle.
 class ObjectRegistry {
 public:
-    static Object* Resolve(uint32_t slot, uint32_t generation);
+    // Inline: every handle dereference comes through here, many times a frame.
+    static Object* Resolve(uint32_t slot, uint32_t generation) {
+        if (slot >= s_count) return nullptr;
+        const Slot& s = s_slots[slot];
+        return s.generation == generation ? s.obj : nullptr;
+    }
     static size_t LiveCount();
+
+    struct Slot {
+        Object* obj = nullptr;
+        uint32_t generation = 1;
+    };
 
 private:
     friend class Object;
     static void Add(Object* obj, uint32_t& slot, uint32_t& generation);
     static void Remove(uint32_t slot);
+    // A view of the table kept in Object.cpp, refreshed whenever the table grows.
+    static inline const Slot* s_slots = nullptr;
+    static inline uint32_t s_count = 0;
 };
 
 template <class T>

@@ -16,11 +16,8 @@ Vector3 SafeInverse(Vector3 s) {
 
 void Transform::Touch() {
     ++m_version;
-    OnTransformChanged();
     for (Transform* c : m_children) c->Touch();
 }
-
-uint32_t Transform::version() const { return m_version; }
 
 void Transform::SetLocalPosition(Vector3 p) {
     m_localPosition = p;

@@ -66,10 +66,7 @@ public:
     Transform* Find(std::string_view path) const;
 
     // Bumped on every change of this transform or an ancestor; lets caches see movement cheaply.
-    uint32_t version() const;
-
-protected:
-    virtual void OnTransformChanged() {}
+    uint32_t version() const { return m_version; }
 
 private:
     friend class GameObject;

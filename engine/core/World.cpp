@@ -35,6 +35,8 @@ Registries& registries() {
 
 // ---------------------------------------------------------------- World
 
+bool World::Runnable(const Behaviour* b) { return b->m_started & b->m_enableCalled & !b->m_destroying; }
+
 World::World() : m_previous(g_current) {
     g_current = this;
     auto first = std::make_unique<Scene>();
@@ -119,8 +121,7 @@ void World::Frame(double realDelta) {
         size_t n = m_behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
-            if (b->m_started && !b->IsDestroying() && b->isActiveAndEnabled())
-                Guard("FixedUpdate", b, [&] { b->FixedUpdate(); });
+            if (Runnable(b)) Guard("FixedUpdate", b, [&] { b->FixedUpdate(); });
         }
         for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->FixedStep();
         t.inFixedStep = false;
@@ -137,7 +138,7 @@ void World::Frame(double realDelta) {
         size_t n = m_behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
-            if (b->m_started && !b->IsDestroying() && b->isActiveAndEnabled())
+            if (Runnable(b))
                 Guard("Update", b, [&] { b->Update(); });
         }
     }
@@ -153,7 +154,7 @@ void World::Frame(double realDelta) {
         size_t n = m_behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
-            if (b->m_started && !b->IsDestroying() && b->isActiveAndEnabled())
+            if (Runnable(b))
                 Guard("LateUpdate", b, [&] { b->LateUpdate(); });
         }
     }

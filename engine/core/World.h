@@ -141,6 +141,9 @@ private:
         LoadSceneMode mode;
     };
 
+    // Started, active and enabled (OnEnable ran, OnDisable has not), not being destroyed: read from
+    // the behaviour alone, so the frame loops touch one object per entry.
+    static bool Runnable(const Behaviour* b);
     void AddSystem(std::unique_ptr<WorldSystem> sys, std::type_index type);
     void Register(GameObject* go);
     void OnComponentAdded(Component* c);

@@ -1,14 +1,24 @@
 #pragma once
-// Alpha, interactability and pointer blocking applied to a whole UI subtree.
+// Alpha, interactability and pointer blocking applied to a whole UI subtree. Groups multiply down
+// the hierarchy; a group with ignoreParentGroups stops the groups above it from counting. Only
+// enabled groups count.
 #include "engine/core/Component.h"
 
 namespace engine {
+
+class Transform;
 
 class CanvasGroup : public Behaviour {
 public:
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    // The product of the alphas of the groups that apply to t.
+    static float AlphaFor(const Transform* t);
+    static bool InteractableFor(const Transform* t);
+    static bool BlocksRaycastsFor(const Transform* t);
 };
 
 }  // namespace engine

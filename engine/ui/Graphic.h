@@ -1,5 +1,9 @@
 #pragma once
 // Drawable UI elements: a colour with alpha, and for images a sprite and a fill amount.
+//
+// What is drawn is color × the renderer colour × the alpha of the canvas groups above. The renderer
+// colour is the tint that CrossFadeColor animates (buttons tint their target graphic with it), so a
+// fade never overwrites `color` that game code sets.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -8,11 +12,51 @@
 
 namespace engine {
 
+class Canvas;
+class RectTransform;
+
 class Graphic : public Behaviour {
 public:
     Color color = Color::white();
     // Whether the element takes pointer events (the UI event system reads it).
     bool raycastTarget = true;
+
+    // Fades the renderer colour to target over duration seconds, on real time when ignoreTimeScale
+    // (so it runs while the game is paused) and on game time otherwise. useAlpha = false keeps the
+    // current alpha; useRGB = false keeps the current colour channels. A duration of 0, or an inactive
+    // graphic, takes the target at once. A new fade replaces a running one from where it is.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha,
+                        bool useRGB = true);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    Color rendererColor() const { return m_rendererColor; }
+    // Stops a running fade.
+    void SetRendererColor(Color c);
+    bool isFading() const { return m_fading; }
+    // The colour a backend draws.
+    Color drawColor() const;
+
+    // Null when the object was not made with a RectTransform.
+    RectTransform* rectTransform() const;
+    // The nearest enabled canvas above (or on) the object; null outside any.
+    Canvas* canvas() const;
+
+protected:
+    // Subclasses that override these call the base.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class UISystem;
+    // Advances a running fade; false once it has ended.
+    bool StepFade(float scaledDt, float unscaledDt);
+    void StopFade();
+
+    Color m_rendererColor = Color::white();
+    Color m_fadeFrom{}, m_fadeTo{};
+    float m_fadeElapsed = 0.f, m_fadeDuration = 0.f;
+    bool m_fadeIgnoreTimeScale = true, m_fadeAlpha = true, m_fadeRGB = true;
+    bool m_fading = false;
+    bool m_registered = false;
 };
 
 class Image : public Graphic {
@@ -26,8 +70,8 @@ public:
     FillMethod fillMethod = FillMethod::Radial360;
 
     float fillAmount() const { return m_fillAmount; }
-    // Always kept within [0, 1].
-    void SetFillAmount(float v) { m_fillAmount = Mathf::Clamp01(v); }
+    // Always kept within [0, 1]; NaN counts as 0.
+    void SetFillAmount(float v) { m_fillAmount = v == v ? Mathf::Clamp01(v) : 0.f; }
 
 private:
     float m_fillAmount = 1.f;

@@ -1,0 +1,35 @@
+#pragma once
+// Command-line options of the posewall program.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/DeviceProfile.h"
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    // Frames to run before exiting; none runs until the window closes (or 120 frames headless).
+    std::optional<int> frames;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetsDir;
+    std::optional<uint32_t> seed;
+    engine::DeviceProfile device;
+    // A sub-command ("ads") takes the rest of the command line.
+    std::string command;
+    std::vector<std::string> commandArgs;
+};
+
+struct ParseResult {
+    Options options;
+    // Empty on success; otherwise what to tell the user.
+    std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#pragma once
+// Samples pointer input once a frame, before anything else of the input phase. Sources (the window
+// backend through PointerDevice, scripts and bots through ScriptedPointer) queue events; each frame
+// applies the queue in order until an event would give a button or finger a second edge in the same
+// frame, which waits for the next frame. So a press and release that arrive between two frames are
+// seen as a down frame followed by an up frame, never lost and never merged.
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/Gestures.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+// One event of a pointer source. Positions are screen pixels with the origin at the bottom left.
+struct PointerInput {
+    enum class Kind : int {
+        Down = 0,
+        Move = 1,
+        Up = 2,
+        // Scripted sources only: the events after it wait for the next frame.
+        EndOfFrame = 3,
+    };
+    Kind kind = Kind::Move;
+    // -1 for the mouse; a touch's finger id otherwise.
+    int pointerId = -1;
+    // Mouse button of Down and Up (0, 1, 2); unused for touches.
+    int button = 0;
+    Vector2 position{};
+};
+
+class InputSystem final : public WorldSystem {
+public:
+    static constexpr int kOrder = -1000;
+    static constexpr int kMouseButtons = 3;
+
+    InputSystem();
+    int Order() const override { return kOrder; }
+    void Input() override;
+
+    void Enqueue(const PointerInput& e);
+    // Events not yet applied.
+    size_t pendingCount() const { return m_queue.size() - m_head; }
+
+    bool buttonDown(int b) const { return Valid(b) && m_down[b]; }
+    bool buttonHeld(int b) const { return Valid(b) && m_held[b]; }
+    bool buttonUp(int b) const { return Valid(b) && m_up[b]; }
+    Vector2 mousePosition() const { return m_mouse; }
+    const std::vector<Touch>& touches() const { return m_touches; }
+    const std::vector<Finger>& fingers() const { return m_fingers; }
+
+private:
+    static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
+    void BeginFrame();
+    // False when the event has to wait for the next frame.
+    bool Apply(const PointerInput& e);
+    bool ApplyMouse(const PointerInput& e);
+    bool ApplyTouch(const PointerInput& e);
+    Touch* FindTouch(int id);
+    bool TouchEdged(int id) const;
+    void UpdateFingers();
+    Finger* FindFinger(int index);
+
+    std::vector<PointerInput> m_queue;
+    size_t m_head = 0;
+    Vector2 m_mouse{};
+    bool m_held[kMouseButtons] = {};
+    bool m_down[kMouseButtons] = {};
+    bool m_up[kMouseButtons] = {};
+    std::vector<Touch> m_touches;
+    std::vector<int> m_touchEdges;  // finger ids that began or ended this frame
+    int m_mouseTouch = -2;          // the finger id driving button 0, or -2 for none
+    std::vector<Finger> m_fingers;
+};
+
+// The window backend's way in: events pushed here reach the current world's input system.
+class PointerDevice {
+public:
+    static void Push(const PointerInput& e);
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// One instance per type, made only by Create. A class with a non-public constructor befriends
+// GGame::Singleton<itself>.
+#include <memory>
+
+namespace GGame {
+
+template <class T>
+class Singleton {
+public:
+    // A new T, replacing any earlier one.
+    static T* Create() {
+        _instance.reset(new T());
+        return _instance.get();
+    }
+    // None before Create; it never creates one by itself.
+    static T* Instance() { return _instance.get(); }
+    static void Destroy() { _instance.reset(); }
+
+private:
+    static inline std::unique_ptr<T> _instance;
+};
+
+}  // namespace GGame

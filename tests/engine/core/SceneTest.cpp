@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+class Marker : public Behaviour {
+public:
+    static inline int destroyed = 0;
+    static inline int started = 0;
+    int configured = 0;
+    int seenInAwake = -1;
+
+protected:
+    void Awake() override { seenInAwake = configured; }
+    void Start() override { ++started; }
+    void OnDestroy() override { ++destroyed; }
+};
+
+class Scenes : public testing_support::WorldFixture {
+protected:
+    Scenes() {
+        Marker::destroyed = 0;
+        Marker::started = 0;
+        SceneManager::RegisterScene("test.A", [](Scene&) { GameObject::Create("a1")->AddComponent<Marker>(); });
+        SceneManager::RegisterScene("test.B", [](Scene&) {
+            GameObject::Create("b1");
+            GameObject::Create("b2");
+        });
+    }
+};
+}  // namespace
+
+TEST_F(Scenes, LoadsApplyAtTheFrameBoundaryWithNotifications) {
+    std::vector<std::string> events;
+    SceneManager::AddSceneLoaded([&](Scene& s, LoadSceneMode m) {
+        events.push_back("loaded " + s.name + (m == LoadSceneMode::Additive ? " additive" : ""));
+    });
+    SceneManager::AddSceneUnloaded([&](Scene& s) { events.push_back("unloaded " + s.name); });
+
+    SceneManager::LoadScene("test.A");
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "Untitled") << "nothing happens before the frame ends";
+    RunFrames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "test.A");
+    ASSERT_EQ(SceneManager::GetActiveScene()->GetRootGameObjects().size(), 1u);
+
+    SceneManager::LoadScene("test.B", LoadSceneMode::Additive);
+    RunFrames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "test.A") << "an additive load keeps the active scene";
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+    ASSERT_NE(SceneManager::GetSceneByName("test.B"), nullptr);
+    EXPECT_EQ(SceneManager::GetSceneByName("test.B")->roots.size(), 2u);
+
+    SceneManager::LoadScene("test.B");
+    RunFrames(1);
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(Marker::destroyed, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"unloaded Untitled", "loaded test.A", "loaded test.B additive",
+                                                "unloaded test.A", "unloaded test.B", "loaded test.B"}));
+}
+
+TEST_F(Scenes, SurvivingObjectsOutliveSingleLoads) {
+    SceneManager::LoadScene("test.A");
+    RunFrames(1);
+    GameObject* keeper = GameObject::Create("keeper");
+    GameObject* child = GameObject::Create("child", keeper->transform);
+    child->AddComponent<Marker>();
+    DontDestroyOnLoad(keeper);
+    Ref<GameObject> k = keeper;
+    SceneManager::LoadScene("test.B");
+    RunFrames(1);
+    ASSERT_TRUE(k);
+    EXPECT_TRUE(k->scene()->persistent);
+    EXPECT_EQ(Marker::destroyed, 1) << "only the scene's own marker went";
+    SceneManager::LoadScene("test.A");
+    RunFrames(1);
+    EXPECT_TRUE(k);
+}
+
+TEST_F(Scenes, UnknownSceneIsLoggedAndIgnored) {
+    SceneManager::LoadScene("test.Missing");
+    RunFrames(1);
+    EXPECT_TRUE(log().Contains("no scene named 'test.Missing'", LogLevel::Error));
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "Untitled");
+}
+
+TEST_F(Scenes, TemplatesWakeAfterTheBuildAndStartBeforeFirstUpdate) {
+    Templates::Register("test.Thing", [](Transform* parent) {
+        GameObject* go = GameObject::Create("thing", parent);
+        go->AddComponent<Marker>()->configured = 7;
+        return go;
+    });
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* t = Instantiate("test.Thing", parent->transform);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->transform->parent(), parent->transform);
+    EXPECT_EQ(t->GetComponent<Marker>()->seenInAwake, 7) << "Awake sees what the builder set";
+    EXPECT_EQ(Marker::started, 0);
+    RunFrames(1);
+    EXPECT_EQ(Marker::started, 1);
+    EXPECT_EQ(Instantiate("test.Nothing"), nullptr);
+}
+
+TEST(Transforms, ParentingKeepsOrResetsWorldPosition) {
+    World world;
+    GameObject* p = GameObject::Create("p");
+    p->transform->SetPosition({10.f, 0.f, 0.f});
+    p->transform->SetRotation(Quaternion::Euler(0.f, 90.f, 0.f));
+    p->transform->SetLocalScale({2.f, 2.f, 2.f});
+    GameObject* c = GameObject::Create("c");
+    c->transform->SetPosition({10.f, 0.f, 4.f});
+    c->transform->SetParent(p->transform, true);
+    Vector3 w = c->transform->position();
+    EXPECT_NEAR(w.x, 10.f, 1e-4f);
+    EXPECT_NEAR(w.z, 4.f, 1e-4f);
+    Vector3 back = p->transform->InverseTransformPoint(p->transform->TransformPoint({1.f, 2.f, 3.f}));
+    EXPECT_NEAR(back.x, 1.f, 1e-4f);
+    EXPECT_NEAR(back.y, 2.f, 1e-4f);
+    EXPECT_NEAR(back.z, 3.f, 1e-4f);
+    GameObject* d = GameObject::Create("d");
+    d->transform->SetLocalPosition({1.f, 0.f, 0.f});
+    d->transform->SetParent(p->transform, false);
+    EXPECT_EQ(d->transform->localPosition(), (Vector3{1.f, 0.f, 0.f}));
+    // Rotated 90 degrees about y and scaled 2: local +x lands at world -z.
+    EXPECT_NEAR(d->transform->position().z, -2.f, 1e-4f);
+    LogCapture capture;
+    Log::SetEchoToStderr(false);
+    p->transform->SetParent(d->transform);
+    Log::SetEchoToStderr(true);
+    EXPECT_EQ(p->transform->parent(), nullptr) << "a cycle is refused";
+    EXPECT_TRUE(capture.Contains("cannot become a child", LogLevel::Error));
+}

@@ -1,0 +1,38 @@
+#include "engine/physics/PairSet.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+using engine::physics::PairSet;
+
+TEST(PairSet, KeyIgnoresOrder) {
+    EXPECT_EQ(PairSet::Key(3, 9), PairSet::Key(9, 3));
+    EXPECT_EQ(PairSet::First(PairSet::Key(9, 3)), 3u);
+    EXPECT_EQ(PairSet::Second(PairSet::Key(9, 3)), 9u);
+}
+
+// Heavy insert and erase traffic on a small key range, so that probe chains collide and wrap: every
+// answer must match an ordinary set.
+TEST(PairSet, MatchesAReferenceSetUnderChurn) {
+    PairSet set;
+    std::set<uint64_t> ref;
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<uint32_t> slot(0, 40);
+    for (int i = 0; i < 50000; ++i) {
+        uint64_t key = PairSet::Key(slot(rng), slot(rng));
+        if (rng() % 3 == 0) {
+            set.Erase(key);
+            ref.erase(key);
+        } else {
+            EXPECT_EQ(set.Mark(key, 1), ref.insert(key).second);
+        }
+        if (i % 97 == 0) {
+            for (uint32_t a = 0; a <= 40; a += 3)
+                for (uint32_t b = 0; b <= 40; b += 5)
+                    ASSERT_EQ(set.Contains(PairSet::Key(a, b)), ref.count(PairSet::Key(a, b)) == 1);
+        }
+        ASSERT_EQ(set.size(), ref.size());
+    }
+}
