@@ -4,7 +4,7 @@
 // input phase, once per finger and edge, after the frame's pointer state is sampled.
 #include <vector>
 
-#include "engine/input/EventList.h"
+#include "engine/core/EventList.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

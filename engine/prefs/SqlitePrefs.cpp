@@ -165,44 +165,36 @@ public:
     // Either a working store, or a failure saying whether the file should be set aside.
     static std::variant<std::unique_ptr<SqlitePrefs>, Failure> Open(const fs::path& file, PrefsSync sync);
 
+    // Reads come from the copy in memory; only changes reach the file.
     int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
-        auto it = m_entries.find(key);
-        if (it == m_entries.end()) return defaultValue;
-        if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
-        return defaultValue;
+        return m_cache->GetInt(key, defaultValue);
     }
     std::string GetString(std::string_view key, std::string_view defaultValue) const override {
-        auto it = m_entries.find(key);
-        if (it != m_entries.end())
-            if (auto* v = std::get_if<std::string>(&it->second)) return *v;
-        return std::string(defaultValue);
+        return m_cache->GetString(key, defaultValue);
     }
     void SetInt(std::string_view key, int32_t value) override {
         sqlite3_stmt* st = m_put.Get();
         BindKey(st, key);
         sqlite3_bind_int(st, 2, value);
         Finish(st, key, "saved");
-        Put(key, value);
+        m_cache->SetInt(key, value);
     }
     void SetString(std::string_view key, std::string_view value) override {
         sqlite3_stmt* st = m_put.Get();
         BindKey(st, key);
         BindText(st, 2, value);
         Finish(st, key, "saved");
-        Put(key, std::string(value));
+        m_cache->SetString(key, value);
     }
-    bool HasKey(std::string_view key) const override { return m_entries.find(key) != m_entries.end(); }
+    bool HasKey(std::string_view key) const override { return m_cache->HasKey(key); }
     void DeleteKey(std::string_view key) override {
         sqlite3_stmt* st = m_delete.Get();
         BindKey(st, key);
         Finish(st, key, "deleted");
-        auto it = m_entries.find(key);
-        if (it != m_entries.end()) m_entries.erase(it);
+        m_cache->DeleteKey(key);
     }
 
 private:
-    using Value = std::variant<int32_t, std::string>;
-
     explicit SqlitePrefs(Connection conn) : m_conn(std::move(conn)), m_db(m_conn.Get()) {}
 
     // Static binding: the view outlives the step, and Finish clears it before returning. An empty
@@ -226,14 +218,6 @@ private:
         }
     }
 
-    void Put(std::string_view key, Value v) {
-        auto it = m_entries.find(key);
-        if (it == m_entries.end())
-            m_entries.emplace(std::string(key), std::move(v));
-        else
-            it->second = std::move(v);
-    }
-
     int Load() {
         Statement st;
         int rc = st.Prepare(m_db, "SELECT key, value FROM prefs");
@@ -246,16 +230,15 @@ private:
                     int64_t v = sqlite3_column_int64(st.Get(), 1);
                     if (v >= std::numeric_limits<int32_t>::min() &&
                         v <= std::numeric_limits<int32_t>::max()) {
-                        m_entries.emplace(std::move(key), static_cast<int32_t>(v));
+                        m_cache->SetInt(key, static_cast<int32_t>(v));
                         continue;
                     }
                     break;
                 }
                 case SQLITE_TEXT: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 1));
-                    m_entries.emplace(
-                        std::move(key),
-                        std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st.Get(), 1))));
+                    m_cache->SetString(key, std::string_view(t ? t : "", static_cast<size_t>(
+                                                                             sqlite3_column_bytes(st.Get(), 1))));
                     continue;
                 }
                 default:
@@ -272,7 +255,7 @@ private:
     sqlite3* m_db;
     Statement m_put;
     Statement m_delete;
-    std::map<std::string, Value, std::less<>> m_entries;
+    std::unique_ptr<PrefsStore> m_cache = MakeMemoryPrefs();
 };
 
 std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::path& file, PrefsSync sync) {

@@ -1,7 +1,7 @@
 #pragma once
 // A selectable that tells its listeners when it is clicked: pressed and released over it while it
 // is active and interactable.
-#include "engine/input/EventList.h"
+#include "engine/core/EventList.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {

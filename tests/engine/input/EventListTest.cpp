@@ -1,4 +1,4 @@
-#include "engine/input/EventList.h"
+#include "engine/core/EventList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,22 @@
+#include "analytics/Analysis.h"
+
+#include "engine/core/World.h"
+#include "game/Game.h"
+
+std::vector<Analysis::BackendMaker>& Analysis::BackendMakers() {
+    static std::vector<BackendMaker> makers;
+    return makers;
+}
+
+void Analysis::Awake() {
+    if (Instance && Instance.get() != this) {
+        engine::Destroy(gameObject);
+        return;
+    }
+    engine::DontDestroyOnLoad(gameObject);
+    Instance = this;
+    for (const BackendMaker& make : BackendMakers())
+        if (std::unique_ptr<IAnalysis> backend = make ? make() : nullptr) list.push_back(std::move(backend));
+    for (const std::unique_ptr<IAnalysis>& backend : list) backend->Init();
+    GGame::Game::IsAnalysisInited = true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Settings of the build: service keys, unit identifiers and feature flags, read from one JSON file so
+// that no key or identifier is written into code. Values are addressed by dotted keys ("analytics.game_key")
+// through nested objects. Values may be secrets, so lookups never log a value.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class BuildSettings {
+public:
+    // The shipped settings file under the assets folder.
+    static std::filesystem::path DefaultPath();
+
+    // Reads the file. Empty on success; otherwise what is wrong, naming the file (missing, unreadable,
+    // not JSON, not an object). A failed load keeps the settings held before.
+    [[nodiscard]] std::string Load(const std::filesystem::path& path);
+    // The same over a text already read; origin names it in the error.
+    [[nodiscard]] std::string LoadText(std::string_view text, std::string_view origin);
+
+    bool Has(std::string_view dottedKey) const;
+    // A missing key gives the default; a value of another type gives the default and a warning naming
+    // the key (never the value).
+    std::string GetString(std::string_view dottedKey, std::string_view defaultValue = {}) const;
+    bool GetBool(std::string_view dottedKey, bool defaultValue = false) const;
+    // Whole numbers within 32 bits only; anything else is a value of another type.
+    int32_t GetInt(std::string_view dottedKey, int32_t defaultValue = 0) const;
+    // An array of texts; a missing key gives an empty list, other elements are skipped with a warning.
+    std::vector<std::string> GetStringList(std::string_view dottedKey) const;
+
+    // The file the settings came from; empty before a successful Load.
+    const std::filesystem::path& Path() const { return m_path; }
+
+    // The settings the running program uses; empty until the program loads them.
+    static BuildSettings& Current();
+
+private:
+    const nlohmann::json* Find(std::string_view dottedKey) const;
+    void WarnType(std::string_view dottedKey, const char* wanted) const;
+
+    nlohmann::json m_root = nlohmann::json::object();
+    std::filesystem::path m_path;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "game/User.h"
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/AttrName.h"
+
+User::User() {
+    Init();
+}
+
+void User::SetLevelNum(int32_t value) {
+    levelNum = value;
+    engine::PlayerPrefs::SetInt(AttrName::LevelNum, levelNum);
+}
+
+void User::Init() {
+    Keys.Init();
+    Coins.Init();
+    Points.Init();
+    SkinRewardToPlayed.Init();
+    ChestSkinPassed.Init();
+    Name.Init();
+    PlayCount.Init();
+    IsNoAds.Init();
+    CarSkin.Init();
+    LastSkinRewardLevel.Init();
+    Score.Init();
+    BestScore.Init();
+    IsNeedTutorials.Init();
+    VibratorEnable.Init();
+    SoundEnable.Init();
+    SetLevelNum(engine::PlayerPrefs::GetInt(AttrName::LevelNum, 1));
+    LevelPlayNew.Init();
+    LevelFailNew.Init();
+    LevelRetryNew.Init();
+    LevelFirstShowRevive.Init();
+}

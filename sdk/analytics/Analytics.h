@@ -1,0 +1,103 @@
+#pragma once
+// Stand-in for the analytics service: the operations a game calls (initialise; progression, design,
+// resource and ad events; custom dimension 01; remote configs; named timers), behaving as the service
+// does as seen from the game. Events are recorded in memory and appended, one JSON line each, to an
+// event log file. An event the service would reject by its rules is still recorded, with the reasons
+// in its warnings and a warning in the engine log. Remote configs arrive on the engine's main loop as
+// the simulation profile says (after a delay of real time, or never). Main-thread only.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/analytics/AnalyticsTypes.h"
+#include "sdk/analytics/EventRules.h"
+#include "sdk/analytics/SimulationProfile.h"
+
+namespace engine {
+class BuildSettings;
+}
+
+namespace sdk::analytics {
+
+// What the service is set up with at initialisation.
+struct InitOptions {
+    std::string GameKey;
+    std::string SecretKey;
+    std::string Build;
+    EventVocabulary Vocabulary;
+
+    // From the "analytics" section of the build settings: game_key, secret_key, build,
+    // resource_currencies, resource_item_types, custom_dimensions_01.
+    static InitOptions FromSettings(const engine::BuildSettings& settings);
+};
+
+using RemoteConfigsListenerId = uint64_t;
+
+class Analytics {
+public:
+    Analytics() = delete;
+
+    // The event log's usual name in the user's data directory.
+    static constexpr const char* EventLogFileName = "analytics_events.jsonl";
+
+    // Behaviour and event log of the run; called by the program (or a test) before Initialize (a profile
+    // given later applies to documents not yet delivered). An empty
+    // path keeps no log file; a file that cannot be opened is reported and the events stay in memory.
+    static void Configure(SimulationProfile profile, std::filesystem::path eventLogFile = {});
+    // Starts a session and schedules the profile's remote configs on the current world. A missing key is
+    // an error in the log and leaves the service uninitialised; a second call is ignored with a warning.
+    static void Initialize(const InitOptions& options);
+    static bool IsInitialized();
+    static const std::string& SessionId();
+
+    // Progression: part 1 is required; parts 2 and 3 are optional in order (an empty text is absent).
+    static void AddProgressionEvent(ProgressionStatus status, std::string_view p1, std::string_view p2 = {},
+                                    std::string_view p3 = {});
+    static void AddProgressionEvent(ProgressionStatus status, std::string_view p1, std::string_view p2,
+                                    std::string_view p3, int32_t score);
+    static void AddDesignEvent(std::string_view eventId);
+    static void AddDesignEvent(std::string_view eventId, float value);
+    static void AddResourceEvent(ResourceFlowType flow, std::string_view currency, float amount,
+                                 std::string_view itemType, std::string_view itemId);
+    static void AddAdEvent(AdAction action, AdType type, std::string_view sdkName,
+                           std::string_view placement);
+    // With the milliseconds the ad was shown.
+    static void AddAdEvent(AdAction action, AdType type, std::string_view sdkName, std::string_view placement,
+                           int64_t duration);
+    static void AddAdEvent(AdAction action, AdType type, std::string_view sdkName, std::string_view placement,
+                           AdError failReason);
+
+    // Attached to every event sent after it.
+    static void SetCustomDimension01(std::string_view value);
+    static const std::string& CustomDimension01();
+
+    // True once a remote-config document has arrived.
+    static bool IsRemoteConfigsReady();
+    // The text under key, or defaultValue when the configs are not ready or lack the key.
+    static std::string GetRemoteConfigsValueAsString(std::string_view key, std::string_view defaultValue);
+    // Called on the main loop each time a document arrives.
+    static RemoteConfigsListenerId AddRemoteConfigsListener(std::function<void()> listener);
+    static bool RemoveRemoteConfigsListener(RemoteConfigsListenerId id);
+
+    // Named timers on real time. Stop gives the elapsed milliseconds (paused spans not counted) and
+    // forgets the timer; an unknown name gives 0. Starting a running name starts it again.
+    static void StartTimer(std::string_view key);
+    static int64_t StopTimer(std::string_view key);
+    static void PauseTimer(std::string_view key);
+    static void ResumeTimer(std::string_view key);
+
+    // Every event since the last clear, oldest first.
+    static const std::vector<RecordedEvent>& Events();
+    static void ClearEvents();
+
+    // Back to a fresh process: no session, events, configs, listeners or timers; no profile or log file.
+    static void Reset();
+
+    // Delivers the documents that are due; the main-loop hook calls it once a frame.
+    static void DeliverDue(double realtime);
+};
+
+}  // namespace sdk::analytics

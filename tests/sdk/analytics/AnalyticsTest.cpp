@@ -1,0 +1,274 @@
+#include "sdk/analytics/Analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "tests/engine/prefs/TempDir.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+using namespace sdk::analytics;
+
+class AnalyticsTest : public testing_support::WorldFixture {
+protected:
+    AnalyticsTest() { Analytics::Reset(); }
+    ~AnalyticsTest() override { Analytics::Reset(); }
+
+    static InitOptions Keys() {
+        InitOptions o;
+        o.GameKey = "test-game-key";
+        o.SecretKey = "test-secret-key-value";
+        o.Build = "test";
+        return o;
+    }
+    static const RecordedEvent& Last() { return Analytics::Events().back(); }
+};
+
+struct IdRow {
+    std::string id;
+    bool accepted;
+};
+
+TEST_F(AnalyticsTest, DesignIdsOutsideTheServiceRulesAreRecordedWithAWarning) {
+    Analytics::Initialize(Keys());
+    const std::vector<IdRow> table = {
+        {"homepage:enter", true},
+        {"a:b:c:d:e", true},
+        {"tenjin:Name with (spaces) - and _.!?", true},
+        {"a:b:c:d:e:f", false},
+        {"", false},
+        {"homepage:", false},
+        {":enter", false},
+        {"homepage::enter", false},
+        {"banner:filling:com/ads", false},
+        {"tenjin:{\"key\":1}", false},
+        {"caf\xc3\xa9", false},
+        {std::string(64, 'x') + ":ok", true},
+        {std::string(65, 'x'), false},
+    };
+    for (const IdRow& row : table) {
+        SCOPED_TRACE(row.id);
+        Analytics::AddDesignEvent(row.id);
+        EXPECT_EQ(Last().EventId, row.id);
+        EXPECT_EQ(Last().Warnings.empty(), row.accepted);
+    }
+    EXPECT_EQ(Analytics::Events().size(), table.size() + 1);  // every one kept, after the session start
+    EXPECT_TRUE(log().Contains("the service would reject design 'a:b:c:d:e:f'", engine::LogLevel::Warning));
+}
+
+struct ProgressionRow {
+    ProgressionStatus status;
+    const char* p1;
+    const char* p2;
+    const char* p3;
+    bool accepted;
+};
+
+TEST_F(AnalyticsTest, ProgressionTakesOneToThreePartsInOrder) {
+    Analytics::Initialize(Keys());
+    const std::vector<ProgressionRow> table = {
+        {ProgressionStatus::Start, "game", "", "", true},
+        {ProgressionStatus::Complete, "game", "level", "", true},
+        {ProgressionStatus::Fail, "game", "level", "12", true},
+        {ProgressionStatus::Start, "", "level", "12", false},
+        {ProgressionStatus::Start, "game", "", "12", false},
+        {ProgressionStatus::Undefined, "game", "level", "12", false},
+        {ProgressionStatus::Start, "game", "lev:el", "12", false},
+    };
+    for (const ProgressionRow& row : table) {
+        SCOPED_TRACE(std::string(row.p1) + "|" + row.p2 + "|" + row.p3);
+        Analytics::AddProgressionEvent(row.status, row.p1, row.p2, row.p3);
+        EXPECT_EQ(Last().Warnings.empty(), row.accepted);
+    }
+}
+
+TEST_F(AnalyticsTest, ResourceEventsCheckFlowAmountAndTheConfiguredVocabulary) {
+    InitOptions o = Keys();
+    o.Vocabulary.ResourceCurrencies = {"gold"};
+    o.Vocabulary.ResourceItemTypes = {"car_get"};
+    Analytics::Initialize(o);
+    struct Row {
+        ResourceFlowType flow;
+        const char* currency;
+        float amount;
+        const char* itemType;
+        bool accepted;
+    };
+    const std::vector<Row> table = {
+        {ResourceFlowType::Sink, "gold", 10.f, "car_get", true},
+        {ResourceFlowType::Undefined, "gold", 10.f, "car_get", false},
+        {ResourceFlowType::Sink, "silver", 10.f, "car_get", false},
+        {ResourceFlowType::Sink, "gold2", 10.f, "car_get", false},
+        {ResourceFlowType::Sink, "gold", 0.f, "car_get", false},
+        {ResourceFlowType::Source, "gold", -1.f, "car_get", false},
+        {ResourceFlowType::Sink, "gold", 10.f, "steer_get", false},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(std::string(row.currency) + " " + row.itemType + " " + std::to_string(row.amount));
+        Analytics::AddResourceEvent(row.flow, row.currency, row.amount, row.itemType, "car_1");
+        EXPECT_EQ(Last().Warnings.empty(), row.accepted);
+    }
+}
+
+TEST_F(AnalyticsTest, AdEventsNeedAPlacement) {
+    Analytics::Initialize(Keys());
+    Analytics::AddAdEvent(AdAction::Show, AdType::RewardedVideo, "admob", "unit-1", int64_t{2500});
+    EXPECT_TRUE(Last().Warnings.empty());
+    EXPECT_EQ(Last().AdDuration, 2500);
+    Analytics::AddAdEvent(AdAction::FailedShow, AdType::Interstitial, "admob", "");
+    EXPECT_FALSE(Last().Warnings.empty());
+    Analytics::AddAdEvent(AdAction::FailedShow, AdType::Banner, "fb ad", "p", AdError::NoFill);
+    EXPECT_EQ(Last().ToJson()["ad_fail_show_reason"], "no_fill");
+}
+
+TEST_F(AnalyticsTest, EventsBeforeInitialisationAreKeptWithAWarning) {
+    Analytics::AddDesignEvent("homepage:enter");
+    ASSERT_EQ(Analytics::Events().size(), 1u);
+    EXPECT_EQ(Last().Warnings, (std::vector<std::string>{"sent before the service was initialised"}));
+}
+
+TEST_F(AnalyticsTest, InitialisingWithoutAKeyIsAnErrorThatNeverShowsTheOtherKey) {
+    InitOptions o = Keys();
+    o.GameKey.clear();
+    Analytics::Initialize(o);
+    EXPECT_FALSE(Analytics::IsInitialized());
+    EXPECT_TRUE(log().Contains("without a game key", engine::LogLevel::Error));
+    EXPECT_FALSE(log().Contains(o.SecretKey));
+
+    Analytics::Initialize(Keys());
+    Analytics::Initialize(Keys());
+    EXPECT_TRUE(log().Contains("already initialised", engine::LogLevel::Warning));
+    for (const engine::LogLine& line : log().Lines()) {
+        EXPECT_EQ(line.text.find(Keys().SecretKey), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(Keys().GameKey), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(AnalyticsTest, EveryEventIsAppendedToTheEventLogAsOneJsonLine) {
+    engine::test::TempDir dir;
+    SimulationProfile profile;
+    profile.Seed = 42;
+    Analytics::Configure(profile, dir.Path() / Analytics::EventLogFileName);
+    Analytics::Initialize(Keys());
+    Analytics::SetCustomDimension01("level-a");
+    Analytics::AddProgressionEvent(ProgressionStatus::Fail, "revival_get", "rewardVideo", "people", 12);
+    Analytics::AddResourceEvent(ResourceFlowType::Sink, "gold", 150.f, "steer_get", "steer_2");
+    Analytics::Reset();  // closes the file
+
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(engine::test::ReadBytes(dir.Path() / Analytics::EventLogFileName));
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["category"], "user");
+    EXPECT_EQ(lines[1]["category"], "progression");
+    EXPECT_EQ(lines[1]["event_id"], "Fail:revival_get:rewardVideo:people");
+    EXPECT_EQ(lines[1]["score"], 12);
+    EXPECT_EQ(lines[1]["custom_01"], "level-a");
+    EXPECT_EQ(lines[1]["client_ts"], testing_support::kDefaultUtcMs / 1000);
+    EXPECT_EQ(lines[2]["event_id"], "Sink:gold:steer_get:steer_2");
+    EXPECT_EQ(lines[2]["amount"], 150.0);
+    const std::string session = lines[0]["session_id"];
+    EXPECT_EQ(session.size(), 36u);
+    EXPECT_EQ(lines[2]["session_id"], session);
+    EXPECT_EQ(lines[0].dump().find(Keys().SecretKey), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, RemoteConfigsArriveOnTheMainLoopAfterTheirDelay) {
+    SimulationProfile profile;
+    profile.RemoteConfigs.push_back({1.5, {{"show_ad", "0"}}});
+    profile.RemoteConfigs.push_back({10.0, {{"banner", "1"}}});
+    Analytics::Configure(profile);
+    int told = 0;
+    Analytics::AddRemoteConfigsListener([&] { ++told; });
+    Analytics::Initialize(Keys());
+
+    RunSeconds(1.4);
+    EXPECT_FALSE(Analytics::IsRemoteConfigsReady());
+    EXPECT_EQ(Analytics::GetRemoteConfigsValueAsString("show_ad", "1"), "1");
+    RunSeconds(0.2);
+    EXPECT_TRUE(Analytics::IsRemoteConfigsReady());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(Analytics::GetRemoteConfigsValueAsString("show_ad", "1"), "0");
+
+    // A later document replaces the earlier one.
+    RunSeconds(9.0);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(Analytics::GetRemoteConfigsValueAsString("show_ad", "1"), "1");
+    EXPECT_EQ(Analytics::GetRemoteConfigsValueAsString("banner", "0"), "1");
+}
+
+TEST_F(AnalyticsTest, RemoteConfigsNeverArriveWhenTheProfileHasNone) {
+    int told = 0;
+    Analytics::AddRemoteConfigsListener([&] { ++told; });
+    Analytics::Initialize(Keys());
+    RunSeconds(60.0);
+    EXPECT_FALSE(Analytics::IsRemoteConfigsReady());
+    EXPECT_EQ(told, 0);
+}
+
+TEST_F(AnalyticsTest, NamedTimersCountRealTimeExceptWhilePaused) {
+    Analytics::Initialize(Keys());
+    Analytics::StartTimer("a");
+    RunSeconds(1.0);
+    Analytics::PauseTimer("a");
+    Analytics::PauseTimer("a");
+    RunSeconds(3.0);
+    Analytics::ResumeTimer("a");
+    RunSeconds(0.5);
+    EXPECT_NEAR(static_cast<double>(Analytics::StopTimer("a")), 1500.0, 50.0);
+    EXPECT_EQ(Analytics::StopTimer("a"), 0);  // forgotten once stopped
+}
+
+struct ProfileRow {
+    const char* text;
+    const char* error;  // part of the message; empty for a valid profile
+};
+
+TEST_F(AnalyticsTest, SimulationProfilesAreCheckedWithClearErrors) {
+    const std::vector<ProfileRow> table = {
+        {R"({"remoteConfigs": [{"afterSeconds": 2, "values": {"show_ad": "1", "in_startlv": 3}}]})", ""},
+        {R"({})", ""},
+        {R"({"seed": 7})", ""},
+        {R"({"remoteConfigs": [)", "not valid JSON"},
+        {R"([1, 2])", "must hold a JSON object"},
+        {R"({"remoteConfigs": {}})", "\"remoteConfigs\" must be a list"},
+        {R"({"remoteConfigs": [{"values": {}}]})", "remoteConfigs[0].afterSeconds"},
+        {R"({"remoteConfigs": [{"afterSeconds": -1, "values": {}}]})", "remoteConfigs[0].afterSeconds"},
+        {R"({"remoteConfigs": [{"afterSeconds": 1}]})", "remoteConfigs[0].values must be an object"},
+        {R"({"remoteConfigs": [{"afterSeconds": 1, "values": {"a": [1]}}]})",
+         "values.a must be a text or a number"},
+        {R"({"seed": -3})", "\"seed\""},
+    };
+    for (const ProfileRow& row : table) {
+        SCOPED_TRACE(row.text);
+        SimulationProfile p;
+        p.Seed = 99;
+        std::string error = SimulationProfile::Parse(row.text, "test.json", p);
+        if (*row.error == '\0') {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(row.error), std::string::npos) << error;
+            EXPECT_NE(error.find("test.json"), std::string::npos) << error;
+            EXPECT_EQ(p.Seed, 99u);  // left as it was
+        }
+    }
+    SimulationProfile p;
+    ASSERT_EQ(SimulationProfile::Parse(table[0].text, "test.json", p), "");
+    EXPECT_EQ(p.RemoteConfigs.at(0).Values.at("in_startlv"), "3");
+}
+
+TEST_F(AnalyticsTest, TheShippedProfileLoads) {
+    SimulationProfile p;
+    EXPECT_EQ(SimulationProfile::Load(SimulationProfile::DefaultPath(), p), "");
+    EXPECT_FALSE(p.RemoteConfigs.empty());
+    EXPECT_NE(SimulationProfile::Load("no/such/profile.json", p), "");
+}
+
+}  // namespace
