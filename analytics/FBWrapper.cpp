@@ -15,7 +15,7 @@ void FBWrapper::Init() {
             SocialSdk::SetAdvertiserTrackingEnabled(true);
         } else {
             // The SDK answers later on the main thread; this wrapper lives for the whole run.
-            SocialSdk::Init([this] { FB_InitCallback(); }, [this](bool shown) { OnHideUnity(shown); });
+            SocialSdk::Init([this] { FB_InitCallback(); }, [this](bool shown) { OnHideApp(shown); });
         }
     } catch (const std::exception& e) {
         engine::Log::Warning(e.what());
@@ -33,6 +33,6 @@ void FBWrapper::FB_InitCallback() {
     SocialSdk::SetAdvertiserTrackingEnabled(true);
 }
 
-void FBWrapper::OnHideUnity(bool /*isGameShown*/) {
+void FBWrapper::OnHideApp(bool /*isGameShown*/) {
     SocialSdk::SetAdvertiserTrackingEnabled(true);
 }

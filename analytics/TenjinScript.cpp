@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "analytics/GAWrapper.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
-
-#if __has_include("analytics/GAWrapper.h")
-#include "analytics/GAWrapper.h"
-#define POSEWALL_HAVE_GAWRAPPER 1
-#endif
-#if __has_include("engine/core/BuildSettings.h")
-#include "engine/core/BuildSettings.h"
-#define POSEWALL_HAVE_BUILD_SETTINGS 1
-#endif
 
 namespace {
 std::string Lower(std::string s) {
@@ -33,20 +26,14 @@ const char* TrueFalse(bool b) {
 }
 
 void ReportDeeplink(const std::string& text) {
-#ifdef POSEWALL_HAVE_GAWRAPPER
-    if (GAWrapper::Instance) GAWrapper::Instance->DE_Tenjin(text);
-#else
-    (void)text;
-#endif
+    if (GAWrapper* ga = GAWrapper::Instance.get()) ga->DE_Tenjin(text);
 }
 }  // namespace
 
 void TenjinScript::Awake() {
     engine::DontDestroyOnLoad(gameObject);
     TenjinHasConnected.Init();
-#ifdef POSEWALL_HAVE_BUILD_SETTINGS
-    m_apiKey = engine::BuildSettings::GetString("tenjin.apiKey", "");
-#endif
+    m_apiKey = engine::BuildSettings::Current().GetString("attribution.api_key");
 }
 
 void TenjinScript::Start() {

@@ -25,6 +25,6 @@ private:
     void TenjinConnectCheck();
     void TenjinConnect();
 
-    // A setting of the build ("tenjin.apiKey"); never logged.
+    // A setting of the build ("attribution.api_key"); never logged.
     std::string m_apiKey;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -9,18 +10,11 @@
 #include "sdk/notifications/LocalNotifications.h"
 #include "services/UTC.h"
 
-#if __has_include("analytics/GAWrapper.h")
-#include "analytics/GAWrapper.h"
-#define POSEWALL_HAVE_GAWRAPPER 1
-#endif
-
 namespace ln = local_notifications;
 
 namespace {
 void ReportPushEnter() {
-#ifdef POSEWALL_HAVE_GAWRAPPER
-    if (GAWrapper::Instance) GAWrapper::Instance->DE_PushEnter();
-#endif
+    if (GAWrapper* ga = GAWrapper::Instance.get()) ga->DE_PushEnter();
 }
 
 bool ParseDateTime(const std::string& s, engine::DateTime& out) {

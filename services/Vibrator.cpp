@@ -3,20 +3,11 @@
 #include "sdk/android/AndroidJava.h"
 #include "services/VibratorAndroid.h"
 
-#if __has_include("game/User.h")
 #include "game/Game.h"
 #include "game/User.h"
-#define POSEWALL_HAVE_USER 1
-#else
-#include "engine/prefs/PlayerPrefs.h"
-#endif
 
 bool Vibrator::SettingOn() {
-#ifdef POSEWALL_HAVE_USER
     return GGame::Game::User().VibratorEnable.Value();
-#else
-    return engine::PlayerPrefs::GetInt("VibratorEnable", 1) != 0;
-#endif
 }
 
 void Vibrator::VibratorMedium() {

@@ -2,23 +2,16 @@
 
 #include <vector>
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "sdk/android/AndroidJava.h"
 
-#if __has_include("engine/core/BuildSettings.h")
-#include "engine/core/BuildSettings.h"
-#define POSEWALL_HAVE_BUILD_SETTINGS 1
-#endif
-
 namespace {
+// The plug-in's fully qualified name is a setting of the app's Android build.
 std::string PluginClassName() {
-#ifdef POSEWALL_HAVE_BUILD_SETTINGS
-    return engine::BuildSettings::GetString("android.vibratorPluginClass", "");
-#else
-    return android_bridge::VibratorPluginClass();
-#endif
+    return engine::BuildSettings::Current().GetString("android.vibrator_plugin_class");
 }
 }  // namespace
 

@@ -1,17 +1,22 @@
 #include "sdk/android/AndroidJava.h"
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 
 namespace android_bridge {
+std::string VibratorPluginClass();
 namespace {
 Records& records() {
     static Records r;
     return r;
 }
-std::string& pluginClass() {
+std::string& explicitPluginClass() {
     static std::string name;
     return name;
+}
+std::string pluginClass() {
+    return VibratorPluginClass();
 }
 
 std::string Text(const JavaValue& v) {
@@ -134,10 +139,11 @@ void ClearRecorded() {
 }
 
 void SetVibratorPluginClass(std::string className) {
-    pluginClass() = std::move(className);
+    explicitPluginClass() = std::move(className);
 }
-const std::string& VibratorPluginClass() {
-    return pluginClass();
+std::string VibratorPluginClass() {
+    if (!explicitPluginClass().empty()) return explicitPluginClass();
+    return engine::BuildSettings::Current().GetString("android.vibrator_plugin_class");
 }
 
 void DeviceVibrate() {

@@ -91,10 +91,10 @@ struct Records {
 Records& Recorded();
 void ClearRecorded();
 
-// The fully qualified name under which the app's vibrator plug-in answers (a setting of the app's
-// Android build); empty means no plug-in class exists.
+// The fully qualified name under which the app's vibrator plug-in answers: the build setting
+// "android.vibrator_plugin_class" unless a test set another; empty means no plug-in class exists.
 void SetVibratorPluginClass(std::string className);
-const std::string& VibratorPluginClass();
+std::string VibratorPluginClass();
 // The simulated player activity class, whose static field "currentActivity" is the activity.
 inline constexpr std::string_view kPlayerActivityClass = "com.posewall.player.PlayerActivity";
 

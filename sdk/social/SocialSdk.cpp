@@ -1,5 +1,6 @@
 #include "sdk/social/SocialSdk.h"
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "sdk/common/MainThreadQueue.h"
 
@@ -23,11 +24,11 @@ bool SocialSdk::IsInitialized() {
     return state().initialized;
 }
 
-void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
+void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideApp) {
     State& s = state();
     s.record.calls.push_back("Init");
-    if (s.appId.empty()) throw std::runtime_error("Social SDK: no app id configured");
-    s.onHide = std::move(onHideUnity);
+    if (AppId().empty()) throw std::runtime_error("Social SDK: no app id configured");
+    s.onHide = std::move(onHideApp);
     bool succeeds = s.profile.initSucceeds;
     sdk_common::MainThreadQueue::Post(s.profile.initDelaySeconds, [succeeds, cb = std::move(onInitComplete)] {
         state().initialized = succeeds;
@@ -53,8 +54,9 @@ void SocialSdk::SetAdvertiserTrackingEnabled(bool on) {
 bool SocialSdk::AdvertiserTrackingEnabled() {
     return state().tracking;
 }
-const std::string& SocialSdk::AppId() {
-    return state().appId;
+std::string SocialSdk::AppId() {
+    if (!state().appId.empty()) return state().appId;
+    return engine::BuildSettings::Current().GetString("social.app_id");
 }
 void SocialSdk::SetAppId(std::string id) {
     state().appId = std::move(id);

@@ -19,12 +19,12 @@ class SocialSdk {
 public:
     static bool IsInitialized();
     // Throws std::runtime_error when no app id is configured.
-    static void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity);
+    static void Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideApp);
     static void ActivateApp();
     static void SetAdvertiserTrackingEnabled(bool on);
     static bool AdvertiserTrackingEnabled();
-    // The app id of the configured app.
-    static const std::string& AppId();
+    // The app id of the configured app: the build setting "social.app_id" unless set here.
+    static std::string AppId();
     static void SetAppId(std::string id);
 
     // The platform hides or shows the game (a full-screen SDK dialog); the hide-app callback hears it.

@@ -3,19 +3,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/WallClock.h"
 #include "sdk/notifications/LocalNotifications.h"
 #include "services/MobileNotifications.h"
 #include "services/UTC.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/analytics/AnalyticsFixture.h"
 
 using engine::DateTime;
 using engine::WallClock;
 namespace ln = local_notifications;
 
 namespace {
-class MobileNotificationsTest : public testing_support::WorldFixture {
+class MobileNotificationsTest : public testing_support::AnalyticsFixture {
 protected:
     MobileNotificationsTest() {
         dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) / "notifications" /
@@ -127,6 +128,33 @@ TEST_F(MobileNotificationsTest, EditorMessagesReplaceTheBuiltInOnesAndDuplicates
     auto* second = engine::GameObject::Create("MobileNotifications2")->AddComponent<MobileNotifications>();
     EXPECT_TRUE(second->gameObject->IsDestroying());
     EXPECT_EQ(MobileNotifications::Instance.get(), n);
+}
+
+TEST_F(MobileNotificationsTest, OpeningFromANotificationIsReportedAtThatStartOnly) {
+    MakeFacade();
+    auto pushEnters = [&] {
+        size_t n = 0;
+        for (const auto& e : EventsOf("design")) n += e.EventId == "push:enter";
+        return n;
+    };
+    StartApp();
+    EXPECT_EQ(pushEnters(), 0u);
+    int32_t id = ln::NotificationCenter::Scheduled()[2].Id;
+
+    // The next process is opened from a reminder.
+    if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
+    RunFrames(1);
+    ln::NotificationCenter::ResetForTests();
+    ln::NotificationCenter::SetDataDir(dir);
+    ln::NotificationCenter::SetLaunchNotification(id);
+    ASSERT_EQ(ln::NotificationCenter::GetLastNotificationIntent()->Content.Title,
+              MobileNotifications::BuiltInMessages()[2].Title);
+    engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
+    RunFrames(1);
+    EXPECT_EQ(pushEnters(), 1u);
+
+    StartApp();  // opened normally
+    EXPECT_EQ(pushEnters(), 1u);
 }
 
 TEST(UTCTest, EastEighthIsUtcPlusEightToWholeSeconds) {

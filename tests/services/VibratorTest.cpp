@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "game/Game.h"
+#include "game/User.h"
 #include "sdk/android/AndroidJava.h"
 #include "services/Vibrator.h"
 #include "services/VibratorAndroid.h"
@@ -16,16 +18,17 @@ protected:
     VibratorTest() {
         engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("android"));
         ab::ClearRecorded();
-        ab::SetVibratorPluginClass("com.posewall.plugin.Vibrator");
+        GGame::Game::Reset();
+        EXPECT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
         vib = engine::GameObject::Create("Vibrator")->AddComponent<VibratorAndroid>();
         RunFrames(1);
     }
     ~VibratorTest() override {
         VibratorAndroid::Instance.reset();
         ab::ClearRecorded();
-        ab::SetVibratorPluginClass("");
+        GGame::Game::Reset();
     }
-    void SetSetting(bool on) { engine::PlayerPrefs::SetInt("VibratorEnable", on ? 1 : 0); }
+    void SetSetting(bool on) { GGame::Game::User().VibratorEnable.SetValue(on); }
     size_t Shakes() const { return ab::Recorded().vibrations.size(); }
     VibratorAndroid* vib;
 };

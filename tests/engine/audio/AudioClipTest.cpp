@@ -59,7 +59,7 @@ std::string MakeWav(const WavSpec& w) {
 TEST(AudioClipWav, ReadsPcmFormatsAndLength) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavSpec wav;
         int channels, bits;
         int64_t frames;
         float seconds;
@@ -81,7 +81,7 @@ TEST(AudioClipWav, ReadsPcmFormatsAndLength) {
     };
     for (const Case& c : cases) {
         std::string error;
-        auto clip = AudioClip::FromWav(MakeWav(c.spec), "tone", &error);
+        auto clip = AudioClip::FromWav(MakeWav(c.wav), "tone", &error);
         ASSERT_TRUE(clip) << c.what << ": " << error;
         EXPECT_EQ(clip->channels(), c.channels) << c.what;
         EXPECT_EQ(clip->bitsPerSample(), c.bits) << c.what;
