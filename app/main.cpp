@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -24,6 +25,10 @@ int RunGame(const app::Options& o) {
     engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
 
     std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
+    if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
+        std::fprintf(stderr, "posewall: %s\n", error.c_str());
+        return 2;
+    }
     std::unique_ptr<engine::PrefsStore> prefs = engine::OpenSqlitePrefs(dataDir / "prefs.db");
     engine::PlayerPrefs::SetStore(prefs.get());
 
