@@ -1,10 +1,12 @@
 #include "analytics/Analysis.h"
 
+#include "analytics/FBWrapper.h"
 #include "engine/core/World.h"
 #include "game/Game.h"
 
 std::vector<Analysis::BackendMaker>& Analysis::BackendMakers() {
-    static std::vector<BackendMaker> makers;
+    // The social SDK's wrapper is the game's one back end.
+    static std::vector<BackendMaker> makers{[] { return std::make_unique<FBWrapper>(); }};
     return makers;
 }
 

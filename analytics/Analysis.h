@@ -18,8 +18,7 @@ public:
     // The back ends, in the order they are initialised.
     std::vector<std::unique_ptr<IAnalysis>> list;
 
-    // The back ends a new start-up component creates, in order. A back end joins the build by adding
-    // its maker here before the main scene is built.
+    // The back ends a new start-up component creates, in order: FBWrapper. Tests put their own here.
     static std::vector<BackendMaker>& BackendMakers();
 
 protected:

@@ -32,6 +32,10 @@ std::string UsageText() {
            "  --model NAME      device model name\n"
            "  --region CC       two-letter country code\n"
            "  --seed N          seed of the shared random generator\n"
+           "  --settings FILE   the build settings (service keys, unit ids, flags)\n"
+           "  --notifications   list the reminders scheduled in the data folder, then exit\n"
+           "  --launch-notification ID  start as if opened from that reminder\n"
+           "  --profile KIND=FILE  a simulation profile of a stand-in (analytics, attribution)\n"
            "  --version         print the version\n"
            "  --help            print this text\n";
 }
@@ -80,6 +84,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                     r.error = "--seed takes a whole number, not '" + *v + "'";
                 else
                     o.seed = s;
+            }
+        } else if (a == "--notifications") {
+            o.listNotifications = true;
+        } else if (a == "--launch-notification") {
+            if (auto v = value(a)) {
+                int32_t id = 0;
+                if (!ParseNumber(*v, id))
+                    r.error = "--launch-notification takes a reminder id, not '" + *v + "'";
+                else
+                    o.launchNotification = id;
+            }
+        } else if (a == "--settings") {
+            if (auto v = value(a)) o.settingsFile = *v;
+        } else if (a == "--profile") {
+            if (auto v = value(a)) {
+                size_t eq = v->find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == v->size())
+                    r.error = "--profile takes KIND=FILE, not '" + *v + "'";
+                else
+                    o.profiles[v->substr(0, eq)] = v->substr(eq + 1);
             }
         } else if (a == "--device") {
             if (auto v = value(a)) {

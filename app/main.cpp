@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -15,6 +16,8 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "layout/MainScene.h"
+#include "sdk/notifications/LocalNotifications.h"
 
 namespace {
 
@@ -24,13 +27,19 @@ int RunGame(const app::Options& o) {
     engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
 
     std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);  // a failure shows up as each file's own error
+    if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
+        std::fprintf(stderr, "posewall: %s\n", error.c_str());
+        return 2;
+    }
     std::unique_ptr<engine::PrefsStore> prefs = engine::OpenSqlitePrefs(dataDir / "prefs.db");
     engine::PlayerPrefs::SetStore(prefs.get());
 
     int result = 0;
     {
         engine::World world;
-        engine::SceneManager::RegisterScene("Main", [](engine::Scene&) {});
+        layout::RegisterScenes();
         engine::SceneManager::LoadScene("Main");
 
         const int frames = o.frames.value_or(120);
@@ -67,6 +76,13 @@ int main(int argc, char** argv) {
     }
     if (o.version) {
         std::printf("posewall %s\n", POSEWALL_VERSION);
+        return 0;
+    }
+    if (o.listNotifications) {
+        std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
+        auto lines = local_notifications::ListScheduled(dataDir);
+        if (lines.empty()) std::puts("no reminders scheduled");
+        for (const std::string& line : lines) std::puts(line.c_str());
         return 0;
     }
     if (!o.command.empty()) {

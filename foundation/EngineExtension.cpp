@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
@@ -31,6 +32,24 @@ Vector2 EngineExtension::Rotate(Vector2 v, float degrees) {
     float r = degrees * Mathf::Deg2Rad;
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+void EngineExtension::PlayParticle(Transform* trans) {
+    if (!trans) return;
+    for (Transform* c : trans->children())
+        if (auto* ps = c->gameObject->GetComponent<ParticleSystem>()) ps->Play();
+}
+
+void EngineExtension::StopParticle(Transform* trans) {
+    if (!trans) return;
+    for (Transform* c : trans->children())
+        if (auto* ps = c->gameObject->GetComponent<ParticleSystem>()) ps->Stop();
+}
+
+void EngineExtension::ScaleParticle(Transform* trans, float scale) {
+    if (!trans) return;
+    if (trans->gameObject->GetComponent<ParticleSystem>()) trans->SetLocalScale(trans->localScale() * scale);
+    for (Transform* c : trans->children()) ScaleParticle(c, scale);
 }
 
 void EngineExtension::SetInteractableColor(Button* button) {

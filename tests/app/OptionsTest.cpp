@@ -16,6 +16,9 @@ TEST(Options, FlagsAndErrors) {
         {{"--screen", "1080"}, "WIDTHxHEIGHT"},
         {{"--region", "USA"}, "two-letter"},
         {{"--bogus"}, "unknown option"},
+        {{"--launch-notification", "x"}, "reminder id"},
+        {{"--launch-notification", "3", "--notifications"}, ""},
+        {{"--profile", "analytics"}, "KIND=FILE"},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::ParseOptions(c.args);

@@ -6,6 +6,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "foundation/AnimationEvent.h"
@@ -94,4 +95,27 @@ TEST_F(EngineExtensionWorld, AnimationEventRelaysNamedClipEvents) {
     EXPECT_EQ(msg, "done");
     relay->onAnimEvent.reset();
     relay->OnAnimEvent(3);  // an event the layout never gave is simply not raised
+}
+
+TEST_F(EngineExtensionWorld, ParticleShortcutsReachDirectChildrenAndScaleEveryCarrier) {
+    GameObject* root = GameObject::Create("fx");
+    auto make = [](const char* name, Transform* parent) {
+        GameObject* go = GameObject::Create(name, parent);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->loop = true;
+        return ps;
+    };
+    ParticleSystem* child = make("child", root->transform);
+    ParticleSystem* grandchild = make("grandchild", child->transform);
+    grandchild->Stop();
+    EngineExtension::PlayParticle(root->transform);
+    EXPECT_TRUE(child->isPlaying());
+    EngineExtension::StopParticle(root->transform);
+    RunFrames(1);
+    EXPECT_FALSE(child->isEmitting());
+    EngineExtension::ScaleParticle(root->transform, 2.f);
+    EXPECT_EQ(root->transform->localScale(), Vector3::one()) << "no particle system on the root";
+    EXPECT_EQ(child->transform->localScale(), (Vector3{2.f, 2.f, 2.f}));
+    EXPECT_EQ(grandchild->transform->localScale(), (Vector3{2.f, 2.f, 2.f}));
 }

@@ -63,15 +63,16 @@ TEST_F(Lifecycle, OrderAcrossParentAndChildrenInsideABuild) {
         MakeRecorder("c2", p->transform);
         EXPECT_TRUE(g_calls.empty()) << "hooks wait for the end of the build";
     }
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c1.Awake", "c1.OnEnable", "c2.Awake",
-                                                 "c2.OnEnable"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c1.Awake", "c1.OnEnable",
+                                                 "c2.Awake", "c2.OnEnable"}));
     g_calls.clear();
     Recorder::recordFixed = true;
     // 0.02 s frames: exactly one fixed step each.
     RunFrames(1, 0.02);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Start", "c1.Start", "c2.Start", "p.FixedUpdate",
-                                                 "c1.FixedUpdate", "c2.FixedUpdate", "p.Update", "c1.Update",
-                                                 "c2.Update", "p.LateUpdate", "c1.LateUpdate", "c2.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.Start", "c1.Start", "c2.Start", "p.FixedUpdate", "c1.FixedUpdate",
+                                        "c2.FixedUpdate", "p.Update", "c1.Update", "c2.Update",
+                                        "p.LateUpdate", "c1.LateUpdate", "c2.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ObjectsCreatedAndDestroyedDuringUpdate) {
@@ -94,7 +95,8 @@ TEST_F(Lifecycle, ObjectsCreatedAndDestroyedDuringUpdate) {
     g_calls.clear();
     a->onUpdate = nullptr;
     RunFrames(1);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"n.Start", "a.Update", "n.Update", "a.LateUpdate", "n.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, HandleReadsLiveUntilTheFrameEndsAndEmptyAfter) {
@@ -151,7 +153,8 @@ TEST_F(Lifecycle, CreatedInactiveWakesOnFirstActivation) {
     EXPECT_TRUE(g_calls.empty());
     go->SetActive(true);
     RunFrames(1);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.Awake", "x.OnEnable", "x.Start", "x.Update", "x.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"x.Awake", "x.OnEnable", "x.Start", "x.Update", "x.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ThrowingHookIsLoggedAndOthersStillRun) {
@@ -174,4 +177,79 @@ TEST_F(Lifecycle, ComponentLookupsAcrossHierarchy) {
     EXPECT_EQ(p->GetComponentsInChildren<Recorder>(true).size(), 3u);
     EXPECT_EQ(FindObjectOfType<Recorder>(), p);
     EXPECT_EQ(p->transform->Find("c/g"), g->transform);
+}
+
+namespace {
+// Does something to the world from inside one of its own hooks.
+class Meddler : public Behaviour {
+public:
+    std::function<void(Meddler*)> awake, enable, destroy, update, disable;
+
+protected:
+    void Awake() override {
+        if (awake) awake(this);
+    }
+    void OnEnable() override {
+        if (enable) enable(this);
+    }
+    void Update() override {
+        if (update) update(this);
+    }
+    void OnDisable() override {
+        if (disable) disable(this);
+    }
+    void OnDestroy() override {
+        if (destroy) destroy(this);
+    }
+};
+
+Meddler* MakeMeddler(const char* name, std::function<void(Meddler*)> setup) {
+    BuildScope build;
+    auto* m = GameObject::Create(name)->AddComponent<Meddler>();
+    setup(m);
+    return m;
+}
+}  // namespace
+
+TEST_F(Lifecycle, HooksThatCreateOrDestroyAreSafe) {
+    Ref<GameObject> spawned, victim;
+    victim = GameObject::Create("victim");
+    // Destroys itself while waking: never updated, gone at the frame's end.
+    Ref<Meddler> selfDestroying =
+        MakeMeddler("self", [](Meddler* m) { m->awake = [](Meddler* me) { Destroy(me->gameObject); }; });
+    // Creates an object and destroys another from its destroy hook.
+    Meddler* chain = MakeMeddler("chain", [&](Meddler* m) {
+        m->destroy = [&](Meddler*) {
+            spawned = GameObject::Create("spawned");
+            Destroy(victim.get());
+        };
+    });
+    // Hides itself when enabled: ends inactive.
+    Meddler* shy = MakeMeddler(
+        "shy", [](Meddler* m) { m->enable = [](Meddler* me) { me->gameObject->SetActive(false); }; });
+    // Destroys itself during its own update, twice over.
+    Ref<Meddler> twice = MakeMeddler("twice", [](Meddler* m) {
+        m->update = [](Meddler* me) {
+            Destroy(me->gameObject);
+            Destroy(me->gameObject);
+        };
+    });
+    RunFrames(1);
+    EXPECT_FALSE(selfDestroying);
+    EXPECT_FALSE(twice);
+    EXPECT_FALSE(shy->gameObject->activeSelf());
+    Destroy(chain->gameObject);
+    RunFrames(1);
+    EXPECT_TRUE(spawned) << "an object made in a destroy hook lives on";
+    EXPECT_FALSE(victim) << "an object destroyed from a destroy hook goes in the same frame";
+}
+
+TEST_F(Lifecycle, DeactivatingAnotherDuringUpdateSkipsItsUpdateThisFrame) {
+    Recorder* a = MakeRecorder("a");
+    Recorder* b = MakeRecorder("b");
+    RunFrames(1);
+    g_calls.clear();
+    a->onUpdate = [&](Recorder*) { b->gameObject->SetActive(false); };
+    RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "b.OnDisable", "a.LateUpdate"}));
 }

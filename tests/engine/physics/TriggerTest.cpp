@@ -138,6 +138,7 @@ TEST_F(Triggers, AHandlerThatRemovesAnObjectStopsItsLaterEventsOfTheStep) {
         events.clear();
         // Two body parts reach the gem in the same step; the gem goes at its first event.
         Collider* gem = Make("gem", {0, 0, 5}, true, false);
+        Ref<Collider> gemAlive = gem;  // the "destroyed" case frees it
         gem->GetComponent<Recorder>()->onEnter = [&](Recorder* r, Collider*) { c.remove(r); };
         Collider* hand = Make<SphereCollider>("hand", {0.2f, 0, 0}, false, true);
         Collider* foot = Make<SphereCollider>("foot", {-0.2f, 0, 0}, false, true);
@@ -153,7 +154,7 @@ TEST_F(Triggers, AHandlerThatRemovesAnObjectStopsItsLaterEventsOfTheStep) {
         EXPECT_LE(Count(true, heard, "gem"), 1);
         Step();
         EXPECT_EQ(Count(false, "gem", "hand") + Count(false, "gem", "foot"), 0) << "no exit when removed";
-        Destroy(gem->gameObject);
+        if (gemAlive) Destroy(gemAlive->gameObject);
         Destroy(hand->gameObject);
         Destroy(foot->gameObject);
         Step();

@@ -1,0 +1,14 @@
+#pragma once
+// Starts the social SDK and reports app activation; one of the analytics back ends started at
+// start-up.
+#include "analytics/IAnalysis.h"
+
+class FBWrapper : public IAnalysis {
+public:
+    // Any error of the SDK start is caught here and logged as a warning.
+    void Init() override;
+    // Completion callback of the SDK's initialisation.
+    void FB_InitCallback();
+    // Hide-app callback: whether the game is shown.
+    void OnHideApp(bool isGameShown);
+};

@@ -1,0 +1,200 @@
+#include "engine/render/Mesh.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/math/Mathf.h"
+
+namespace engine {
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        m_bounds = Bounds{};
+    } else {
+        Vector3 lo = vertices[0], hi = vertices[0];
+        for (const Vector3& v : vertices) {
+            lo = Vector3::Min(lo, v);
+            hi = Vector3::Max(hi, v);
+        }
+        m_bounds.SetMinMax(lo, hi);
+    }
+    ++m_version;
+}
+
+namespace {
+constexpr int kSegments = 24;  // around the axis of round shapes
+constexpr int kRings = 16;     // from pole to pole of a sphere
+
+uint32_t Add(Mesh& m, Vector3 p, Vector3 n, Vector2 t) {
+    m.vertices.push_back(p);
+    m.normals.push_back(n);
+    m.uv.push_back(t);
+    return static_cast<uint32_t>(m.vertices.size() - 1);
+}
+
+void Tri(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
+    m.triangles.insert(m.triangles.end(), {a, b, c});
+}
+
+// A quad a-b-c-d counter-clockwise seen from the front.
+void Quad(Mesh& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    Tri(m, a, b, c);
+    Tri(m, a, c, d);
+}
+
+void BuildCube(Mesh& m) {
+    // Each face: its normal and two in-plane axes u, v with u x v = normal.
+    const std::array<std::array<Vector3, 3>, 6> faces = {{
+        {Vector3::right(), Vector3::back(), Vector3::up()},
+        {Vector3::left(), Vector3::forward(), Vector3::up()},
+        {Vector3::up(), Vector3::right(), Vector3::back()},
+        {Vector3::down(), Vector3::right(), Vector3::forward()},
+        {Vector3::forward(), Vector3::right(), Vector3::up()},
+        {Vector3::back(), Vector3::left(), Vector3::up()},
+    }};
+    for (const auto& f : faces) {
+        Vector3 n = f[0], u = f[1], v = f[2];
+        Vector3 c = n * 0.5f;
+        // u x v must point along n for counter-clockwise winding.
+        if (Vector3::Dot(Vector3::Cross(u, v), n) < 0.f) u = -u;
+        uint32_t a = Add(m, c - u * 0.5f - v * 0.5f, n, {0.f, 0.f});
+        uint32_t b = Add(m, c + u * 0.5f - v * 0.5f, n, {1.f, 0.f});
+        uint32_t d = Add(m, c + u * 0.5f + v * 0.5f, n, {1.f, 1.f});
+        uint32_t e = Add(m, c - u * 0.5f + v * 0.5f, n, {0.f, 1.f});
+        Quad(m, a, b, d, e);
+    }
+}
+
+// A grid of (cols + 1) x (rows + 1) vertices over a surface given by pos(s, t), s and t in [0, 1];
+// the surface's front is the side of d(pos)/ds x d(pos)/dt.
+template <class Pos, class Nrm>
+void Grid(Mesh& m, int cols, int rows, Pos pos, Nrm nrm) {
+    uint32_t base = static_cast<uint32_t>(m.vertices.size());
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= cols; ++c) {
+            float s = static_cast<float>(c) / cols, t = static_cast<float>(r) / rows;
+            Add(m, pos(s, t), nrm(s, t), {s, t});
+        }
+    auto idx = [&](int c, int r) { return base + static_cast<uint32_t>(r * (cols + 1) + c); };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) Quad(m, idx(c, r), idx(c + 1, r), idx(c + 1, r + 1), idx(c, r + 1));
+}
+
+Vector3 Around(float s) {
+    // Counter-clockwise seen from above, so that a side grid with t going up faces outwards.
+    float a = -s * 2.f * Mathf::PI;
+    return {std::cos(a), 0.f, std::sin(a)};
+}
+
+void BuildSphereLike(Mesh& m, float radius, float halfCylinder) {
+    // Lower cap, optional straight part, upper cap: rings of latitude from -90 to 90 degrees.
+    auto ringPos = [&](float s, float lat, float yOffset) {
+        Vector3 dir = Around(s) * std::cos(lat) + Vector3::up() * std::sin(lat);
+        return dir * radius + Vector3::up() * yOffset;
+    };
+    auto ringNrm = [&](float s, float lat) {
+        return Around(s) * std::cos(lat) + Vector3::up() * std::sin(lat);
+    };
+    int half = kRings / 2;
+    Grid(
+        m, kSegments, half,
+        [&](float s, float t) { return ringPos(s, (t - 1.f) * Mathf::PI * 0.5f, -halfCylinder); },
+        [&](float s, float t) { return ringNrm(s, (t - 1.f) * Mathf::PI * 0.5f); });
+    if (halfCylinder > 0.f)
+        Grid(
+            m, kSegments, 1,
+            [&](float s, float t) {
+                return Around(s) * radius + Vector3::up() * (t * 2.f - 1.f) * halfCylinder;
+            },
+            [&](float s, float) { return Around(s); });
+    Grid(
+        m, kSegments, half, [&](float s, float t) { return ringPos(s, t * Mathf::PI * 0.5f, halfCylinder); },
+        [&](float s, float t) { return ringNrm(s, t * Mathf::PI * 0.5f); });
+}
+
+void Disc(Mesh& m, float y, bool up) {
+    Vector3 n = up ? Vector3::up() : Vector3::down();
+    uint32_t centre = Add(m, {0.f, y, 0.f}, n, {0.5f, 0.5f});
+    uint32_t first = static_cast<uint32_t>(m.vertices.size());
+    for (int i = 0; i < kSegments; ++i) {
+        Vector3 d = Around(static_cast<float>(i) / kSegments);
+        Add(m, d * 0.5f + Vector3{0.f, y, 0.f}, n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f});
+    }
+    for (int i = 0; i < kSegments; ++i) {
+        uint32_t a = first + static_cast<uint32_t>(i), b = first + static_cast<uint32_t>((i + 1) % kSegments);
+        // Around() turns counter-clockwise seen from above, and so does centre-a-b.
+        if (up)
+            Tri(m, centre, a, b);
+        else
+            Tri(m, centre, b, a);
+    }
+}
+
+void BuildCylinder(Mesh& m) {
+    Grid(
+        m, kSegments, 1, [](float s, float t) { return Around(s) * 0.5f + Vector3::up() * (t * 2.f - 1.f); },
+        [](float s, float) { return Around(s); });
+    Disc(m, 1.f, true);
+    Disc(m, -1.f, false);
+}
+
+void BuildPlane(Mesh& m) {
+    Grid(
+        m, 10, 10,
+        [](float s, float t) {
+            return Vector3{s * 10.f - 5.f, 0.f, 5.f - t * 10.f};
+        },
+        [](float, float) { return Vector3::up(); });
+}
+
+void BuildQuad(Mesh& m) {
+    uint32_t a = Add(m, {-0.5f, -0.5f, 0.f}, Vector3::back(), {0.f, 0.f});
+    uint32_t b = Add(m, {0.5f, -0.5f, 0.f}, Vector3::back(), {1.f, 0.f});
+    uint32_t c = Add(m, {0.5f, 0.5f, 0.f}, Vector3::back(), {1.f, 1.f});
+    uint32_t d = Add(m, {-0.5f, 0.5f, 0.f}, Vector3::back(), {0.f, 1.f});
+    // Counter-clockwise seen from -z.
+    Quad(m, a, d, c, b);
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::BuildPrimitive(PrimitiveType type) {
+    auto m = std::make_shared<Mesh>();
+    switch (type) {
+        case PrimitiveType::Sphere:
+            m->name = "Sphere";
+            BuildSphereLike(*m, 0.5f, 0.f);
+            break;
+        case PrimitiveType::Capsule:
+            m->name = "Capsule";
+            BuildSphereLike(*m, 0.5f, 0.5f);
+            break;
+        case PrimitiveType::Cylinder:
+            m->name = "Cylinder";
+            BuildCylinder(*m);
+            break;
+        case PrimitiveType::Cube:
+            m->name = "Cube";
+            BuildCube(*m);
+            break;
+        case PrimitiveType::Plane:
+            m->name = "Plane";
+            BuildPlane(*m);
+            break;
+        case PrimitiveType::Quad:
+            m->name = "Quad";
+            BuildQuad(*m);
+            break;
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
+    static std::array<std::shared_ptr<Mesh>, 6> cache;
+    auto i = static_cast<size_t>(type);
+    if (i >= cache.size()) return nullptr;
+    if (!cache[i]) cache[i] = BuildPrimitive(type);
+    return cache[i];
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Triangle meshes, and the built-in primitive shapes in their usual sizes: a unit cube, a sphere of
+// diameter 1, a capsule and a cylinder 2 high with radius 0.5, a 10 x 10 plane facing up and a
+// 1 x 1 quad facing the default camera (towards -z).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+enum class PrimitiveType : int { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 };
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uv;
+    // Three vertex indices per triangle, counter-clockwise seen from the front.
+    std::vector<uint32_t> triangles;
+
+    const Bounds& bounds() const { return m_bounds; }
+    // Call after changing the vertices.
+    void RecalculateBounds();
+    // Bumped by RecalculateBounds and MarkChanged; a backend re-uploads on change.
+    uint32_t version() const { return m_version; }
+    void MarkChanged() { ++m_version; }
+
+    // The shared mesh of a primitive, built once per process. Treat it as read-only.
+    static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+    // A fresh mesh of the shape, for callers that want to change it.
+    static std::shared_ptr<Mesh> BuildPrimitive(PrimitiveType type);
+
+private:
+    Bounds m_bounds;
+    uint32_t m_version = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+const Mesh* MeshRenderer::mesh() const {
+    auto* f = gameObject->GetComponent<MeshFilter>();
+    return f ? f->sharedMesh.get() : nullptr;
+}
+
+Bounds MeshRenderer::bounds() const {
+    const Mesh* m = mesh();
+    if (!m) return Bounds{transform->position(), Vector3::zero()};
+    return TransformBounds(localToWorldMatrix(), m->bounds());
+}
+
+GameObject* CreatePrimitive(PrimitiveType type, Transform* parent) {
+    static const char* const names[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
+    auto i = static_cast<size_t>(type);
+    GameObject* go = GameObject::Create(i < 6 ? names[i] : "Primitive", parent);
+    go->AddComponent<MeshFilter>()->sharedMesh = Mesh::Primitive(type);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
+    return go;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Meshes in the world: the filter holds the mesh, the renderer draws it with its material.
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> sharedMesh;
+};
+
+class MeshRenderer : public Renderer {
+public:
+    MeshRenderer() : Renderer(DrawKind::Mesh) {}
+    // The mesh of the object's filter, or none.
+    const Mesh* mesh() const;
+    // The mesh's bounds in world space; an empty box at the object's position without a mesh.
+    Bounds bounds() const override;
+};
+
+// An object with a filter holding the primitive's shared mesh and a renderer with a new default
+// material of its own.
+GameObject* CreatePrimitive(PrimitiveType type, Transform* parent = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+constexpr int kTransparentQueue = 2500;
+constexpr int kDefaultTransparentQueue = 3000;
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+// The six planes of the view volume of a clip matrix, normals inwards.
+void FrustumPlanes(const Matrix4x4& vp, Plane out[6]) {
+    auto row = [&](int r) { return Vector4{vp.Get(r, 0), vp.Get(r, 1), vp.Get(r, 2), vp.Get(r, 3)}; };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto make = [](Vector4 a, Vector4 b, float s) {
+        return Plane{{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z}, a.w + s * b.w};
+    };
+    out[0] = make(r3, r0, 1.f);
+    out[1] = make(r3, r0, -1.f);
+    out[2] = make(r3, r1, 1.f);
+    out[3] = make(r3, r1, -1.f);
+    out[4] = make(r3, r2, 1.f);
+    out[5] = make(r3, r2, -1.f);
+}
+
+bool Outside(const Plane planes[6], const Bounds& b) {
+    for (int i = 0; i < 6; ++i) {
+        const Plane& p = planes[i];
+        float r =
+            std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
+        if (Vector3::Dot(p.n, b.center) + p.d + r < 0.f) return true;
+    }
+    return false;
+}
+
+bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return a.queue < kTransparentQueue ? a.depth < b.depth : a.depth > b.depth;
+}
+
+bool HasImageHandler(const Camera& cam) {
+    for (auto& c : cam.gameObject->components()) {
+        if (c->IsDestroying() || !dynamic_cast<RenderImageHandler*>(c.get())) continue;
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b || b->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+}  // namespace
+
+RenderSystem::RenderSystem() : m_backend(std::make_unique<NullRenderBackend>()) {
+    m_cameras.reserve(8);
+    m_drawOrder.reserve(8);
+    m_renderers.reserve(256);
+    m_items.reserve(256);
+    m_particles.reserve(32);
+    m_stopped.reserve(32);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    m_backend = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+void RenderSystem::Register(Camera* c) {
+    if (c->m_registered) return;
+    c->m_registered = true;
+    m_cameras.push_back(c);
+}
+void RenderSystem::Unregister(Camera* c) {
+    if (!c->m_registered) return;
+    c->m_registered = false;
+    std::erase(m_cameras, c);
+}
+
+void RenderSystem::Register(Renderer* r) {
+    if (r->m_registered) return;
+    r->m_registered = true;
+    r->m_index = m_renderers.size();
+    m_renderers.push_back(r);
+}
+void RenderSystem::Unregister(Renderer* r) {
+    if (!r->m_registered) return;
+    r->m_registered = false;
+    Renderer* last = m_renderers.back();
+    m_renderers[r->m_index] = last;
+    last->m_index = r->m_index;
+    m_renderers.pop_back();
+}
+
+void RenderSystem::Register(ParticleSystem* p) {
+    if (p->m_registered) return;
+    p->m_registered = true;
+    m_particles.push_back(p);
+}
+void RenderSystem::Unregister(ParticleSystem* p) {
+    if (!p->m_registered) return;
+    p->m_registered = false;
+    auto it = std::find(m_particles.begin(), m_particles.end(), p);
+    if (it != m_particles.end()) {
+        *it = m_particles.back();
+        m_particles.pop_back();
+    }
+}
+
+void RenderSystem::Animate() {
+    for (ParticleSystem* ps : m_particles) {
+        ps->Step(ps->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        if (ps->m_stopPending) m_stopped.emplace_back(ps);
+    }
+    // Handlers may deactivate or destroy systems (a pooled effect despawning itself), which
+    // changes the list above; hence the second pass over weak handles.
+    for (auto& ref : m_stopped)
+        if (ParticleSystem* ps = ref.get(); ps && ps->m_stopPending && ps->m_registered) ps->DeliverStopped();
+    m_stopped.clear();
+}
+
+void RenderSystem::Render() {
+    m_backend->BeginFrame(m_environment);
+    m_drawOrder.assign(m_cameras.begin(), m_cameras.end());
+    // Insertion sort: stable, and no allocation for a handful of cameras.
+    auto before = [](const Camera* a, const Camera* b) {
+        bool at = a->targetTexture != nullptr, bt = b->targetTexture != nullptr;
+        if (at != bt) return at;
+        return a->depth < b->depth;
+    };
+    for (size_t i = 1; i < m_drawOrder.size(); ++i)
+        for (size_t j = i; j > 0 && before(m_drawOrder[j], m_drawOrder[j - 1]); --j)
+            std::swap(m_drawOrder[j], m_drawOrder[j - 1]);
+    for (Camera* cam : m_drawOrder) DrawCamera(*cam);
+    m_backend->EndFrame();
+}
+
+void RenderSystem::DrawCamera(Camera& cam) {
+    CameraFrame frame;
+    frame.camera = &cam;
+    frame.view = cam.worldToCameraMatrix();
+    frame.projection = cam.projectionMatrix();
+    frame.pixelWidth = cam.pixelWidth();
+    frame.pixelHeight = cam.pixelHeight();
+    frame.clearFlags = static_cast<int>(cam.clearFlags);
+    frame.backgroundColor = cam.backgroundColor;
+    bool post = HasImageHandler(cam);
+    frame.target = post ? &cam.imageSource() : cam.targetTexture.get();
+    if (frame.target) frame.target->Create();
+
+    Plane planes[6];
+    FrustumPlanes(frame.projection * frame.view, planes);
+    Vector3 eye = cam.transform->position();
+    Vector3 forward = cam.transform->forward();
+    uint64_t frameNo = Time::frameCount();
+
+    m_items.clear();
+    for (Renderer* r : m_renderers) {
+        int layer = r->gameObject->layer;
+        if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(cam.cullingMask) & (1u << layer))) continue;
+        Bounds b = r->bounds();
+        if (Outside(planes, b)) continue;
+        DrawItem item;
+        item.kind = r->kind();
+        item.renderer = r;
+        item.localToWorld = &r->localToWorldMatrix();
+        item.material = r->drawMaterial();
+        item.sortingOrder = r->sortingOrder;
+        item.depth = Vector3::Dot(b.center - eye, forward);
+        switch (r->kind()) {
+            case DrawKind::Mesh: {
+                item.mesh = static_cast<const MeshRenderer*>(r)->mesh();
+                if (!item.mesh) continue;
+                item.queue = item.material ? item.material->renderQueue : 2000;
+                break;
+            }
+            case DrawKind::Sprite:
+                item.color = static_cast<const SpriteRenderer*>(r)->color;
+                item.queue = item.material ? std::max(item.material->renderQueue, kTransparentQueue)
+                                           : kDefaultTransparentQueue;
+                break;
+            case DrawKind::Particles: {
+                const ParticleSystem* ps = static_cast<const ParticleSystemRenderer*>(r)->system();
+                if (!ps || ps->particleCount() == 0) continue;
+                item.queue = item.material ? std::max(item.material->renderQueue, kTransparentQueue)
+                                           : kDefaultTransparentQueue;
+                break;
+            }
+        }
+        r->m_visibleFrame = frameNo;
+        m_items.push_back(item);
+    }
+    std::sort(m_items.begin(), m_items.end(), DrawsBefore);
+    frame.items = m_items;
+    m_backend->DrawCamera(frame);
+
+    if (!post) return;
+    RenderTexture& source = cam.imageSource();
+    const auto& comps = cam.gameObject->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        auto* h = dynamic_cast<RenderImageHandler*>(c);
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (h && !c->IsDestroying() && (!b || b->isActiveAndEnabled()))
+            h->OnRenderImage(source, cam.targetTexture.get());
+    }
+}
+
+void Graphics::Blit(const Texture& source, RenderTexture* destination, const Material* material, int pass) {
+    if (destination) destination->Create();
+    BlitCommand cmd;
+    cmd.source = &source;
+    cmd.destination = destination;
+    cmd.material = material;
+    cmd.pass = pass;
+    World::Current().GetOrAddSystem<RenderSystem>().backend().Blit(cmd);
+}
+
+}  // namespace engine

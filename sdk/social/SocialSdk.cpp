@@ -1,0 +1,79 @@
+#include "sdk/social/SocialSdk.h"
+
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Log.h"
+#include "sdk/common/MainThreadQueue.h"
+
+namespace social_sdk {
+namespace {
+struct State {
+    bool initialized = false;
+    bool tracking = false;
+    std::string appId;
+    Profile profile;
+    std::function<void(bool)> onHide;
+    SocialSdk::Record record;
+};
+State& state() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+bool SocialSdk::IsInitialized() {
+    return state().initialized;
+}
+
+void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideApp) {
+    State& s = state();
+    s.record.calls.push_back("Init");
+    if (AppId().empty()) throw std::runtime_error("Social SDK: no app id configured");
+    s.onHide = std::move(onHideApp);
+    bool succeeds = s.profile.initSucceeds;
+    sdk_common::MainThreadQueue::Post(s.profile.initDelaySeconds, [succeeds, cb = std::move(onInitComplete)] {
+        state().initialized = succeeds;
+        if (cb) cb();
+    });
+}
+
+void SocialSdk::ActivateApp() {
+    State& s = state();
+    s.record.calls.push_back("ActivateApp");
+    if (!s.initialized) {
+        engine::Log::Warning("Social SDK: app activation before initialisation is ignored");
+        return;
+    }
+    ++s.record.activations;
+}
+
+void SocialSdk::SetAdvertiserTrackingEnabled(bool on) {
+    state().tracking = on;
+    state().record.calls.push_back(std::string("SetAdvertiserTrackingEnabled ") + (on ? "true" : "false"));
+}
+
+bool SocialSdk::AdvertiserTrackingEnabled() {
+    return state().tracking;
+}
+std::string SocialSdk::AppId() {
+    if (!state().appId.empty()) return state().appId;
+    return engine::BuildSettings::Current().GetString("social.app_id");
+}
+void SocialSdk::SetAppId(std::string id) {
+    state().appId = std::move(id);
+}
+
+void SocialSdk::SimulateGameShown(bool shown) {
+    if (state().onHide) state().onHide(shown);
+}
+
+void SocialSdk::SetProfile(Profile p) {
+    state().profile = p;
+}
+const SocialSdk::Record& SocialSdk::Recorded() {
+    return state().record;
+}
+void SocialSdk::ResetForTests() {
+    state() = State{};
+}
+
+}  // namespace social_sdk

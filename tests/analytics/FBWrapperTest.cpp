@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "analytics/FBWrapper.h"
+#include "sdk/social/SocialSdk.h"
+#include "tests/support/WorldFixture.h"
+
+using social_sdk::SocialSdk;
+
+namespace {
+class FBWrapperTest : public testing_support::WorldFixture {
+protected:
+    FBWrapperTest() {
+        SocialSdk::ResetForTests();
+        SocialSdk::SetAppId("1234567890");
+    }
+    ~FBWrapperTest() override { SocialSdk::ResetForTests(); }
+    FBWrapper fb;
+};
+}  // namespace
+
+TEST_F(FBWrapperTest, InitialisesThenActivatesAndEnablesTracking) {
+    fb.Init();
+    EXPECT_FALSE(SocialSdk::IsInitialized());
+    EXPECT_EQ(SocialSdk::Recorded().activations, 0);
+    RunSeconds(0.3);
+    EXPECT_TRUE(SocialSdk::IsInitialized());
+    EXPECT_EQ(SocialSdk::Recorded().activations, 1);
+    EXPECT_TRUE(SocialSdk::AdvertiserTrackingEnabled());
+    EXPECT_TRUE(log().Contains("1234567890"));
+
+    // Already initialised: activation at once.
+    fb.Init();
+    EXPECT_EQ(SocialSdk::Recorded().activations, 2);
+}
+
+TEST_F(FBWrapperTest, FailedInitialisationStillEnablesTracking) {
+    SocialSdk::SetProfile({.initSucceeds = false, .initDelaySeconds = 0.0});
+    fb.Init();
+    RunFrames(1);
+    EXPECT_TRUE(log().Contains("Failed to Initialize the Facebook SDK"));
+    EXPECT_EQ(SocialSdk::Recorded().activations, 0);
+    EXPECT_TRUE(SocialSdk::AdvertiserTrackingEnabled());
+}
+
+TEST_F(FBWrapperTest, SdkErrorIsAWarningAndHideAppEnablesTracking) {
+    SocialSdk::SetAppId("");
+    fb.Init();
+    EXPECT_TRUE(log().Contains("no app id", engine::LogLevel::Warning));
+
+    SocialSdk::ResetForTests();
+    SocialSdk::SetAppId("1");
+    fb.Init();
+    SocialSdk::SimulateGameShown(false);
+    EXPECT_TRUE(SocialSdk::AdvertiserTrackingEnabled());
+}

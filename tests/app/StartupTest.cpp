@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Startup.h"
+#include "engine/core/BuildSettings.h"
+#include "engine/core/Log.h"
+
+namespace {
+std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
+    auto p = std::filesystem::temp_directory_path() / ("posewall-startup-" + name);
+    std::ofstream(p) << text;
+    return p;
+}
+}  // namespace
+
+TEST(Startup, ShippedSettingsAndProfilesLoad) {
+    engine::Log::SetEchoToStderr(false);
+    app::Options o = app::ParseOptions({}).options;
+    EXPECT_EQ(app::ConfigureServices(o, {}), "");
+    EXPECT_TRUE(engine::BuildSettings::Current().Has("analytics.game_key"));
+    engine::Log::SetEchoToStderr(true);
+}
+
+TEST(Startup, BadInputIsAClearErrorThatNamesIt) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string expect;
+    };
+    auto bad = WriteTemp("bad.json", "{not json");
+    const Case cases[] = {
+        {{"--settings", bad.string()}, bad.string()},
+        {{"--settings", "/nonexistent/settings.json"}, "not found"},
+        {{"--profile", "analytics=" + bad.string()}, bad.string()},
+        {{"--profile", "weather=x.json"}, "no stand-in service named 'weather'"},
+    };
+    for (const Case& c : cases) {
+        app::ParseResult r = app::ParseOptions(c.args);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        std::string error = app::ConfigureServices(r.options, {});
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    }
+    std::filesystem::remove(bad);
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Keeps the draw list of each camera of the last frame.
+class RecordingBackend : public NullRenderBackend {
+public:
+    struct Seen {
+        const Camera* camera;
+        RenderTexture* target;
+        std::vector<const Renderer*> items;
+    };
+    std::vector<Seen> seen;
+    void BeginFrame(const RenderEnvironment& e) override {
+        NullRenderBackend::BeginFrame(e);
+        seen.clear();
+    }
+    void DrawCamera(const CameraFrame& f) override {
+        NullRenderBackend::DrawCamera(f);
+        Seen s{f.camera, f.target, {}};
+        for (const DrawItem& i : f.items) s.items.push_back(i.renderer);
+        seen.push_back(std::move(s));
+    }
+};
+
+class RenderSystemTest : public testing_support::WorldFixture {
+protected:
+    void SetUp() override {
+        GameObject* camGo = GameObject::Create("Main Camera");
+        camGo->tag = "MainCamera";
+        camGo->transform->SetPosition({0.f, 0.f, -10.f});
+        cam = camGo->AddComponent<Camera>();
+        auto b = std::make_unique<RecordingBackend>();
+        backend = b.get();
+        world().GetOrAddSystem<RenderSystem>().SetBackend(std::move(b));
+    }
+    MeshRenderer* Cube(Vector3 at) {
+        GameObject* go = CreatePrimitive(PrimitiveType::Cube);
+        go->transform->SetPosition(at);
+        return go->GetComponent<MeshRenderer>();
+    }
+    Camera* cam = nullptr;
+    RecordingBackend* backend = nullptr;
+};
+
+TEST_F(RenderSystemTest, OnlyVisibleRenderersReachTheBackend) {
+    MeshRenderer* shown = Cube({0.f, 0.f, 0.f});
+    MeshRenderer* disabled = Cube({1.f, 0.f, 0.f});
+    MeshRenderer* inactive = Cube({-1.f, 0.f, 0.f});
+    MeshRenderer* behind = Cube({0.f, 0.f, -20.f});
+    MeshRenderer* aside = Cube({200.f, 0.f, 0.f});
+    MeshRenderer* otherLayer = Cube({0.f, 1.f, 0.f});
+    // Its centre is outside the view, its edge is not.
+    MeshRenderer* straddling = Cube({0.f, 0.f, 0.f});
+    straddling->transform->SetLocalScale({40.f, 1.f, 1.f});
+    straddling->transform->SetPosition({20.f, 0.f, 0.f});
+    disabled->SetEnabled(false);
+    inactive->gameObject->SetActive(false);
+    otherLayer->gameObject->layer = 5;
+    cam->cullingMask = ~(1 << 5);
+
+    RunFrames(1);
+    ASSERT_EQ(backend->seen.size(), 1u);
+    std::vector<const Renderer*> expected{shown, straddling};
+    auto got = backend->seen[0].items;
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_FALSE(aside->isVisible());
+
+    disabled->SetEnabled(true);
+    engine::Destroy(shown->gameObject);
+    RunFrames(1);
+    EXPECT_EQ(backend->seen[0].items.size(), 2u);
+    EXPECT_EQ(backend->frames, 2u);
+}
+
+TEST_F(RenderSystemTest, DrawOrderOpaqueFrontToBackThenTransparentBackToFront) {
+    MeshRenderer* nearCube = Cube({0.f, 0.f, 0.f});
+    MeshRenderer* farCube = Cube({0.f, 0.f, 10.f});
+    auto makeSprite = [](Vector3 at, int order) {
+        GameObject* go = GameObject::Create("Sprite");
+        go->transform->SetPosition(at);
+        auto* s = go->AddComponent<SpriteRenderer>();
+        s->sortingOrder = order;
+        return s;
+    };
+    SpriteRenderer* nearSprite = makeSprite({0.f, 0.f, -2.f}, 0);
+    SpriteRenderer* farSprite = makeSprite({0.f, 0.f, 5.f}, 0);
+    SpriteRenderer* onTop = makeSprite({0.f, 0.f, 8.f}, 1);
+    RunFrames(1);
+    ASSERT_EQ(backend->seen.size(), 1u);
+    std::vector<const Renderer*> expected{nearCube, farCube, farSprite, nearSprite, onTop};
+    EXPECT_EQ(backend->seen[0].items, expected);
+}
+
+// Draws the second camera's picture into the first one's image through a material.
+class Blend : public Behaviour, public RenderImageHandler {
+public:
+    std::shared_ptr<Material> material = std::make_shared<Material>("Blend");
+    void OnRenderImage(RenderTexture& source, RenderTexture* destination) override {
+        Graphics::Blit(source, destination, material.get(),
+                       QualitySettings::activeColorSpace() == ColorSpace::Linear);
+    }
+};
+
+TEST_F(RenderSystemTest, TargetCamerasDrawFirstAndImageHandlersBlit) {
+    GameObject* second = GameObject::Create("Second");
+    Camera* secondCam = second->AddComponent<Camera>();
+    secondCam->depth = 5.f;
+    secondCam->targetTexture = std::make_shared<RenderTexture>(64, 32, 16);
+    cam->gameObject->AddComponent<Blend>();
+    QualitySettings::SetActiveColorSpace(ColorSpace::Linear);
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color::red());
+
+    RunFrames(1);
+    ASSERT_EQ(backend->seen.size(), 2u);
+    EXPECT_EQ(backend->seen[0].camera, secondCam);
+    EXPECT_EQ(backend->seen[0].target, secondCam->targetTexture.get());
+    EXPECT_TRUE(secondCam->targetTexture->IsCreated());
+    // The main camera draws into its image source, which the handler blits to the screen.
+    EXPECT_EQ(backend->seen[1].target, &cam->imageSource());
+    EXPECT_EQ(backend->blits, 1u);
+    EXPECT_EQ(backend->lastBlit.source, &cam->imageSource());
+    EXPECT_EQ(backend->lastBlit.destination, nullptr);
+    EXPECT_EQ(backend->lastBlit.pass, 1);
+    EXPECT_TRUE(backend->lastEnvironment.fog);
+    EXPECT_EQ(backend->lastEnvironment.fogColor, Color::red());
+}
+
+TEST_F(RenderSystemTest, SettingsBelongToTheWorld) {
+    RenderSettings::SetFogColor(Color::blue());
+    QualitySettings::SetActiveColorSpace(ColorSpace::Linear);
+    {
+        World other;
+        EXPECT_EQ(RenderSettings::fogColor(), Color::gray());
+        EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
+    }
+    EXPECT_EQ(RenderSettings::fogColor(), Color::blue());
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "analytics/GAWrapper.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/WallClock.h"
+#include "sdk/notifications/LocalNotifications.h"
+#include "services/MobileNotifications.h"
+#include "services/UTC.h"
+#include "tests/analytics/AnalyticsFixture.h"
+
+using engine::DateTime;
+using engine::WallClock;
+namespace ln = local_notifications;
+
+namespace {
+class MobileNotificationsTest : public testing_support::AnalyticsFixture {
+protected:
+    MobileNotificationsTest() {
+        dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) / "notifications" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        ln::NotificationCenter::ResetForTests();
+        ln::NotificationCenter::SetDataDir(dir);
+    }
+    ~MobileNotificationsTest() override {
+        ln::NotificationCenter::ResetForTests();
+        MobileNotifications::Instance.reset();
+    }
+    // One start of the app: a fresh process reads the schedule back from the data directory.
+    void StartApp() {
+        if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
+        RunFrames(1);
+        ln::NotificationCenter::ResetForTests();
+        ln::NotificationCenter::SetDataDir(dir);
+        engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
+        RunFrames(1);
+    }
+    std::filesystem::path dir;
+};
+}  // namespace
+
+TEST_F(MobileNotificationsTest, FireTimesFollowTheUtcPlus8DateInEveryZone) {
+    struct Case {
+        const char* what;
+        DateTime local;
+        int offsetMinutes;
+        DateTime firstFire;
+    } cases[] = {
+        {"UTC-5 evening is the next day in UTC+8", {2024, 3, 10, 20, 30, 0}, -300, {2024, 3, 12, 2, 0, 0}},
+        {"UTC+8 just before midnight", {2024, 3, 10, 23, 59, 0}, 480, {2024, 3, 11, 2, 0, 0}},
+        {"UTC+8 just after midnight", {2024, 3, 11, 0, 1, 0}, 480, {2024, 3, 12, 2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        WallClock::SetFixedLocal(c.local, c.offsetMinutes);
+        StartApp();
+        const auto& s = ln::NotificationCenter::Scheduled();
+        ASSERT_EQ(s.size(), 5u) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(s[i].Content.FireTime, c.firstFire.AddDays(i)) << c.what << " #" << i;
+            EXPECT_EQ(s[i].Content.RepeatIntervalSeconds, 86400) << c.what;
+            EXPECT_EQ(s[i].ChannelId, "channel_id");
+            EXPECT_EQ(s[i].Content.LargeIcon, "icon_0");
+            EXPECT_EQ(s[i].Content.Title, MobileNotifications::BuiltInMessages()[i].Title);
+        }
+    }
+}
+
+TEST_F(MobileNotificationsTest, TwoStartsOnOneDayLeaveFive) {
+    WallClock::SetFixedLocal({2024, 3, 10, 9, 0, 0}, 60);
+    StartApp();
+    WallClock::SetFixedLocal({2024, 3, 10, 18, 0, 0}, 60);
+    StartApp();
+    EXPECT_EQ(ln::NotificationCenter::Scheduled().size(), 5u);
+    EXPECT_EQ(ln::NotificationCenter::CancelAllCount(), 1);  // counted per process
+    ASSERT_EQ(ln::NotificationCenter::Channels().size(), 1u);
+    const auto& ch = ln::NotificationCenter::Channels()[0];
+    EXPECT_EQ(ch.Name, "Default Channel");
+    EXPECT_EQ(ch.Description, "Generic notifications");
+    EXPECT_EQ(ch.Importance, ln::ImportanceLevel::High);
+    EXPECT_TRUE(ch.EnableVibration);
+    EXPECT_FALSE(ch.CanShowBadge);
+}
+
+TEST_F(MobileNotificationsTest, ScheduleSurvivesARestartAndCanBeListed) {
+    WallClock::SetFixedLocal({2024, 3, 10, 9, 0, 0}, 0);
+    StartApp();
+    ln::NotificationCenter::ResetForTests();
+    EXPECT_TRUE(ln::NotificationCenter::Scheduled().empty());
+    ln::NotificationCenter::SetDataDir(dir);
+    ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 5u);
+    EXPECT_EQ(ln::NotificationCenter::Scheduled()[3].Content.Text,
+              "\U0001F4E6Don\u2019t let the goods fall out!");
+    EXPECT_FALSE(std::filesystem::exists(dir / "notifications.json.tmp"));
+
+    auto lines = ln::ListScheduled(dir);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[0].find("2024-03-11 02:00:00 every 1 day(s) [channel_id] Time to relax your brain!"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(ln::ListScheduled(dir / "elsewhere"), std::vector<std::string>{"no notifications scheduled"});
+}
+
+TEST_F(MobileNotificationsTest, DamagedScheduleIsSetAsideNotOverwritten) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "notifications.json") << "{ not json";
+    ln::NotificationCenter::SetDataDir(dir);
+    EXPECT_TRUE(log().Contains("schedule file is damaged", engine::LogLevel::Error));
+    EXPECT_TRUE(std::filesystem::exists(dir / "notifications.json.damaged"));
+    EXPECT_TRUE(ln::NotificationCenter::Scheduled().empty());
+}
+
+TEST_F(MobileNotificationsTest, UnreadableLastLoginDoesNotStopScheduling) {
+    engine::PlayerPrefs::SetString(MobileNotifications::LastLoginTime, "yesterday-ish");
+    StartApp();
+    EXPECT_EQ(ln::NotificationCenter::Scheduled().size(), 5u);
+    EXPECT_TRUE(log().Contains("unreadable LastLoginTime", engine::LogLevel::Warning));
+}
+
+TEST_F(MobileNotificationsTest, EditorMessagesReplaceTheBuiltInOnesAndDuplicatesGo) {
+    auto* go = engine::GameObject::Create("MobileNotifications");
+    auto* n = go->AddComponent<MobileNotifications>();
+    n->Messages = {{"A", "a"}, {"B", "b"}};
+    RunFrames(1);
+    EXPECT_EQ(ln::NotificationCenter::Scheduled().size(), 2u);
+    auto* second = engine::GameObject::Create("MobileNotifications2")->AddComponent<MobileNotifications>();
+    EXPECT_TRUE(second->gameObject->IsDestroying());
+    EXPECT_EQ(MobileNotifications::Instance.get(), n);
+}
+
+TEST_F(MobileNotificationsTest, OpeningFromANotificationIsReportedAtThatStartOnly) {
+    MakeFacade();
+    auto pushEnters = [&] {
+        size_t n = 0;
+        for (const auto& e : EventsOf("design")) n += e.EventId == "push:enter";
+        return n;
+    };
+    StartApp();
+    EXPECT_EQ(pushEnters(), 0u);
+    int32_t id = ln::NotificationCenter::Scheduled()[2].Id;
+
+    // The next process is opened from a reminder.
+    if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
+    RunFrames(1);
+    ln::NotificationCenter::ResetForTests();
+    ln::NotificationCenter::SetDataDir(dir);
+    ln::NotificationCenter::SetLaunchNotification(id);
+    ASSERT_EQ(ln::NotificationCenter::GetLastNotificationIntent()->Content.Title,
+              MobileNotifications::BuiltInMessages()[2].Title);
+    engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
+    RunFrames(1);
+    EXPECT_EQ(pushEnters(), 1u);
+
+    StartApp();  // opened normally
+    EXPECT_EQ(pushEnters(), 1u);
+}
+
+TEST(UTCTest, EastEighthIsUtcPlusEightToWholeSeconds) {
+    for (int offset : {-300, 0, 480, 345}) {
+        WallClock::SetFixed(DateTime{2024, 1, 1, 0, 0, 30, 700}.ToUnixMs(), offset);
+        EXPECT_EQ(UTC::GetEastEighthDistrictDateTime(), (DateTime{2024, 1, 1, 8, 0, 30})) << offset;
+    }
+    WallClock::SetFixed(0, -300);
+    EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 19, 0, 1, 900}), 1);
+    WallClock::UseSystemClock();
+}
