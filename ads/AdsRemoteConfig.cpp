@@ -13,6 +13,7 @@
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "sdk/android/AndroidJava.h"
 
 namespace {
 
@@ -198,9 +199,19 @@ std::string AdsRemoteConfig::GetISOCode() {
 }
 
 std::optional<std::string> AdsRemoteConfig::GetISOCodeOnAndroid() {
-    const auto& device = engine::DeviceProfile::Current();
-    std::string country = device.region;
-    engine::Log::Info("Android lang: " + device.language + "_" + country);
+    // The bridge objects are released when they go out of scope.
+    android_bridge::AndroidJavaClass cls("java.util.Locale");
+    if (!cls.IsValid()) {
+        engine::Log::Info("cls null");
+        return std::nullopt;
+    }
+    auto locale = cls.CallStatic<android_bridge::AndroidJavaObject>("getDefault");
+    if (locale.IsNull()) {
+        engine::Log::Info("locale null");
+        return std::nullopt;
+    }
+    std::string country = locale.Call<std::string>("getCountry");
+    engine::Log::Info("Android lang: " + locale.Call<std::string>("getLanguage") + "_" + country);
     return country;
 }
 

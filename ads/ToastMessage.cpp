@@ -1,6 +1,13 @@
 #include "ads/ToastMessage.h"
 
 #include "engine/core/DeviceProfile.h"
+#include "engine/core/Log.h"
+
+namespace {
+bool OnAndroid() {
+    return engine::DeviceProfile::Current().platform == engine::PlatformKind::Android;
+}
+}  // namespace
 
 ToastMessage& ToastMessage::Instance() {
     static ToastMessage t;
@@ -8,14 +15,26 @@ ToastMessage& ToastMessage::Instance() {
 }
 
 void ToastMessage::Init() {
-    if (engine::DeviceProfile::Current().platform != engine::PlatformKind::Android) return;
-    m_ready = true;
+    if (!OnAndroid()) return;
+    android_bridge::AndroidJavaClass player(android_bridge::kPlayerActivityClass);
+    currentActivity = player.GetStatic<android_bridge::AndroidJavaObject>("currentActivity");
+    context = currentActivity.IsNull()
+                  ? android_bridge::AndroidJavaObject()
+                  : currentActivity.Call<android_bridge::AndroidJavaObject>("getApplicationContext");
 }
 
 void ToastMessage::showToastOnUiThread(std::string text) {
-    if (engine::DeviceProfile::Current().platform != engine::PlatformKind::Android) return;
+    if (!OnAndroid()) return;
     toastString = std::move(text);
-    if (m_ready) showToast();
+    if (currentActivity.IsNull()) return;
+    currentActivity.Call("runOnUiThread", android_bridge::AndroidJavaRunnable([this] { showToast(); }));
 }
 
-void ToastMessage::showToast() {}
+void ToastMessage::showToast() {
+    engine::Log::Info("ToastMessage: Running on UI thread");
+    android_bridge::AndroidJavaClass toast("android.widget.Toast");
+    android_bridge::AndroidJavaObject text("java.lang.String", toastString);
+    auto made = toast.CallStatic<android_bridge::AndroidJavaObject>("makeText", context, text,
+                                                                    toast.GetStatic<int32_t>("LENGTH_SHORT"));
+    if (!made.IsNull()) made.Call("show");
+}

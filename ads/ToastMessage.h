@@ -3,6 +3,8 @@
 // thread). Off Android both operations do nothing.
 #include <string>
 
+#include "sdk/android/AndroidJava.h"
+
 class ToastMessage {
 public:
     static ToastMessage& Instance();
@@ -12,8 +14,10 @@ public:
     void showToastOnUiThread(std::string toastString);
 
     std::string toastString;
+    android_bridge::AndroidJavaObject currentActivity;
+    android_bridge::AndroidJavaObject context;
 
 private:
+    // Runs on the Android UI thread; reads only toastString and context.
     void showToast();
-    bool m_ready = false;
 };

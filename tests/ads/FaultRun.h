@@ -74,6 +74,7 @@ inline Result Run(int requests, uint32_t seed, int framesPerRequest = 1) {
     })"));
     adsim::SimProfiles::Reset();
     adsim::SimProfiles::SetSeed(seed);
+    engine::Random::InitState(seed);
     adsim::ResetTally();
     for (const char* net : {"admob", "audience", "unityads"}) {
         adsim::NetworkProfile n;
