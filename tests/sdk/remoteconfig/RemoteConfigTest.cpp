@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "sdk/remoteconfig/RemoteConfig.h"
+#include "tests/support/WorldFixture.h"
+
+namespace {
+
+using namespace remoteconfig;
+
+class RemoteConfigTest : public testing_support::WorldFixture {};
+
+TEST_F(RemoteConfigTest, ProfileErrorsKeepDefaults) {
+    std::vector<std::string> errors;
+    auto p = ServiceProfile::FromJson(nlohmann::json::parse(R"({"dependency": "Sometimes", "fetch_delay": -1,
+        "fetch": "maybe", "values": {"a": "text", "b": {"default": "u"}}})"),
+                                      &errors);
+    EXPECT_EQ(p.dependency, DependencyStatus::Available);
+    EXPECT_DOUBLE_EQ(p.fetchDelay, 1.0);
+    EXPECT_EQ(p.fetch, "success");
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(p.serverValues["a"], "text");
+    EXPECT_EQ(p.serverValues["b"], R"({"default":"u"})");
+}
+
+TEST_F(RemoteConfigTest, ValuesAnswerWithDefaultsUntilTheFetchIsActivated) {
+    ServiceProfile p;
+    p.serverValues["k"] = "server";
+    SetProfile(p);
+    RemoteConfig::SetDefaultsAsync({{"k", "default"}, {"only", "d"}}, {});
+    RunSeconds(0.1);
+    EXPECT_EQ(RemoteConfig::GetValue("k").StringValue(), "default");
+    bool fetched = false;
+    RemoteConfig::FetchAsync(0, [&](Task t) { fetched = t.IsCompleted(); });
+    RunSeconds(1.1);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(RemoteConfig::Info().LastFetchStatus, LastFetchStatus::Success);
+    EXPECT_EQ(RemoteConfig::GetValue("k").StringValue(), "default");  // fetched, not yet active
+    RemoteConfig::ActivateAsync();
+    RunSeconds(0.2);
+    EXPECT_EQ(RemoteConfig::GetValue("k").StringValue(), "server");
+    EXPECT_EQ(RemoteConfig::GetValue("only").StringValue(), "d");
+    EXPECT_EQ(RemoteConfig::GetValue("missing").StringValue(), "");
+}
+
+TEST_F(RemoteConfigTest, FetchOutcomes) {
+    struct Case {
+        const char* kind;
+        TaskStatus task;
+        LastFetchStatus status;
+        FetchFailureReason reason;
+    } cases[] = {
+        {"throttled", TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Throttled},
+        {"error", TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error},
+        {"invalid", TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Invalid},
+        {"pending", TaskStatus::Faulted, LastFetchStatus::Pending, FetchFailureReason::Invalid},
+        {"canceled", TaskStatus::Canceled, LastFetchStatus::Failure, FetchFailureReason::Error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        engine::World fresh;
+        ServiceProfile p;
+        p.fetch = c.kind;
+        SetProfile(p);
+        std::optional<Task> got;
+        RemoteConfig::FetchAsync(0, [&](Task t) { got = t; });
+        fresh.RunSeconds(1.1);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->status, c.task);
+        EXPECT_EQ(RemoteConfig::Info().LastFetchStatus, c.status);
+        if (c.status == LastFetchStatus::Failure) {
+            EXPECT_EQ(RemoteConfig::Info().LastFetchFailureReason, c.reason);
+        }
+    }
+}
+
+TEST_F(RemoteConfigTest, DefaultAppOnlyAfterASuccessfulCheck) {
+    ServiceProfile p;
+    p.dependency = DependencyStatus::UnavailableUpdating;
+    SetProfile(p);
+    std::optional<DependencyStatus> got;
+    App::CheckAndFixDependenciesAsync([&](DependencyStatus s) { got = s; });
+    EXPECT_FALSE(got.has_value());  // never answered within the call
+    RunSeconds(0.3);
+    EXPECT_EQ(got, DependencyStatus::UnavailableUpdating);
+    EXPECT_EQ(App::DefaultInstance(), nullptr);
+}
+
+}  // namespace
