@@ -1,5 +1,7 @@
 #include "sdk/remoteconfig/RemoteConfig.h"
 
+#include <fstream>
+
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -20,6 +22,16 @@ struct Service : engine::WorldSystem {
     ConfigInfo info;
     std::vector<std::string> events;
 };
+
+struct LogFile {
+    std::string path;
+    bool reported = false;
+};
+
+LogFile& logFile() {
+    static LogFile f;
+    return f;
+}
 
 Service* service() {
     engine::World* w = engine::World::CurrentOrNull();
@@ -114,6 +126,20 @@ ServiceProfile ServiceProfile::FromJson(const nlohmann::json& doc, std::vector<s
         }
     }
     return p;
+}
+
+ServiceProfile ServiceProfile::FromFile(const std::string& path, std::vector<std::string>* errors) {
+    auto text = engine::ReadFile(path);
+    if (!text) {
+        Note(errors, "cannot read " + path + "; defaults used");
+        return {};
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        Note(errors, path + " is not JSON; defaults used");
+        return {};
+    }
+    return FromJson(doc, errors);
 }
 
 void SetProfile(ServiceProfile profile) {
@@ -225,6 +251,22 @@ ConfigInfo RemoteConfig::Info() {
 
 void Analytics::LogEvent(std::string_view name) {
     if (Service* s = service()) s->events.emplace_back(name);
+    LogFile& f = logFile();
+    if (f.path.empty()) return;
+    std::ofstream out(f.path, std::ios::app);
+    if (!out) {
+        if (!f.reported) engine::Log::Error("remote config analytics: cannot open the event log " + f.path);
+        f.reported = true;
+        return;
+    }
+    nlohmann::json line{{"service", "remoteconfig"},
+                        {"event", std::string(name)},
+                        {"ts", engine::WallClock::UtcNowMs() / 1000}};
+    out << line.dump() << "\n";
+}
+
+void Analytics::SetLogFile(std::string path) {
+    logFile() = {std::move(path), false};
 }
 
 const std::vector<std::string>& Analytics::Events() {

@@ -69,6 +69,8 @@ struct ServiceProfile {
 
     // Unknown or malformed members keep their defaults and are reported in errors.
     static ServiceProfile FromJson(const nlohmann::json& doc, std::vector<std::string>* errors);
+    // The same from a file; an unreadable file or one that is not JSON gives the defaults and an error.
+    static ServiceProfile FromFile(const std::string& path, std::vector<std::string>* errors);
 };
 
 class App {
@@ -93,6 +95,9 @@ public:
     static void LogEvent(std::string_view name);
     // Every event logged in this world, oldest first.
     static const std::vector<std::string>& Events();
+    // Also appends each event as one JSON line to this file (empty: none). A file that cannot be
+    // opened is reported once; the events stay in memory.
+    static void SetLogFile(std::string path);
 };
 
 // The profile of the current world's service (set before the game starts it).

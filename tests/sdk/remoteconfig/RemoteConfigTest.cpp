@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "sdk/remoteconfig/RemoteConfig.h"
 #include "tests/support/WorldFixture.h"
 
@@ -83,6 +86,37 @@ TEST_F(RemoteConfigTest, DefaultAppOnlyAfterASuccessfulCheck) {
     RunSeconds(0.3);
     EXPECT_EQ(got, DependencyStatus::UnavailableUpdating);
     EXPECT_EQ(App::DefaultInstance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteConfigTest, EventsGoToTheLogFileOneJsonLineEach) {
+    const std::string path = std::string(POSEWALL_TEST_BINARY_DIR) + "/remoteconfig_events.jsonl";
+    std::remove(path.c_str());
+    Analytics::SetLogFile(path);
+    Analytics::LogEvent("[quorra]init ads");
+    Analytics::LogEvent("local ad config");
+    Analytics::SetLogFile("");
+    std::ifstream in(path);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(nlohmann::json::parse(first)["event"], "[quorra]init ads");
+    EXPECT_EQ(nlohmann::json::parse(second)["event"], "local ad config");
+    EXPECT_EQ(Analytics::Events().size(), 2u);
+}
+
+TEST_F(RemoteConfigTest, ProfileFileThatCannotBeUsedGivesDefaults) {
+    std::vector<std::string> errors;
+    auto p = ServiceProfile::FromFile("/nonexistent/remoteconfig.json", &errors);
+    EXPECT_EQ(p.fetch, "success");
+    EXPECT_EQ(errors.size(), 1u);
+    auto shipped = ServiceProfile::FromFile(
+        std::string(POSEWALL_DEFAULT_ASSETS) + "/Simulation/remoteconfig.json", &errors);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(shipped.dependency, DependencyStatus::Available);
 }
 
 }  // namespace
