@@ -69,8 +69,9 @@ TEST_F(GameTest, FreshProfileStoresEveryKeyWithItsDefault) {
         EXPECT_FALSE(prefs().HasKey(key)) << key;
 }
 
-TEST_F(GameTest, LevelNumSurvivesARestartOverTheSameStore) {
+TEST_F(GameTest, LevelNumAndCarSkinSurviveARestartOverTheSameStore) {
     GGame::Game::User().SetLevelNum(37);
+    GGame::Game::User().CarSkin.SetValue(7);
     EXPECT_EQ(prefs().GetInt("LevelNum"), 37);
 
     GGame::Game::Reset();  // a new run of the program
@@ -78,6 +79,8 @@ TEST_F(GameTest, LevelNumSurvivesARestartOverTheSameStore) {
     user.Init();
     EXPECT_EQ(user.LevelNum(), 37);
     EXPECT_EQ(prefs().GetInt("LevelNum"), 37);
+    EXPECT_EQ(user.CarSkin.Value(), 7);
+    EXPECT_EQ(prefs().GetInt("CarSkin"), 7);
 }
 
 TEST_F(GameTest, StoredValuesSurviveARestartAndAreWrittenBack) {
