@@ -35,8 +35,9 @@ Vector2 EngineExtension::Rotate(Vector2 v, float degrees) {
 
 void EngineExtension::SetInteractableColor(Button* button) {
     if (!button) return;
+    // The button's image is its target graphic, which need not sit on the button's own object.
     float alpha = 1.f;
-    if (auto* image = button->GetComponent<Image>()) alpha = image->color.a;
+    if (Image* image = button->image()) alpha = image->color.a;
     for (Transform* t : TransformExtension::GetAllChildren(button->transform)) {
         if (auto* image = t->gameObject->GetComponent<Image>())
             image->color.a = alpha;
