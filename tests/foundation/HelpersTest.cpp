@@ -190,3 +190,18 @@ TEST_F(HelperWorld, AutoDesactiveDestroysAfterDelayOnGameOrRealTime) {
     RunFrames(1);
     EXPECT_FALSE(h);
 }
+
+TEST_F(HelperWorld, AutoDesactiveIsDismissedByHidingNotBySwitchingItOff) {
+    GameObject* parent = GameObject::Create("panel");
+    GameObject* go = GameObject::Create("fx", parent->transform);
+    auto* a = go->AddComponent<AutoDesactive>();
+    a->DismissWhenInvisible = true;
+    Ref<GameObject> ref = go;
+    a->SetEnabled(false);
+    RunFrames(1);
+    ASSERT_TRUE(ref) << "the object is still shown";
+    a->SetEnabled(true);
+    parent->SetActive(false);  // hidden through its parent
+    RunFrames(1);
+    EXPECT_FALSE(ref);
+}
