@@ -145,7 +145,9 @@ TEST(RandomGenerator, IntegerRangeStaysInBoundsAndCoversEveryValue) {
             EXPECT_TRUE(v >= lo && v < hi) << v;
             seen.insert(v);
         }
-        if (static_cast<int64_t>(hi) - lo <= 10) EXPECT_EQ(seen.size(), static_cast<size_t>(hi - lo));
+        if (static_cast<int64_t>(hi) - lo <= 10) {
+            EXPECT_EQ(seen.size(), static_cast<size_t>(hi - lo));
+        }
     }
     EXPECT_EQ(g.Range(4, 4), 4) << "an empty range gives its lower end";
 }
