@@ -23,5 +23,7 @@ void AutoDesactive::OnAnimationPlayFinished2(int) {
 }
 
 void AutoDesactive::OnDisable() {
-    if (DismissWhenInvisible && !IsDestroying()) engine::Destroy(gameObject);
+    // Only hiding the object dismisses it; switching this component off alone does not.
+    if (DismissWhenInvisible && !IsDestroying() && !gameObject->activeInHierarchy())
+        engine::Destroy(gameObject);
 }

@@ -54,8 +54,9 @@ void EngineExtension::ScaleParticle(Transform* trans, float scale) {
 
 void EngineExtension::SetInteractableColor(Button* button) {
     if (!button) return;
+    // The button's image is its target graphic, which need not sit on the button's own object.
     float alpha = 1.f;
-    if (auto* image = button->GetComponent<Image>()) alpha = image->color.a;
+    if (Image* image = button->image()) alpha = image->color.a;
     for (Transform* t : TransformExtension::GetAllChildren(button->transform)) {
         if (auto* image = t->gameObject->GetComponent<Image>())
             image->color.a = alpha;

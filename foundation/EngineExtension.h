@@ -34,7 +34,8 @@ public:
     // Over trans and every descendant: each transform that carries a particle system is scaled.
     static void ScaleParticle(engine::Transform* trans, float scale);
 
-    // Gives every image (or, failing one, text) under the button the alpha of the button's image.
+    // Gives every image (or, failing one, text) under the button the alpha of the button's image (its
+    // target graphic when that is an image; 1 without one).
     static void SetInteractableColor(engine::Button* button);
 
     // True when the rectangles overlap; area is then the overlap, otherwise empty.

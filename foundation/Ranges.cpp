@@ -9,8 +9,9 @@
 
 namespace {
 float ParseFloat(std::string_view piece, std::string_view whole) {
-    size_t b = piece.find_first_not_of(" \t");
-    size_t e = piece.find_last_not_of(" \t");
+    // Surrounding white space is allowed, line ends included (a range read from a text line).
+    size_t b = piece.find_first_not_of(" \t\n\v\f\r");
+    size_t e = piece.find_last_not_of(" \t\n\v\f\r");
     if (b == std::string_view::npos) throw std::invalid_argument("FloatRange.Parse: empty bound in '" + std::string(whole) + "'");
     piece = piece.substr(b, e - b + 1);
     if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);

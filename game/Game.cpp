@@ -5,10 +5,14 @@
 namespace GGame {
 
 namespace {
-// The registry keeps its own reference, so a module stays the registry's even if the holder is refilled.
+// The registry shares ownership of each module, so a module stays the registry's (and alive) even if
+// the holder is refilled or emptied.
 template <class T>
-T& Module(T*& cached) {
-    if (!cached) cached = Singleton<T>::Create();
+T& Module(std::shared_ptr<T>& cached) {
+    if (!cached) {
+        Singleton<T>::Create();
+        cached = Singleton<T>::Shared();
+    }
     return *cached;
 }
 }  // namespace
@@ -27,10 +31,10 @@ LevelManager1& Game::LevelManager() {
 }
 
 void Game::Reset() {
-    s_user = nullptr;
-    s_skinManager = nullptr;
-    s_levelManager = nullptr;
-    s_eventManager = nullptr;
+    s_user.reset();
+    s_skinManager.reset();
+    s_levelManager.reset();
+    s_eventManager.reset();
     Singleton<::User>::Destroy();
     Singleton<::SkinManager>::Destroy();
     Singleton<LevelManager1>::Destroy();

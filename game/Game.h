@@ -1,6 +1,8 @@
 #pragma once
 // The registry of the game's process-wide modules. Each module is made on first access (its constructor
 // only) and lives for the rest of the run. Main-thread only.
+#include <memory>
+
 #include "foundation/EventManager.h"
 #include "game/LevelManager1.h"
 #include "game/User.h"
@@ -28,10 +30,10 @@ public:
     static void Reset();
 
 private:
-    static inline ::User* s_user = nullptr;
-    static inline ::SkinManager* s_skinManager = nullptr;
-    static inline LevelManager1* s_levelManager = nullptr;
-    static inline ::EventManager* s_eventManager = nullptr;
+    static inline std::shared_ptr<::User> s_user;
+    static inline std::shared_ptr<::SkinManager> s_skinManager;
+    static inline std::shared_ptr<LevelManager1> s_levelManager;
+    static inline std::shared_ptr<::EventManager> s_eventManager;
 };
 
 }  // namespace GGame

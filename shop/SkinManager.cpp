@@ -5,6 +5,9 @@
 #include "foundation/RandomTools.h"
 
 void SkinManager::UnlockSkin(int32_t skinId) {
+    // The holder is left unread at start; the first unlock of a run loads the ids stored by earlier runs,
+    // so appending does not overwrite them with this run's ids alone.
+    if (!UnlockedSkin.Value()) UnlockedSkin.Init();
     UnlockedSkin.Add(skinId);
     if (CarSkinInfo* info = GetSkinInfo(skinId)) info->IsUnlock = true;
 }

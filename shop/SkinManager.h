@@ -20,7 +20,8 @@ public:
     IntAttrValue CurrentParking{"CurrentParking", 0};
 
     void Init() {}
-    // Stores the id at once, then marks the first record with that id unlocked (if there is one).
+    // Stores the id at once after the ids of earlier runs, then marks the first record with that id
+    // unlocked (if there is one).
     void UnlockSkin(int32_t skinId);
     // The first record with the id; none when there is no such record. Valid until SkinList changes.
     CarSkinInfo* GetSkinInfo(int32_t id);

@@ -4,9 +4,9 @@
 
 namespace engine {
 namespace {
-// The shipped package identifier, until the build settings provide one.
+// Empty until the build settings provide it: the identifier is a setting of the build, not of the code.
 std::string& IdentifierValue() {
-    static std::string id = "com.posewall.game";
+    static std::string id;
     return id;
 }
 std::vector<std::string>& Opened() {

@@ -9,7 +9,7 @@ namespace engine {
 
 class Application {
 public:
-    // The package identifier of the build; the app sets it from the build settings at start-up.
+    // The package identifier of the build, empty until the app sets it from the build settings at start-up.
     static const std::string& Identifier();
     static void SetIdentifier(std::string_view identifier);
 

@@ -25,7 +25,17 @@ float RandomGenerator::value() { return static_cast<float>(NextU32() & 0x7FFFFFu
 int RandomGenerator::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    return static_cast<int>(minInclusive + static_cast<int64_t>(NextU32() % span));
+    // Lemire's multiply-and-reject: uniform over the span, where a plain modulo leans low.
+    uint64_t m = uint64_t{NextU32()} * span;
+    uint32_t low = static_cast<uint32_t>(m);
+    if (low < span) {
+        uint32_t threshold = static_cast<uint32_t>((uint64_t{1} << 32) % span);
+        while (low < threshold) {
+            m = uint64_t{NextU32()} * span;
+            low = static_cast<uint32_t>(m);
+        }
+    }
+    return static_cast<int>(minInclusive + static_cast<int64_t>(m >> 32));
 }
 
 float RandomGenerator::Range(float minInclusive, float maxInclusive) {

@@ -63,6 +63,16 @@ public:
     void Animate() override { Analytics::DeliverDue(engine::World::Current().time().realtime); }
 };
 
+// Makes sure the documents of the profile get delivered on the world of the session.
+void StartDeliveries(State& s) {
+    if (!s.initialized || s.profile.RemoteConfigs.empty()) return;
+    // Only the world of the session, and only while it is the current one (an older one may be gone).
+    if (s.deliveryWorld && engine::World::CurrentOrNull() == s.deliveryWorld)
+        s.deliveryWorld->GetOrAddSystem<RemoteConfigPump>();
+    else
+        engine::Log::Warning("analytics: no world to deliver remote configs on; they will not arrive");
+}
+
 std::string MakeSessionId(uint32_t seed) {
     engine::RandomGenerator rng(seed);
     const char* hex = "0123456789abcdef";
@@ -163,6 +173,7 @@ void Analytics::Configure(SimulationProfile profile, std::filesystem::path event
     s.profile = std::move(profile);
     if (s.log.is_open()) s.log.close();
     s.logPath = std::move(eventLogFile);
+    StartDeliveries(s);
     if (s.logPath.empty()) return;
     s.log.open(s.logPath, std::ios::app);
     if (!s.log.is_open())
@@ -190,12 +201,7 @@ void Analytics::Initialize(const InitOptions& options) {
     s.initializedAt = RealNow();
     s.nextDocument = 0;
     s.deliveryWorld = engine::World::CurrentOrNull();
-    if (!s.profile.RemoteConfigs.empty()) {
-        if (s.deliveryWorld)
-            s.deliveryWorld->GetOrAddSystem<RemoteConfigPump>();
-        else
-            engine::Log::Warning("analytics: no world to deliver remote configs on; they will not arrive");
-    }
+    StartDeliveries(s);
     engine::Log::Info("analytics: initialised, build '" + options.Build + "', session " + s.sessionId);
 
     RecordedEvent start;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/Startup.h"
+#include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 
@@ -20,6 +21,10 @@ TEST(Startup, ShippedSettingsAndProfilesLoad) {
     app::Options o = app::ParseOptions({}).options;
     EXPECT_EQ(app::ConfigureServices(o, {}), "");
     EXPECT_TRUE(engine::BuildSettings::Current().Has("analytics.game_key"));
+    // The package identifier comes from the settings file alone.
+    EXPECT_FALSE(engine::Application::Identifier().empty());
+    EXPECT_EQ(engine::Application::Identifier(),
+              engine::BuildSettings::Current().GetString("app.identifier"));
     engine::Log::SetEchoToStderr(true);
 }
 

@@ -58,6 +58,20 @@ TEST_F(EngineExtensionWorld, InteractableColorTakesTheButtonImageAlphaPreferring
     EXPECT_FLOAT_EQ(iconText->color.a, 1.f) << "an image on the same object wins";
 }
 
+TEST_F(EngineExtensionWorld, InteractableColorReadsTheTargetGraphicEvenOnAChild) {
+    GameObject* b = GameObject::CreateWith<RectTransform>("button");
+    auto* button = b->AddComponent<Button>();
+    GameObject* bg = GameObject::CreateWith<RectTransform>("bg", b->transform);
+    auto* bgImage = bg->AddComponent<Image>();
+    bgImage->color.a = 0.3f;
+    button->targetGraphic = bgImage;
+    GameObject* label = GameObject::CreateWith<RectTransform>("label", b->transform);
+    auto* text = label->AddComponent<Text>();
+    EngineExtension::SetInteractableColor(button);
+    EXPECT_FLOAT_EQ(text->color.a, 0.3f);
+    EXPECT_FLOAT_EQ(bgImage->color.a, 0.3f);
+}
+
 TEST_F(EngineExtensionWorld, ExplosionForce1FallsOffWithinOneUnitAndLeavesABodyAtThePointAlone) {
     struct Case {
         Vector2 bodyAt;

@@ -53,7 +53,19 @@ TEST(Ranges, ParseCompareAndContain) {
     EXPECT_FLOAT_EQ(r.Min, 1.5f);
     EXPECT_FLOAT_EQ(r.Max, 3.f);
     EXPECT_FLOAT_EQ(r.Percent(2.25f), 0.5f);
-    for (const char* bad : {"1.5", "a-3", "-3", "1.5-"}) EXPECT_THROW(FloatRange::Parse(bad), std::invalid_argument) << bad;
+    struct Case {
+        const char* text;
+        float min, max;
+    };
+    const Case good[] = {
+        {" 1.5 - 3 ", 1.5f, 3.f}, {"2-4\r\n", 2.f, 4.f}, {"+1-2-9", 1.f, 2.f}, {".5-5.", 0.5f, 5.f}};
+    for (const Case& c : good) {
+        FloatRange g = FloatRange::Parse(c.text);
+        EXPECT_FLOAT_EQ(g.Min, c.min) << c.text;
+        EXPECT_FLOAT_EQ(g.Max, c.max) << c.text;
+    }
+    for (const char* bad : {"1.5", "a-3", "-3", "1.5-", "1-2x", "1 2-3"})
+        EXPECT_THROW(FloatRange::Parse(bad), std::invalid_argument) << bad;
     EXPECT_TRUE(FloatRangeCompare{}.Equals({1.f, 2.f}, {1.00005f, 9.f}));
     EXPECT_FALSE(FloatRangeCompare{}.Equals({1.f, 2.f}, {1.001f, 2.f}));
     IntRange ir{2, 5};
@@ -189,4 +201,19 @@ TEST_F(HelperWorld, AutoDesactiveDestroysAfterDelayOnGameOrRealTime) {
     hidden->SetActive(false);
     RunFrames(1);
     EXPECT_FALSE(h);
+}
+
+TEST_F(HelperWorld, AutoDesactiveIsDismissedByHidingNotBySwitchingItOff) {
+    GameObject* parent = GameObject::Create("panel");
+    GameObject* go = GameObject::Create("fx", parent->transform);
+    auto* a = go->AddComponent<AutoDesactive>();
+    a->DismissWhenInvisible = true;
+    Ref<GameObject> ref = go;
+    a->SetEnabled(false);
+    RunFrames(1);
+    ASSERT_TRUE(ref) << "the object is still shown";
+    a->SetEnabled(true);
+    parent->SetActive(false);  // hidden through its parent
+    RunFrames(1);
+    EXPECT_FALSE(ref);
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "foundation/Singleton.h"
 #include "game/AttrName.h"
 #include "tests/support/WorldFixture.h"
 
@@ -67,8 +69,9 @@ TEST_F(GameTest, FreshProfileStoresEveryKeyWithItsDefault) {
         EXPECT_FALSE(prefs().HasKey(key)) << key;
 }
 
-TEST_F(GameTest, LevelNumSurvivesARestartOverTheSameStore) {
+TEST_F(GameTest, LevelNumAndCarSkinSurviveARestartOverTheSameStore) {
     GGame::Game::User().SetLevelNum(37);
+    GGame::Game::User().CarSkin.SetValue(7);
     EXPECT_EQ(prefs().GetInt("LevelNum"), 37);
 
     GGame::Game::Reset();  // a new run of the program
@@ -76,6 +79,8 @@ TEST_F(GameTest, LevelNumSurvivesARestartOverTheSameStore) {
     user.Init();
     EXPECT_EQ(user.LevelNum(), 37);
     EXPECT_EQ(prefs().GetInt("LevelNum"), 37);
+    EXPECT_EQ(user.CarSkin.Value(), 7);
+    EXPECT_EQ(prefs().GetInt("CarSkin"), 7);
 }
 
 TEST_F(GameTest, StoredValuesSurviveARestartAndAreWrittenBack) {
@@ -99,6 +104,21 @@ TEST_F(GameTest, RegistryReturnsTheSameModulesWithoutInitialisingAgain) {
     EXPECT_EQ(&GGame::Game::SkinManager(), &GGame::Game::SkinManager());
     EXPECT_EQ(&GGame::Game::LevelManager(), &GGame::Game::LevelManager());
     EXPECT_EQ(&GGame::Game::EventManager(), &GGame::Game::EventManager());
+}
+
+TEST_F(GameTest, RefillingTheSingletonHolderLeavesTheRegistrysProfileAlive) {
+    User& user = GGame::Game::User();
+    // A listener that owns a token: the token expires only when the profile is destroyed.
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> alive = token;
+    user.Coins.onChanged.Add([token](int32_t) {});
+    token.reset();
+
+    GGame::Singleton<User>::Create();
+    EXPECT_FALSE(alive.expired());
+    EXPECT_EQ(&GGame::Game::User(), &user);
+    GGame::Singleton<User>::Destroy();
+    EXPECT_FALSE(alive.expired());
 }
 
 TEST_F(GameTest, InitTwiceRereadsTheStoreAndNotifiesTheListenersOfThatTime) {

@@ -31,6 +31,15 @@ TEST_F(SkinManagerTest, UnlockSkinStoresEveryUnlockAndMarksTheRecord) {
     EXPECT_EQ(prefs().GetString("UnlockedSkin"), "4|4|9");
 }
 
+TEST_F(SkinManagerTest, AnUnlockInALaterRunKeepsTheIdsOfEarlierRuns) {
+    skins.UnlockSkin(4);
+    SkinManager nextRun;  // a new run over the same store
+    EXPECT_FALSE(prefs().GetString("UnlockedSkin").empty());
+    nextRun.UnlockSkin(6);
+    EXPECT_EQ(prefs().GetString("UnlockedSkin"), "4|6");
+    EXPECT_EQ(*nextRun.UnlockedSkin.Value(), (IntListAttrValue::List{4, 6}));
+}
+
 TEST_F(SkinManagerTest, RewardPicksComeOnlyFromLockedRecords) {
     skins.SkinList = {Skin(1, true), Skin(2, false), Skin(3, false)};
     EXPECT_TRUE(skins.HasVideoRewardSkin());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "tests/support/WorldFixture.h"
 
@@ -131,4 +134,20 @@ TEST(Transforms, ParentingKeepsOrResetsWorldPosition) {
     Log::SetEchoToStderr(true);
     EXPECT_EQ(p->transform->parent(), nullptr) << "a cycle is refused";
     EXPECT_TRUE(capture.Contains("cannot become a child", LogLevel::Error));
+}
+
+TEST(RandomGenerator, IntegerRangeStaysInBoundsAndCoversEveryValue) {
+    RandomGenerator g(42);
+    for (auto [lo, hi] : {std::pair{0, 3}, std::pair{-5, 5}, std::pair{7, 8}, std::pair{INT32_MIN, INT32_MAX}}) {
+        std::set<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            int v = g.Range(lo, hi);
+            EXPECT_TRUE(v >= lo && v < hi) << v;
+            seen.insert(v);
+        }
+        if (static_cast<int64_t>(hi) - lo <= 10) {
+            EXPECT_EQ(seen.size(), static_cast<size_t>(hi - lo));
+        }
+    }
+    EXPECT_EQ(g.Range(4, 4), 4) << "an empty range gives its lower end";
 }

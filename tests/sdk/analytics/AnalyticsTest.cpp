@@ -213,6 +213,17 @@ TEST_F(AnalyticsTest, RemoteConfigsNeverArriveWhenTheProfileHasNone) {
     EXPECT_EQ(told, 0);
 }
 
+TEST_F(AnalyticsTest, AProfileGivenAfterInitialisationStillDelivers) {
+    Analytics::Initialize(Keys());  // no documents yet
+    RunSeconds(1.0);
+    SimulationProfile profile;
+    profile.RemoteConfigs.push_back({2.0, {{"show_ad", "0"}}});
+    Analytics::Configure(profile);
+    RunSeconds(1.1);  // 2 s after initialisation
+    EXPECT_TRUE(Analytics::IsRemoteConfigsReady());
+    EXPECT_EQ(Analytics::GetRemoteConfigsValueAsString("show_ad", "1"), "0");
+}
+
 TEST_F(AnalyticsTest, NamedTimersCountRealTimeExceptWhilePaused) {
     Analytics::Initialize(Keys());
     Analytics::StartTimer("a");
