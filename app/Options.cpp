@@ -21,7 +21,7 @@ std::string UsageText() {
     std::string names;
     for (auto& n : engine::DeviceProfile::Names()) names += (names.empty() ? "" : ", ") + n;
     return "usage: posewall [options]\n"
-           "       posewall ads [--country CC] [--remote FILE]\n"
+           "       posewall ads [--country CC] [--remote FILE] [--all-networks]\n"
            "\n"
            "options:\n"
            "  --frames N        run N frames, then exit\n"
@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --settings FILE   the build settings (service keys, unit ids, flags)\n"
            "  --notifications   list the reminders scheduled in the data folder, then exit\n"
            "  --launch-notification ID  start as if opened from that reminder\n"
-           "  --profile KIND=FILE  a simulation profile of a stand-in (analytics, attribution)\n"
+           "  --profile KIND=FILE  a simulation profile of a stand-in: analytics, attribution, ads,\n"
+           "                    remoteconfig\n"
            "  --version         print the version\n"
            "  --help            print this text\n";
 }

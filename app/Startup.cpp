@@ -1,14 +1,27 @@
 #include "app/Startup.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Resources.h"
+#include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/SimulationProfile.h"
 #include "sdk/attribution/AttributionService.h"
 #include "sdk/notifications/LocalNotifications.h"
+#include "sdk/remoteconfig/RemoteConfig.h"
 
 namespace app {
+namespace {
+constexpr const char* kProfileKinds[] = {"analytics", "attribution", "ads", "remoteconfig"};
+
+std::string JoinErrors(const std::string& what, const std::vector<std::string>& errors) {
+    std::string text = what;
+    for (const std::string& e : errors) text += "\n  " + e;
+    return text;
+}
+}  // namespace
 
 std::string ConfigureServices(const Options& o, const std::filesystem::path& dataDir) {
     engine::BuildSettings& settings = engine::BuildSettings::Current();
@@ -18,7 +31,7 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     if (std::string id = settings.GetString("app.identifier"); !id.empty()) engine::Application::SetIdentifier(id);
 
     for (const auto& [kind, file] : o.profiles)
-        if (kind != "analytics" && kind != "attribution")
+        if (std::find(std::begin(kProfileKinds), std::end(kProfileKinds), kind) == std::end(kProfileKinds))
             return "--profile: no stand-in service named '" + kind + "'";
 
     sdk::analytics::SimulationProfile analytics;
@@ -40,9 +53,27 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     } else if (!attribution::AttributionService::LoadProfile("Simulation/attribution")) {
         return "attribution profile Simulation/attribution: missing or not valid";
     }
+    if (auto it = o.profiles.find("ads"); it != o.profiles.end()) {
+        std::vector<std::string> errors;
+        if (!adsim::SimProfiles::LoadFile(it->second.string(), &errors) || !errors.empty())
+            return JoinErrors("ads profile " + it->second.string() + ":", errors);
+    }
     attribution::AttributionService::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetLaunchNotification(o.launchNotification);
+    return {};
+}
+
+std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir) {
+    if (auto it = o.profiles.find("remoteconfig"); it != o.profiles.end()) {
+        std::vector<std::string> errors;
+        remoteconfig::ServiceProfile profile = remoteconfig::ServiceProfile::FromFile(it->second.string(), &errors);
+        if (!errors.empty()) return JoinErrors("remote config profile " + it->second.string() + ":", errors);
+        remoteconfig::SetProfile(std::move(profile));
+    }
+    // The remote-config service's few events share the analytics event log.
+    remoteconfig::Analytics::SetLogFile(
+        dataDir.empty() ? std::string{} : (dataDir / sdk::analytics::Analytics::EventLogFileName).string());
     return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "ads/AdsTool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -39,6 +40,10 @@ int RunGame(const app::Options& o) {
     int result = 0;
     {
         engine::World world;
+        if (std::string error = app::ConfigureWorldServices(o, dataDir); !error.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", error.c_str());
+            return 2;
+        }
         layout::RegisterScenes();
         engine::SceneManager::LoadScene("Main");
 
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
         for (const std::string& line : lines) std::puts(line.c_str());
         return 0;
     }
+    if (o.command == "ads") return RunAdsTool(argc - 1, argv + 1);
     if (!o.command.empty()) {
         std::fprintf(stderr, "posewall: unknown command '%s'\n\n%s", o.command.c_str(), app::UsageText().c_str());
         return 2;

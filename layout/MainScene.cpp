@@ -1,5 +1,7 @@
 #include "layout/MainScene.h"
 
+#include "ads/Ads.h"
+#include "ads/BannerAd.h"
 #include "analytics/Analysis.h"
 #include "analytics/GAWrapper.h"
 #include "analytics/TenjinScript.h"
@@ -20,6 +22,8 @@ void RegisterScenes() {
         engine::GameObject::Create("VibratorAndroid")->AddComponent<VibratorAndroid>();
         engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
         engine::GameObject::Create("AudioManager")->AddComponent<AudioManager>();
+        engine::GameObject::Create("Ads")->AddComponent<Ads>();
+        engine::GameObject::Create("BannerAd")->AddComponent<BannerAd>();
     });
 }
 

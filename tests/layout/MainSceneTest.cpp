@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ads/Ads.h"
+#include "ads/BannerAd.h"
 #include "analytics/Analysis.h"
 #include "analytics/GAWrapper.h"
 #include "analytics/TenjinScript.h"
@@ -22,10 +24,14 @@ TEST_F(MainScene, BuildsTheLongLivedServicesAndTheySurviveALoad) {
     EXPECT_TRUE(VibratorAndroid::Instance);
     EXPECT_TRUE(MobileNotifications::Instance);
     EXPECT_TRUE(AudioManager::Instance);
+    EXPECT_TRUE(Ads::Instance);
+    EXPECT_TRUE(BannerAd::Instance);
     EXPECT_NE(engine::FindObjectOfType<TenjinScript>(), nullptr);
     engine::SceneManager::LoadScene("test.Other");
     RunFrames(1);
     EXPECT_TRUE(GAWrapper::Instance);
     EXPECT_TRUE(Analysis::Instance);
     EXPECT_TRUE(MobileNotifications::Instance);
+    EXPECT_TRUE(Ads::Instance);
+    EXPECT_TRUE(BannerAd::Instance);
 }
