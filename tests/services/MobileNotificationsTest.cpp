@@ -175,5 +175,8 @@ TEST(UTCTest, EastEighthIsUtcPlusEightToWholeSeconds) {
     }
     WallClock::SetFixed(0, -300);
     EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 19, 0, 1, 900}), 1);
+    // The fraction is dropped towards zero on both sides of the epoch.
+    EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 18, 59, 59, 100}), 0);
+    EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 18, 59, 58, 100}), -1);
     WallClock::UseSystemClock();
 }
