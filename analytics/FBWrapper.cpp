@@ -14,11 +14,13 @@ void FBWrapper::Init() {
             SocialSdk::ActivateApp();
             SocialSdk::SetAdvertiserTrackingEnabled(true);
         } else {
-            // The SDK answers later on the main thread; this wrapper lives for the whole run.
-            SocialSdk::Init([this] { FB_InitCallback(); }, [this](bool shown) { OnHideApp(shown); });
+            // The SDK answers later on the main thread.
+            SocialSdk::Init(&FBWrapper::FB_InitCallback, &FBWrapper::OnHideApp);
         }
     } catch (const std::exception& e) {
         engine::Log::Warning(e.what());
+    } catch (...) {
+        engine::Log::Warning("Facebook SDK start failed with an unknown error");
     }
 }
 

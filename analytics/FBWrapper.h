@@ -7,8 +7,9 @@ class FBWrapper : public IAnalysis {
 public:
     // Any error of the SDK start is caught here and logged as a warning.
     void Init() override;
-    // Completion callback of the SDK's initialisation.
-    void FB_InitCallback();
+    // Completion callback of the SDK's initialisation. The SDK keeps its callbacks for the whole
+    // process, so they hold no wrapper.
+    static void FB_InitCallback();
     // Hide-app callback: whether the game is shown.
-    void OnHideApp(bool isGameShown);
+    static void OnHideApp(bool isGameShown);
 };

@@ -2,18 +2,10 @@
 
 #include <vector>
 
-#include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "sdk/android/AndroidJava.h"
-
-namespace {
-// The plug-in's fully qualified name is a setting of the app's Android build.
-std::string PluginClassName() {
-    return engine::BuildSettings::Current().GetString("android.vibrator_plugin_class");
-}
-}  // namespace
 
 void VibratorAndroid::Awake() {
     if (Instance && Instance.get() != this) {
@@ -29,7 +21,8 @@ void VibratorAndroid::OnDestroy() {
 }
 
 void VibratorAndroid::CallPlugin(int64_t time, int64_t amplitude) {
-    android_bridge::AndroidJavaClass plugin(PluginClassName());
+    // The bridge names the plug-in class: the Android build's setting unless overridden.
+    android_bridge::AndroidJavaClass plugin(android_bridge::VibratorPluginClass());
     if (!plugin.IsValid()) return;
     auto instance = plugin.CallStatic<android_bridge::AndroidJavaObject>("GetInstance", gameObject->name);
     instance.Call("SetVibrator", std::vector<int64_t>{time, amplitude}, int32_t{-1});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,8 @@
 namespace local_notifications {
 namespace {
 constexpr const char* kFileName = "notifications.json";
+// Ids are positive and the next one must still fit in 32 bits; a file outside that is damaged.
+constexpr int64_t kLastId = std::numeric_limits<int32_t>::max() - 1;
 
 struct State {
     std::filesystem::path dir;
@@ -83,7 +86,9 @@ nlohmann::json ToJson(const ScheduledNotification& s) {
 
 ScheduledNotification ScheduledFromJson(const nlohmann::json& j) {
     ScheduledNotification s;
-    s.Id = j.at("id").get<int32_t>();
+    int64_t id = j.at("id").get<int64_t>();
+    if (id < 1 || id > kLastId) throw std::runtime_error("notification id out of range");
+    s.Id = static_cast<int32_t>(id);
     s.ChannelId = j.at("channel").get<std::string>();
     Notification& n = s.Content;
     n.Title = j.value("title", "");
@@ -114,12 +119,14 @@ std::optional<Loaded> ReadFileAt(const std::filesystem::path& file) {
     if (!text) throw std::runtime_error("cannot be read");
     nlohmann::json j = nlohmann::json::parse(*text);
     Loaded l;
-    l.nextId = j.value("nextId", 1);
+    int64_t nextId = j.value("nextId", int64_t{1});
     for (const auto& c : j.at("channels")) l.channels.push_back(ChannelFromJson(c));
     for (const auto& s : j.at("scheduled")) {
         l.scheduled.push_back(ScheduledFromJson(s));
-        l.nextId = std::max(l.nextId, l.scheduled.back().Id + 1);
+        nextId = std::max(nextId, int64_t{l.scheduled.back().Id} + 1);
     }
+    if (nextId < 1 || nextId > kLastId + 1) throw std::runtime_error("next id out of range");
+    l.nextId = static_cast<int32_t>(nextId);
     return l;
 }
 
@@ -241,6 +248,10 @@ int32_t NotificationCenter::SendNotification(const Notification& n, std::string_
         std::any_of(s.channels.begin(), s.channels.end(), [&](auto& c) { return c.Id == channelId; });
     if (!known) {
         engine::Log::Error("Notifications: no channel '" + std::string(channelId) + "'");
+        return -1;
+    }
+    if (s.nextId > kLastId) {
+        engine::Log::Error("Notifications: no notification ids left");
         return -1;
     }
     ScheduledNotification sn{s.nextId++, std::string(channelId), n};

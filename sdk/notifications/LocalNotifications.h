@@ -73,7 +73,8 @@ public:
     static void CancelAllNotifications();
     // Replaces a channel of the same id.
     static void RegisterNotificationChannel(const NotificationChannel& channel);
-    // Schedules on a registered channel and returns the id; an unknown channel is an error and -1.
+    // Schedules on a registered channel and returns the id; an unknown channel, or no id left below
+    // 2^31 - 1, is an error and -1.
     static int32_t SendNotification(const Notification& n, std::string_view channelId);
 
     static const std::vector<ScheduledNotification>& Scheduled();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "analytics/FBWrapper.h"
 #include "sdk/social/SocialSdk.h"
 #include "tests/support/WorldFixture.h"
@@ -51,5 +53,18 @@ TEST_F(FBWrapperTest, SdkErrorIsAWarningAndHideAppEnablesTracking) {
     SocialSdk::SetAppId("1");
     fb.Init();
     SocialSdk::SimulateGameShown(false);
+    EXPECT_TRUE(SocialSdk::AdvertiserTrackingEnabled());
+}
+
+TEST_F(FBWrapperTest, CallbacksOutliveTheWrapper) {
+    // The SDK keeps its callbacks for the whole process; the wrapper that handed them over may be gone
+    // by the time they run (a world torn down, a start-up component replaced).
+    auto shortLived = std::make_unique<FBWrapper>();
+    shortLived->Init();
+    shortLived.reset();
+    RunSeconds(0.3);
+    EXPECT_EQ(SocialSdk::Recorded().activations, 1);
+    SocialSdk::SetAdvertiserTrackingEnabled(false);
+    SocialSdk::SimulateGameShown(true);
     EXPECT_TRUE(SocialSdk::AdvertiserTrackingEnabled());
 }

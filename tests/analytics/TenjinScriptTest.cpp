@@ -118,16 +118,20 @@ TEST_F(TenjinScriptTest, AnswerAfterTheComponentIsGoneIsDropped) {
 }
 
 TEST_F(TenjinScriptTest, DesignEventOnlyInsideTheDateWindow) {
+    // The device's local date decides, not the UTC one.
     struct Case {
         engine::DateTime date;
+        int offsetMinutes;
         bool sent;
     } cases[] = {
-        {{2021, 9, 15, 10, 0, 0}, true},  {{2021, 10, 1, 10, 0, 0}, false}, {{2020, 12, 1, 10, 0, 0}, false},
-        {{2021, 8, 31, 10, 0, 0}, false}, {{2019, 1, 30, 10, 0, 0}, true},
+        {{2021, 9, 15, 10, 0, 0}, 0, true},   {{2021, 10, 1, 10, 0, 0}, 0, false},
+        {{2020, 12, 1, 10, 0, 0}, 0, false},  {{2021, 8, 31, 10, 0, 0}, 0, false},
+        {{2019, 1, 30, 10, 0, 0}, 0, true},   {{2021, 9, 30, 22, 0, 0}, -300, true},
+        {{2021, 10, 1, 1, 0, 0}, 480, false}, {{2021, 8, 31, 20, 0, 0}, -300, false},
     };
     for (const Case& c : cases) {
         sdk::analytics::Analytics::ClearEvents();
-        engine::WallClock::SetFixedLocal(c.date, 0);
+        engine::WallClock::SetFixedLocal(c.date, c.offsetMinutes);
         auto* t = engine::GameObject::Create("Tenjin")->AddComponent<TenjinScript>();
         t->DeferredDeeplinkCallback({{"campaign_id", "7"}, {"is_first_session", "true"}});
         std::vector<std::string> ids;

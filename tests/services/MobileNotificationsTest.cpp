@@ -82,6 +82,17 @@ TEST_F(MobileNotificationsTest, TwoStartsOnOneDayLeaveFive) {
     EXPECT_EQ(ch.Importance, ln::ImportanceLevel::High);
     EXPECT_TRUE(ch.EnableVibration);
     EXPECT_FALSE(ch.CanShowBadge);
+    EXPECT_FALSE(ch.CanBypassDnd);
+    EXPECT_FALSE(ch.EnableLights);
+    EXPECT_TRUE(ch.VibrationPattern.empty());
+    EXPECT_EQ(ch.LockScreenVisibility, ln::Visibility::Private);
+    // Every other setting of a reminder stays at its zero value.
+    for (const auto& s : ln::NotificationCenter::Scheduled()) {
+        EXPECT_EQ(s.Content.SmallIcon, "");
+        EXPECT_EQ(s.Content.Group, "");
+        EXPECT_FALSE(s.Content.ShouldAutoCancel);
+        EXPECT_FALSE(s.Content.ShowTimestamp);
+    }
 }
 
 TEST_F(MobileNotificationsTest, ScheduleSurvivesARestartAndCanBeListed) {
@@ -164,5 +175,8 @@ TEST(UTCTest, EastEighthIsUtcPlusEightToWholeSeconds) {
     }
     WallClock::SetFixed(0, -300);
     EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 19, 0, 1, 900}), 1);
+    // The fraction is dropped towards zero on both sides of the epoch.
+    EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 18, 59, 59, 100}), 0);
+    EXPECT_EQ(UTC::ConvertDateTimeInt(DateTime{1969, 12, 31, 18, 59, 58, 100}), -1);
     WallClock::UseSystemClock();
 }

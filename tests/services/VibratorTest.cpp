@@ -99,3 +99,12 @@ TEST_F(VibratorTest, ASecondComponentDestroysItself) {
     RunFrames(1);
     EXPECT_EQ(VibratorAndroid::Instance.get(), vib);
 }
+
+TEST_F(VibratorTest, ThePlugInClassIsTheOneTheBridgeKnows) {
+    // A plug-in class set on the bridge is the class that answers; the component must ask for that one.
+    ab::SetVibratorPluginClass("com.example.OtherVibrator");
+    Vibrator::VibratorDraw();
+    ab::SetVibratorPluginClass("");
+    ASSERT_EQ(Shakes(), 1u);
+    EXPECT_EQ(ab::Recorded().vibrations[0].pattern, (std::vector<int64_t>{5, 25}));
+}
