@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "tests/support/WorldFixture.h"
 
 namespace {
 std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
@@ -39,6 +40,7 @@ TEST(Startup, BadInputIsAClearErrorThatNamesIt) {
         {{"--settings", "/nonexistent/settings.json"}, "not found"},
         {{"--profile", "analytics=" + bad.string()}, bad.string()},
         {{"--profile", "weather=x.json"}, "no stand-in service named 'weather'"},
+        {{"--profile", "ads=" + bad.string()}, bad.string()},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::ParseOptions(c.args);
@@ -46,5 +48,16 @@ TEST(Startup, BadInputIsAClearErrorThatNamesIt) {
         std::string error = app::ConfigureServices(r.options, {});
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
     }
+    std::filesystem::remove(bad);
+}
+
+class WorldStartup : public testing_support::WorldFixture {};
+
+TEST_F(WorldStartup, RemoteConfigProfileErrorsNameTheFile) {
+    auto bad = WriteTemp("rc-bad.json", "[1, 2");
+    app::ParseResult r = app::ParseOptions({"--profile", "remoteconfig=" + bad.string()});
+    ASSERT_TRUE(r.error.empty());
+    EXPECT_NE(app::ConfigureWorldServices(r.options, {}).find(bad.string()), std::string::npos);
+    EXPECT_EQ(app::ConfigureWorldServices(app::ParseOptions({}).options, {}), "");
     std::filesystem::remove(bad);
 }
