@@ -4,24 +4,13 @@
 #include <exception>
 #include <map>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 
 namespace engine {
 namespace {
 World* g_current = nullptr;
-
-// A hook that throws is logged and the frame goes on, as the platform's player does.
-template <class F>
-void Guard(const char* hook, Component* c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in ") + hook + " of '" + c->name() + "': " + e.what());
-    } catch (...) {
-        Log::Error(std::string("Exception in ") + hook + " of '" + c->name() + "'");
-    }
-}
 
 struct Registries {
     std::map<std::string, SceneBuilder, std::less<>> scenes;
@@ -93,7 +82,7 @@ void World::RunStarts() {
             b->m_startQueued = false;
             if (b->m_started || b->IsDestroying() || !b->isActiveAndEnabled()) continue;
             b->m_started = true;
-            Guard("Start", b, [&] { b->Start(); });
+            GuardHook("Start", b, [&] { b->Start(); });
         }
     }
 }
@@ -121,7 +110,7 @@ void World::Frame(double realDelta) {
         size_t n = m_behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
-            if (Runnable(b)) Guard("FixedUpdate", b, [&] { b->FixedUpdate(); });
+            if (Runnable(b)) GuardHook("FixedUpdate", b, [&] { b->FixedUpdate(); });
         }
         for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->FixedStep();
         t.inFixedStep = false;
@@ -139,7 +128,7 @@ void World::Frame(double realDelta) {
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
             if (Runnable(b))
-                Guard("Update", b, [&] { b->Update(); });
+                GuardHook("Update", b, [&] { b->Update(); });
         }
     }
 
@@ -155,7 +144,7 @@ void World::Frame(double realDelta) {
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
             if (Runnable(b))
-                Guard("LateUpdate", b, [&] { b->LateUpdate(); });
+                GuardHook("LateUpdate", b, [&] { b->LateUpdate(); });
         }
     }
 
@@ -178,7 +167,7 @@ void World::SetApplicationPaused(bool paused) {
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = m_behaviours[i];
         if (!b->IsDestroying() && b->gameObject->activeInHierarchy())
-            Guard("OnApplicationPause", b, [&] { b->OnApplicationPause(paused); });
+            GuardHook("OnApplicationPause", b, [&] { b->OnApplicationPause(paused); });
     }
 }
 
@@ -212,11 +201,11 @@ void World::Activate(Component* c) {
     if (c->m_pendingBuild) return;  // the end of its build activates it
     if (!c->m_awoken) {
         c->m_awoken = true;
-        Guard("Awake", c, [&] { c->Awake(); });
+        GuardHook("Awake", c, [&] { c->Awake(); });
     }
     if (c->IsDestroying() || !c->gameObject->activeInHierarchy() || !c->m_enabled || c->m_enableCalled) return;
     c->m_enableCalled = true;
-    Guard("OnEnable", c, [&] { c->OnEnable(); });
+    GuardHook("OnEnable", c, [&] { c->OnEnable(); });
     if (c->m_isBehaviour) {
         auto* b = static_cast<Behaviour*>(c);
         if (!b->m_started && !b->m_startQueued) {
@@ -229,7 +218,7 @@ void World::Activate(Component* c) {
 void World::Deactivate(Component* c) {
     if (c->m_enableCalled) {
         c->m_enableCalled = false;
-        Guard("OnDisable", c, [&] { c->OnDisable(); });
+        GuardHook("OnDisable", c, [&] { c->OnDisable(); });
     }
 }
 
@@ -295,7 +284,7 @@ void World::RunDestroyHooks(GameObject* go) {
         Component* c = go->m_components[i].get();
         if (c->m_awoken) {
             c->m_awoken = false;
-            Guard("OnDestroy", c, [&] { c->OnDestroy(); });
+            GuardHook("OnDestroy", c, [&] { c->OnDestroy(); });
         }
     }
     for (size_t i = 0; i < go->transform->m_children.size(); ++i)
@@ -331,7 +320,7 @@ void World::FlushDestroys() {
             if (Component* c = r.get(); c && c->m_awoken) {
                 Deactivate(c);
                 c->m_awoken = false;
-                Guard("OnDestroy", c, [&] { c->OnDestroy(); });
+                GuardHook("OnDestroy", c, [&] { c->OnDestroy(); });
             }
 
         // Drop every marked entry from the frame lists before anything is freed.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,17 +27,6 @@ float Keep(float drag, float dt) {
 
 bool SameScale(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-template <class F>
-void Guarded(const char* hook, Component* c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Exception in ") + hook + " of '" + c->name() + "': " + e.what());
-    } catch (...) {
-        Log::Error(std::string("Exception in ") + hook + " of '" + c->name() + "'");
-    }
 }
 
 }  // namespace
@@ -577,9 +567,9 @@ void PhysicsSystem::Deliver(Collider* self, Collider* other, bool enter) {
             auto* b = dynamic_cast<Behaviour*>(c);
             if (!b) continue;
             if (enter)
-                Guarded("OnTriggerEnter", b, [&] { b->OnTriggerEnter(other); });
+                GuardHook("OnTriggerEnter", b, [&] { b->OnTriggerEnter(other); });
             else
-                Guarded("OnTriggerExit", b, [&] { b->OnTriggerExit(other); });
+                GuardHook("OnTriggerExit", b, [&] { b->OnTriggerExit(other); });
         }
     }
 }
