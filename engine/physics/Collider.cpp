@@ -49,7 +49,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Bounds Collider::bounds() const {
     physics::Aabb b = PhysicsSystem::ShapeOf(*this).Bounds();
-    return {b.center(), b.extents()};
+    return Bounds(b.center(), b.extents() * 2.f);  // centre and size
 }
 
 void Collider::ShapeChanged() {
