@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "sdk/common/MainThreadQueue.h"
+#include "sdk/common/MainThread.h"
 
 namespace attribution {
 namespace {
@@ -66,7 +66,7 @@ void AttributionService::GetDeferredDeeplink(std::function<void(const DeeplinkDa
     Note("GetDeferredDeeplink");
     if (!s.profile.deferredDeeplink || !callback) return;
     DeeplinkData data = *s.profile.deferredDeeplink;
-    sdk_common::MainThreadQueue::Post(s.profile.answerDelaySeconds,
+    sdk_common::MainThread::Post(s.profile.answerDelaySeconds,
                                       [cb = std::move(callback), data = std::move(data)] { cb(data); });
 }
 

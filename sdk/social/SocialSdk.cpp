@@ -2,7 +2,7 @@
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
-#include "sdk/common/MainThreadQueue.h"
+#include "sdk/common/MainThread.h"
 
 namespace social_sdk {
 namespace {
@@ -30,7 +30,7 @@ void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bo
     if (AppId().empty()) throw std::runtime_error("Social SDK: no app id configured");
     s.onHide = std::move(onHideApp);
     bool succeeds = s.profile.initSucceeds;
-    sdk_common::MainThreadQueue::Post(s.profile.initDelaySeconds, [succeeds, cb = std::move(onInitComplete)] {
+    sdk_common::MainThread::Post(s.profile.initDelaySeconds, [succeeds, cb = std::move(onInitComplete)] {
         state().initialized = succeeds;
         if (cb) cb();
     });

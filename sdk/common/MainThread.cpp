@@ -1,4 +1,4 @@
-#include "sdk/adsim/MainThread.h"
+#include "sdk/common/MainThread.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 
-namespace adsim {
+namespace sdk_common {
 
 void MainThread::Push(double delay, std::function<void()> fn) {
     engine::World& w = engine::World::Current();
@@ -49,4 +49,4 @@ void MainThread::Input() {
     m_due.clear();
 }
 
-}  // namespace adsim
+}  // namespace sdk_common
