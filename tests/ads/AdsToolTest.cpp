@@ -69,6 +69,22 @@ TEST_F(AdsToolTest, RemoteDocumentsWellFormedPartialAndMalformed) {
         << o;
 }
 
+TEST_F(AdsToolTest, OlderRuleFromTheSwitchesCarriesNoFallbackOfTheOrderLookups) {
+    auto s = ads_test::TestSettings();
+    s["enable_new_interstitial_ruler"] = false;
+    AdsSettings::SetSection(s);
+    const std::string file = WriteFile("ads_remote_old_rule.json", R"({"ad_retry": "not json"})");
+    ASSERT_EQ(Tool({"--country", "br", "--remote", file}), 0) << err.str();
+    const std::string o = out.str();
+    EXPECT_NE(o.find("RewardedVideo<Retry>: \"a1,a2,f1,f2,u\" -> AdMob_0  [fallback:"), std::string::npos)
+        << o;
+    EXPECT_NE(
+        o.find("Interstitial rule: from level 3, more than 15 s after the last one\n  from the analytics "
+               "remote switches"),
+        std::string::npos)
+        << o;
+}
+
 TEST_F(AdsToolTest, BadArgumentsAndFilesAreErrors) {
     struct Case {
         std::vector<std::string> args;
