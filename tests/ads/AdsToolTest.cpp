@@ -70,9 +70,11 @@ TEST_F(AdsToolTest, RemoteDocumentsWellFormedPartialAndMalformed) {
 }
 
 TEST_F(AdsToolTest, OlderRuleFromTheSwitchesCarriesNoFallbackOfTheOrderLookups) {
+    // From a file: the tool loads the shipped settings when none were loaded from one.
     auto s = ads_test::TestSettings();
     s["enable_new_interstitial_ruler"] = false;
-    AdsSettings::SetSection(s);
+    const std::string settings = WriteFile("ads_old_rule_settings.json", nlohmann::json{{"ads", s}}.dump());
+    ASSERT_EQ(engine::BuildSettings::Current().Load(settings), "");
     const std::string file = WriteFile("ads_remote_old_rule.json", R"({"ad_retry": "not json"})");
     ASSERT_EQ(Tool({"--country", "br", "--remote", file}), 0) << err.str();
     const std::string o = out.str();
