@@ -210,7 +210,9 @@ int RunAdsTool(const std::vector<std::string>& args, std::ostream& out, std::ost
 
         int ruler = 0, start = 0, interval = 0, levels = 0;
         ads->GetInterstitialConfig(ruler, start, interval, levels);
-        fb = Fallback();
+        // The analytics switches are no lookup of the remote configuration: the last lookup's
+        // fallback belongs to the rewarded order above.
+        fb = AdsRemoteConfig::EnableNewInterstitialRuler() ? Fallback() : std::string();
         out << "\nInterstitial rule: ";
         if (ruler == 0)
             out << "from level " << start << ", more than " << interval << " s after the last one";

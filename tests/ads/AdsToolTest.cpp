@@ -69,6 +69,24 @@ TEST_F(AdsToolTest, RemoteDocumentsWellFormedPartialAndMalformed) {
         << o;
 }
 
+TEST_F(AdsToolTest, OlderRuleFromTheSwitchesCarriesNoFallbackOfTheOrderLookups) {
+    // From a file: the tool loads the shipped settings when none were loaded from one.
+    auto s = ads_test::TestSettings();
+    s["enable_new_interstitial_ruler"] = false;
+    const std::string settings = WriteFile("ads_old_rule_settings.json", nlohmann::json{{"ads", s}}.dump());
+    ASSERT_EQ(engine::BuildSettings::Current().Load(settings), "");
+    const std::string file = WriteFile("ads_remote_old_rule.json", R"({"ad_retry": "not json"})");
+    ASSERT_EQ(Tool({"--country", "br", "--remote", file}), 0) << err.str();
+    const std::string o = out.str();
+    EXPECT_NE(o.find("RewardedVideo<Retry>: \"a1,a2,f1,f2,u\" -> AdMob_0  [fallback:"), std::string::npos)
+        << o;
+    EXPECT_NE(
+        o.find("Interstitial rule: from level 3, more than 15 s after the last one\n  from the analytics "
+               "remote switches"),
+        std::string::npos)
+        << o;
+}
+
 TEST_F(AdsToolTest, BadArgumentsAndFilesAreErrors) {
     struct Case {
         std::vector<std::string> args;

@@ -117,6 +117,56 @@ TEST_F(AdsWaterfallTest, RewardedPlacementsWithoutTheirOwnListBorrowTheFirst) {
     EXPECT_EQ(ads->TasksInFlight()[0]->Placement, AdPlacement::Coin);
 }
 
+TEST_F(AdsWaterfallTest, BorrowedRewardedListIsThatOfTheFirstPlacementAdded) {
+    // Coin is listed before Retry although its value is higher: shows of other placements borrow
+    // Coin's list.
+    Ads* ads = MakeWithRemote({{"ad_mcoin", R"({"default": "u"})"}, {"ad_retry", R"({"default": "f1"})"}},
+                              [](Ads& a) {
+                                  EnableAll(a);
+                                  a.rewardedVideoPlacements = {AdPlacement::Coin, AdPlacement::Retry};
+                              });
+    Outcome o;
+    ads->ShowRewardedVideo(Record(o), AdPlacement::SkipReward);
+    EXPECT_TRUE(log().Contains("[ads]ShowRewardedVideo<SkipReward>: UnityAd_0"));
+    EXPECT_FALSE(ads->IsRewardedVideoReady(AdPlacement::SkipReward));
+}
+
+TEST_F(AdsWaterfallTest, RewardedShowWithoutAnyRewardedListFailsTwoFramesLater) {
+    Ads* ads = MakeAds([](Ads& a) { a.rewardedVideoPlacements.clear(); });
+    Outcome o;
+    const uint64_t start = Frame();
+    ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
+    EXPECT_TRUE(log().Contains("[ads]ShowRewardedVideo<Retry>: "));
+    RunFrames(5);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_EQ(o.frame, start + 2);
+    EXPECT_FALSE(o.succ);
+    EXPECT_FALSE(o.rewarded);
+}
+
+TEST_F(AdsWaterfallTest, RewardedReSortGivesANewListAndLeavesAWalkingTaskOnItsOwn) {
+    Ads::RewardBidding = false;
+    Ads* ads = MakeWithRemote({}, EnableAll);
+    EXPECT_EQ(ListText(*ads->RewardedVideoAds().at(AdPlacement::Retry)),
+              "FBAd_1,UnityAd_0,FBAd_0,AdMob_0,AdMob_1");
+    const AdListPtr walked = ads->RewardedVideoAds().at(AdPlacement::Retry);
+    Outcome o;
+    ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
+    ASSERT_EQ(ads->TasksInFlight().size(), 1u);
+    // The same string again keeps the list object; a new one replaces it with a new object.
+    ads->SortRewardedVideo();
+    EXPECT_EQ(ads->RewardedVideoAds().at(AdPlacement::Retry), walked);
+    auto br = engine::DeviceProfile::Current();
+    br.region = "BR";
+    engine::DeviceProfile::SetCurrent(br);
+    ads->SortRewardedVideo();
+    EXPECT_NE(ads->RewardedVideoAds().at(AdPlacement::Retry), walked);
+    EXPECT_EQ(ListText(*ads->RewardedVideoAds().at(AdPlacement::Retry)),
+              "FBAd_1,UnityAd_0,FBAd_0,AdMob_0,AdMob_1,AdMob_2,FBAd_2");
+    EXPECT_EQ(ads->TasksInFlight()[0]->AdList, walked);
+    EXPECT_EQ(ListText(*walked), "FBAd_1,UnityAd_0,FBAd_0,AdMob_0,AdMob_1");
+}
+
 TEST_F(AdsWaterfallTest, ASecondManagerDestroysItselfAndCreatesNoAdapters) {
     Ads* first = MakeAds();
     Ads* second = MakeAds();
