@@ -11,16 +11,12 @@
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "foundation/CUtils.h"
 
 namespace {
 
 bool IsAndroid() {
     return engine::DeviceProfile::Current().platform == engine::PlatformKind::Android;
-}
-
-bool IsIpad() {
-    const auto& d = engine::DeviceProfile::Current();
-    return d.platform == engine::PlatformKind::IOS && d.model.rfind("iPad", 0) == 0;
 }
 
 template <class T>
@@ -132,7 +128,7 @@ bool AdMob::ShowBanner(AdTaskPtr task, int idIdx) {
     const int index = std::clamp(idIdx, 0, static_cast<int>(unitid_banners.size()) - 1);
     while (static_cast<int>(banners.size()) < index + 1) {
         const int k = static_cast<int>(banners.size());
-        admob::AdSize size = IsIpad()
+        admob::AdSize size = CUtils::IsIpad()
                                  ? admob::AdSize::Banner()
                                  : admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
                                        admob::AdSize::FullWidth);

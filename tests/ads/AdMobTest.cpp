@@ -193,4 +193,40 @@ TEST_F(AdMobTest, NoUnitsOffAndroidSoEveryFormatHandsOn) {
     EXPECT_FALSE(inter.succ);
 }
 
+TEST_F(AdMobTest, BannerSizeIsTheStandardOneOnAnIpadAndAdaptiveElsewhere) {
+    struct Case {
+        engine::PlatformKind platform;
+        const char* model;
+        bool standard;
+    };
+    const Case cases[] = {
+        {engine::PlatformKind::IOS, "iPad8,1", true},
+        {engine::PlatformKind::IOS, " ipad mini", true},  // the model is read lower-cased and trimmed
+        {engine::PlatformKind::Android, "IPAD-like tablet", true},
+        {engine::PlatformKind::IOS, "iPhone13,2", false},
+        {engine::PlatformKind::Android, "Pixel 7", false},
+    };
+    for (const Case& c : cases) {
+        engine::DeviceProfile d = *engine::DeviceProfile::Named("android");
+        d.platform = c.platform;
+        d.model = c.model;
+        engine::DeviceProfile::SetCurrent(d);
+        Ads* ads = MakeAds();
+        AdMob* a = admob(ads);
+        a->unitid_banners = {"ban0"};
+        ads->ShowBanner([](bool, bool, Advertiser) {});
+        Run(1);
+        ASSERT_EQ(a->banners.size(), 1u) << c.model;
+        const float standardWidth = 320 * d.scale;
+        if (c.standard) {
+            EXPECT_FLOAT_EQ(a->banners[0]->GetWidthInPixels(), standardWidth) << c.model;
+            EXPECT_FLOAT_EQ(a->banners[0]->GetHeightInPixels(), 50 * d.scale) << c.model;
+        } else {
+            EXPECT_NE(a->banners[0]->GetWidthInPixels(), standardWidth) << c.model;
+        }
+        engine::Destroy(ads->gameObject);
+        RunFrames(1);
+    }
+}
+
 }  // namespace
