@@ -70,7 +70,10 @@ engine::Routine AdMob::Init() {
     m_bigBanner = std::make_unique<Admob_BigBanner>();
     m_bigBanner->Init(this, unitid_big_banner);
     if (Ads::DEBUG) SetSdkParamsDebug();
-    admob::MobileAds::Initialize([this](const admob::InitializationStatus& s) { OnInitComplete(s); });
+    std::weak_ptr<bool> alive = m_alive;
+    admob::MobileAds::Initialize([this, alive](const admob::InitializationStatus& s) {
+        if (!alive.expired()) OnInitComplete(s);
+    });
     RequestInterstitial();
     m_bigBanner->RequestBanner();
     co_await engine::WaitForSeconds(engine::Random::Range(1.f, 2.5f));
@@ -335,9 +338,9 @@ void AdMob::RequestRewardedInterstitialAd(AdPlacement placement) {
     if (unit == rewardedInterstitialUnitIds.end() || unit->second.empty()) return;
     admob::RewardedInterstitialAd::LoadAd(
         unit->second, admob::AdRequest{},
-        [this, placement](std::shared_ptr<admob::RewardedInterstitialAd> ad,
-                          std::optional<admob::AdError> error) {
-            if (error || !ad) return;
+        [this, placement, alive = std::weak_ptr<bool>(m_alive)](
+            std::shared_ptr<admob::RewardedInterstitialAd> ad, std::optional<admob::AdError> error) {
+            if (alive.expired() || error || !ad) return;
             // A second answer for the same load must not replace an ad already waiting or shown.
             if (rewardedInterstitialAds.contains(placement)) return;
             rewardedInterstitialAds[placement] = ad;

@@ -229,4 +229,16 @@ TEST_F(AdMobTest, BannerSizeIsTheStandardOneOnAnIpadAndAdaptiveElsewhere) {
     }
 }
 
+TEST_F(AdMobTest, AnswersOfTheSdkAfterTheManagerIsGoneAreDropped) {
+    auto s = TestSettings();
+    s["admob"]["rewarded_interstitial_ids"] = {{"Retry", "ri0"}};
+    AdsSettings::SetSection(s);
+    Ads* ads = MakeAds();
+    admob(ads)->RequestRewardedInterstitialAd(AdPlacement::Retry);
+    engine::Destroy(ads->gameObject);
+    Run(2);  // the start-up status (0.1 s) and the rewarded interstitial (0.5 s) answer now
+    EXPECT_FALSE(log().Contains("admob OnInitComplete"));
+    EXPECT_EQ(Ads::Instance.get(), nullptr);
+}
+
 }  // namespace
