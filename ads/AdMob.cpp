@@ -227,6 +227,12 @@ void AdMob::RequestInterstitial() {
         ad->OnAdLoaded = [raw]() {
             AdsAnalytics::Ad_Inter_Loaded_Times(AdapterClass(raw->GetResponseInfo()));
         };
+        // A show the network could not start never closes: without this its requester would wait
+        // for good, so the task goes on down the waterfall as at a show that found nothing loaded.
+        ad->OnAdFailedToShow = [this, raw](const admob::AdError&) {
+            if (AdTaskPtr task = TakeShowing(m_showingInterstitials, raw)) HandOn(m_interstitialTask, task);
+            RequestInterstitial();
+        };
         ad->LoadAd(admob::AdRequest{});
         if (AdsAnalytics::Inited()) AdsAnalytics::Ad_Inter_Req_Times();
     }
@@ -303,6 +309,11 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
         RequestRewardAd(placement);
     };
     ad->OnAdLoaded = [raw]() { AdsAnalytics::Ad_Reward_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
+    // As with interstitials: a show that could not start hands its task on instead of stranding it.
+    ad->OnAdFailedToShow = [this, raw, placement](const admob::AdError&) {
+        if (AdTaskPtr task = TakeShowing(m_showingRewards, raw)) HandOn(m_rewardedTask, task);
+        RequestRewardAd(placement);
+    };
 }
 
 bool AdMob::ShowRewardedVideo(AdTaskPtr task, int idIdx) {

@@ -78,6 +78,20 @@ TEST_F(AdMobTest, InterstitialShownAndClosedSucceedsAndReloads) {
     EXPECT_TRUE(admob(ads)->interstitials[0]->IsLoaded());
 }
 
+TEST_F(AdMobTest, InterstitialShowThatFailsHandsOnAndReloads) {
+    SetFormat("admob", "interstitial", Viewer(0, 0, 1));
+    Ads* ads = MakeAds();
+    Run(1);
+    Outcome o;
+    ads->ShowInterstitial(Record(o));
+    Run(2);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+    EXPECT_TRUE(ads->TasksInFlight().empty());
+    Run(1);
+    EXPECT_TRUE(admob(ads)->interstitials[0]->IsLoaded());
+}
+
 TEST_F(AdMobTest, InterstitialUnitBeyondTheListHandsOnWithAnEmptyUnit) {
     Ads* ads = MakeAds();
     Run(1);
@@ -105,7 +119,7 @@ TEST_F(AdMobTest, RewardedVideoOutcomes) {
         {"closed before the reward arrives", Viewer(1, 0, 0, 0, 1), 1, true, false},
         {"closing reported twice", Viewer(1, 0, 0, 1), 1, true, true},
         {"show never answers", Viewer(1, 0, 0, 0, 0, 1), 0, false, false},
-        {"show fails (no handler: stays pending)", Viewer(0, 0, 1), 0, false, false},
+        {"show fails: handed on, the waterfall runs out", Viewer(0, 0, 1), 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
