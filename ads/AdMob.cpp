@@ -1,6 +1,7 @@
 #include "ads/AdMob.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "ads/Ads.h"
@@ -28,6 +29,14 @@ std::map<AdPlacement, T> ByPlacement(const std::map<std::string, T>& in) {
         else
             engine::Log::Warning("ad settings: \"" + name + "\" is no ad placement; ignored");
     return out;
+}
+
+// A reward amount as the log lines show it: the shortest text that reads back as the value
+// ("1", "0.5"), not a fixed six decimals.
+std::string AmountText(double amount) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 
 std::string Slot(Advertiser a, int idx) {
@@ -294,7 +303,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
     };
     ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
         if (AdTaskPtr task = FindShowing(m_showingRewards, raw)) task->HasReward = true;
-        Logger::Log("User rewarded with: " + std::to_string(r.Amount) + " " + r.Type);
+        Logger::Log("User rewarded with: " + AmountText(r.Amount) + " " + r.Type);
         AdsAnalytics::AdEvent(GAAdAction::RewardReceived, GAAdType::RewardedVideo, Name(), unit);
     };
     ad->OnAdClosed = [this, raw, unit, placement, k]() {
@@ -392,7 +401,7 @@ bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
         PutShowing(m_showingRewardedInterstitials, {it->second.get(), task, it->second});
         std::weak_ptr<AdTask> weak = task;
         it->second->Show([weak](const admob::Reward& r) {
-            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + std::to_string(r.Amount));
+            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + AmountText(r.Amount));
             float amount = static_cast<float>(r.Amount);
             if (auto t = weak.lock()) t->HasReward = std::fabs(static_cast<double>(amount)) > 0.001;
         });

@@ -141,6 +141,26 @@ TEST_F(AdMobTest, RewardedVideoOutcomes) {
     }
 }
 
+TEST_F(AdMobTest, EarnedRewardLinesShowTheAmountAsANumber) {
+    auto s = TestSettings();
+    s["admob"]["rewarded_interstitial_ids"] = {{"Retry", "ri0"}};
+    AdsSettings::SetSection(s);
+    Ads* ads = MakeAds();
+    Run(8);  // the start-up routine requests rewarded interstitials first, then rewarded videos
+    ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
+    Outcome video, inter;
+    ads->ShowRewardedVideo(Record(video), AdPlacement::Retry);
+    Run(3);
+    ASSERT_TRUE(ads->IsRewardedInterstitialReady(AdPlacement::Retry));
+    ads->ShowRewardedInterstitialAd(Record(inter), AdPlacement::Retry);
+    Run(3);
+    EXPECT_TRUE(video.rewarded);
+    EXPECT_TRUE(inter.rewarded);
+    EXPECT_TRUE(log().Contains("[ads]User rewarded with: 1 coins"));
+    EXPECT_TRUE(log().Contains("userEarnedRewardCallback.coins, 1"));
+    EXPECT_FALSE(log().Contains("1.000000"));
+}
+
 TEST_F(AdMobTest, RewardedForAPlacementWithoutUnitsBorrowsTheFirstUnitsAndReportsNoUnit) {
     Ads* ads = MakeAds();
     Run(4);
