@@ -1,6 +1,7 @@
 #include "ads/AdMob.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "ads/Ads.h"
@@ -11,16 +12,12 @@
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "foundation/CUtils.h"
 
 namespace {
 
 bool IsAndroid() {
     return engine::DeviceProfile::Current().platform == engine::PlatformKind::Android;
-}
-
-bool IsIpad() {
-    const auto& d = engine::DeviceProfile::Current();
-    return d.platform == engine::PlatformKind::IOS && d.model.rfind("iPad", 0) == 0;
 }
 
 template <class T>
@@ -32,6 +29,14 @@ std::map<AdPlacement, T> ByPlacement(const std::map<std::string, T>& in) {
         else
             engine::Log::Warning("ad settings: \"" + name + "\" is no ad placement; ignored");
     return out;
+}
+
+// A reward amount as the log lines show it: the shortest text that reads back as the value
+// ("1", "0.5"), not a fixed six decimals.
+std::string AmountText(double amount) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 
 std::string Slot(Advertiser a, int idx) {
@@ -74,7 +79,10 @@ engine::Routine AdMob::Init() {
     m_bigBanner = std::make_unique<Admob_BigBanner>();
     m_bigBanner->Init(this, unitid_big_banner);
     if (Ads::DEBUG) SetSdkParamsDebug();
-    admob::MobileAds::Initialize([this](const admob::InitializationStatus& s) { OnInitComplete(s); });
+    std::weak_ptr<bool> alive = m_alive;
+    admob::MobileAds::Initialize([this, alive](const admob::InitializationStatus& s) {
+        if (!alive.expired()) OnInitComplete(s);
+    });
     RequestInterstitial();
     m_bigBanner->RequestBanner();
     co_await engine::WaitForSeconds(engine::Random::Range(1.f, 2.5f));
@@ -132,7 +140,7 @@ bool AdMob::ShowBanner(AdTaskPtr task, int idIdx) {
     const int index = std::clamp(idIdx, 0, static_cast<int>(unitid_banners.size()) - 1);
     while (static_cast<int>(banners.size()) < index + 1) {
         const int k = static_cast<int>(banners.size());
-        admob::AdSize size = IsIpad()
+        admob::AdSize size = CUtils::IsIpad()
                                  ? admob::AdSize::Banner()
                                  : admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
                                        admob::AdSize::FullWidth);
@@ -228,6 +236,12 @@ void AdMob::RequestInterstitial() {
         ad->OnAdLoaded = [raw]() {
             AdsAnalytics::Ad_Inter_Loaded_Times(AdapterClass(raw->GetResponseInfo()));
         };
+        // A show the network could not start never closes: without this its requester would wait
+        // for good, so the task goes on down the waterfall as at a show that found nothing loaded.
+        ad->OnAdFailedToShow = [this, raw](const admob::AdError&) {
+            if (AdTaskPtr task = TakeShowing(m_showingInterstitials, raw)) HandOn(m_interstitialTask, task);
+            RequestInterstitial();
+        };
         ad->LoadAd(admob::AdRequest{});
         if (AdsAnalytics::Inited()) AdsAnalytics::Ad_Inter_Req_Times();
     }
@@ -289,7 +303,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
     };
     ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
         if (AdTaskPtr task = FindShowing(m_showingRewards, raw)) task->HasReward = true;
-        Logger::Log("User rewarded with: " + std::to_string(r.Amount) + " " + r.Type);
+        Logger::Log("User rewarded with: " + AmountText(r.Amount) + " " + r.Type);
         AdsAnalytics::AdEvent(GAAdAction::RewardReceived, GAAdType::RewardedVideo, Name(), unit);
     };
     ad->OnAdClosed = [this, raw, unit, placement, k]() {
@@ -304,6 +318,11 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
         RequestRewardAd(placement);
     };
     ad->OnAdLoaded = [raw]() { AdsAnalytics::Ad_Reward_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
+    // As with interstitials: a show that could not start hands its task on instead of stranding it.
+    ad->OnAdFailedToShow = [this, raw, placement](const admob::AdError&) {
+        if (AdTaskPtr task = TakeShowing(m_showingRewards, raw)) HandOn(m_rewardedTask, task);
+        RequestRewardAd(placement);
+    };
 }
 
 bool AdMob::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
@@ -339,9 +358,9 @@ void AdMob::RequestRewardedInterstitialAd(AdPlacement placement) {
     if (unit == rewardedInterstitialUnitIds.end() || unit->second.empty()) return;
     admob::RewardedInterstitialAd::LoadAd(
         unit->second, admob::AdRequest{},
-        [this, placement](std::shared_ptr<admob::RewardedInterstitialAd> ad,
-                          std::optional<admob::AdError> error) {
-            if (error || !ad) return;
+        [this, placement, alive = std::weak_ptr<bool>(m_alive)](
+            std::shared_ptr<admob::RewardedInterstitialAd> ad, std::optional<admob::AdError> error) {
+            if (alive.expired() || error || !ad) return;
             // A second answer for the same load must not replace an ad already waiting or shown.
             if (rewardedInterstitialAds.contains(placement)) return;
             rewardedInterstitialAds[placement] = ad;
@@ -382,7 +401,7 @@ bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
         PutShowing(m_showingRewardedInterstitials, {it->second.get(), task, it->second});
         std::weak_ptr<AdTask> weak = task;
         it->second->Show([weak](const admob::Reward& r) {
-            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + std::to_string(r.Amount));
+            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + AmountText(r.Amount));
             float amount = static_cast<float>(r.Amount);
             if (auto t = weak.lock()) t->HasReward = std::fabs(static_cast<double>(amount)) > 0.001;
         });

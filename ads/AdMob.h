@@ -91,4 +91,7 @@ private:
     std::vector<Showing<admob::InterstitialAd>> m_showingInterstitials;
     std::vector<Showing<admob::RewardedAd>> m_showingRewards;
     std::vector<Showing<admob::RewardedInterstitialAd>> m_showingRewardedInterstitials;
+    // The SDK keeps its start-up and rewarded-interstitial completions past the adapter's life;
+    // they check this token before they touch the adapter.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -101,9 +101,11 @@ void FBAd::LoadInterstitial() {
 bool FBAd::ShowInterstitial(AdTaskPtr task, int idIdx) {
     m_interstitialTask = task;
     const std::string id = GetPlacementId(AdPlacement::Interstitial, idIdx);
-    if (idIdx >= 0 && idIdx < static_cast<int>(interstitialAds.size()) && interstitialAds[idIdx]->IsValid()) {
+    // The network refuses a show only through Show's answer; a refused show never closes, so it
+    // is treated as a show that found nothing to show.
+    if (idIdx >= 0 && idIdx < static_cast<int>(interstitialAds.size()) && interstitialAds[idIdx]->IsValid() &&
+        interstitialAds[idIdx]->Show()) {
         PutShowing(m_showingInterstitials, {interstitialAds[idIdx].get(), task, interstitialAds[idIdx]});
-        interstitialAds[idIdx]->Show();
         AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Interstitial, Name(), id);
         Logger::Log("ShowInterstitial-done:" + Slot(idIdx));
         return true;
@@ -168,9 +170,8 @@ bool FBAd::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
     if (auto it = rewards.find(placement);
         it != rewards.end() && idIdx >= 0 && idIdx < static_cast<int>(it->second.size())) {
         auto& ad = it->second[idIdx];
-        if (ad->IsValid()) {
+        if (ad->IsValid() && ad->Show()) {  // a refused show falls through, as at an invalid ad
             PutShowing(m_showingRewards, {ad.get(), task, ad});
-            ad->Show();
             AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, Name(), id);
             Logger::Log("ShowRewardedVideo-done:" + Slot(idIdx));
             return true;

@@ -78,6 +78,20 @@ TEST_F(AdMobTest, InterstitialShownAndClosedSucceedsAndReloads) {
     EXPECT_TRUE(admob(ads)->interstitials[0]->IsLoaded());
 }
 
+TEST_F(AdMobTest, InterstitialShowThatFailsHandsOnAndReloads) {
+    SetFormat("admob", "interstitial", Viewer(0, 0, 1));
+    Ads* ads = MakeAds();
+    Run(1);
+    Outcome o;
+    ads->ShowInterstitial(Record(o));
+    Run(2);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+    EXPECT_TRUE(ads->TasksInFlight().empty());
+    Run(1);
+    EXPECT_TRUE(admob(ads)->interstitials[0]->IsLoaded());
+}
+
 TEST_F(AdMobTest, InterstitialUnitBeyondTheListHandsOnWithAnEmptyUnit) {
     Ads* ads = MakeAds();
     Run(1);
@@ -105,7 +119,7 @@ TEST_F(AdMobTest, RewardedVideoOutcomes) {
         {"closed before the reward arrives", Viewer(1, 0, 0, 0, 1), 1, true, false},
         {"closing reported twice", Viewer(1, 0, 0, 1), 1, true, true},
         {"show never answers", Viewer(1, 0, 0, 0, 0, 1), 0, false, false},
-        {"show fails (no handler: stays pending)", Viewer(0, 0, 1), 0, false, false},
+        {"show fails: handed on, the waterfall runs out", Viewer(0, 0, 1), 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +139,26 @@ TEST_F(AdMobTest, RewardedVideoOutcomes) {
         }
         EXPECT_EQ(ads->TasksInFlight().size(), c.calls ? 0u : 1u);
     }
+}
+
+TEST_F(AdMobTest, EarnedRewardLinesShowTheAmountAsANumber) {
+    auto s = TestSettings();
+    s["admob"]["rewarded_interstitial_ids"] = {{"Retry", "ri0"}};
+    AdsSettings::SetSection(s);
+    Ads* ads = MakeAds();
+    Run(8);  // the start-up routine requests rewarded interstitials first, then rewarded videos
+    ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
+    Outcome video, inter;
+    ads->ShowRewardedVideo(Record(video), AdPlacement::Retry);
+    Run(3);
+    ASSERT_TRUE(ads->IsRewardedInterstitialReady(AdPlacement::Retry));
+    ads->ShowRewardedInterstitialAd(Record(inter), AdPlacement::Retry);
+    Run(3);
+    EXPECT_TRUE(video.rewarded);
+    EXPECT_TRUE(inter.rewarded);
+    EXPECT_TRUE(log().Contains("[ads]User rewarded with: 1 coins"));
+    EXPECT_TRUE(log().Contains("userEarnedRewardCallback.coins, 1"));
+    EXPECT_FALSE(log().Contains("1.000000"));
 }
 
 TEST_F(AdMobTest, RewardedForAPlacementWithoutUnitsBorrowsTheFirstUnitsAndReportsNoUnit) {
@@ -191,6 +225,54 @@ TEST_F(AdMobTest, NoUnitsOffAndroidSoEveryFormatHandsOn) {
     EXPECT_FALSE(banner.succ);
     EXPECT_EQ(inter.calls, 1);
     EXPECT_FALSE(inter.succ);
+}
+
+TEST_F(AdMobTest, BannerSizeIsTheStandardOneOnAnIpadAndAdaptiveElsewhere) {
+    struct Case {
+        engine::PlatformKind platform;
+        const char* model;
+        bool standard;
+    };
+    const Case cases[] = {
+        {engine::PlatformKind::IOS, "iPad8,1", true},
+        {engine::PlatformKind::IOS, " ipad mini", true},  // the model is read lower-cased and trimmed
+        {engine::PlatformKind::Android, "IPAD-like tablet", true},
+        {engine::PlatformKind::IOS, "iPhone13,2", false},
+        {engine::PlatformKind::Android, "Pixel 7", false},
+    };
+    for (const Case& c : cases) {
+        engine::DeviceProfile d = *engine::DeviceProfile::Named("android");
+        d.platform = c.platform;
+        d.model = c.model;
+        engine::DeviceProfile::SetCurrent(d);
+        Ads* ads = MakeAds();
+        AdMob* a = admob(ads);
+        a->unitid_banners = {"ban0"};
+        ads->ShowBanner([](bool, bool, Advertiser) {});
+        Run(1);
+        ASSERT_EQ(a->banners.size(), 1u) << c.model;
+        const float standardWidth = 320 * d.scale;
+        if (c.standard) {
+            EXPECT_FLOAT_EQ(a->banners[0]->GetWidthInPixels(), standardWidth) << c.model;
+            EXPECT_FLOAT_EQ(a->banners[0]->GetHeightInPixels(), 50 * d.scale) << c.model;
+        } else {
+            EXPECT_NE(a->banners[0]->GetWidthInPixels(), standardWidth) << c.model;
+        }
+        engine::Destroy(ads->gameObject);
+        RunFrames(1);
+    }
+}
+
+TEST_F(AdMobTest, AnswersOfTheSdkAfterTheManagerIsGoneAreDropped) {
+    auto s = TestSettings();
+    s["admob"]["rewarded_interstitial_ids"] = {{"Retry", "ri0"}};
+    AdsSettings::SetSection(s);
+    Ads* ads = MakeAds();
+    admob(ads)->RequestRewardedInterstitialAd(AdPlacement::Retry);
+    engine::Destroy(ads->gameObject);
+    Run(2);  // the start-up status (0.1 s) and the rewarded interstitial (0.5 s) answer now
+    EXPECT_FALSE(log().Contains("admob OnInitComplete"));
+    EXPECT_EQ(Ads::Instance.get(), nullptr);
 }
 
 }  // namespace

@@ -21,16 +21,16 @@ struct FBRewardCase {
     const char* what;
     adsim::FormatProfile viewer;
     int calls;
-    bool rewarded;
+    bool succ, rewarded;
 };
 
 TEST_F(FBAdTest, RewardedVideoOutcomes) {
     const FBRewardCase cases[] = {
-        {"complete, succeeded, closed", Viewer(1, 0, 0), 1, true},
-        {"closed alone", Viewer(0, 1, 0), 1, false},
-        {"closed before complete", Viewer(1, 0, 0, 0, 1), 1, false},
-        {"closing twice", Viewer(1, 0, 0, 1), 1, true},
-        {"refused show (no event: stays pending)", Viewer(0, 0, 1), 0, false},
+        {"complete, succeeded, closed", Viewer(1, 0, 0), 1, true, true},
+        {"closed alone", Viewer(0, 1, 0), 1, true, false},
+        {"closed before complete", Viewer(1, 0, 0, 0, 1), 1, true, false},
+        {"closing twice", Viewer(1, 0, 0, 1), 1, true, true},
+        {"refused show: handed on, the waterfall runs out", Viewer(0, 0, 1), 1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,9 +44,11 @@ TEST_F(FBAdTest, RewardedVideoOutcomes) {
         Run(6);
         EXPECT_EQ(o.calls, c.calls);
         if (c.calls) {
-            EXPECT_TRUE(o.succ);
+            EXPECT_EQ(o.succ, c.succ);
             EXPECT_EQ(o.rewarded, c.rewarded);
-            EXPECT_EQ(o.ad, Advertiser::FBAd);
+            if (c.succ) {
+                EXPECT_EQ(o.ad, Advertiser::FBAd);
+            }
         }
     }
 }
@@ -64,6 +66,21 @@ TEST_F(FBAdTest, InterstitialClosedSucceedsOneFrameAfterTheClose) {
     EXPECT_EQ(AdEvents("show/interstitial/fb ad/fint0"), 1u);
     Run(1);
     EXPECT_TRUE(fb(ads)->interstitialAds[0]->IsValid());  // reloaded after the close
+}
+
+TEST_F(FBAdTest, RefusedInterstitialShowHandsOnAndReloads) {
+    SetFormat("audience", "interstitial", Viewer(0, 0, 1));
+    Ads* ads = MakeFB();
+    Run(1);
+    Outcome o;
+    ads->ShowInterstitial(Record(o));
+    Run(2);
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_FALSE(o.succ);
+    EXPECT_GE(AdEvents("failed_show/interstitial/fb ad/fint0"), 1u);
+    EXPECT_FALSE(log().Contains("[ads]ShowInterstitial-done:FBAd_0"));
+    Run(1);
+    EXPECT_TRUE(fb(ads)->interstitialAds[0]->IsValid());
 }
 
 TEST_F(FBAdTest, SecondBannerRequestWhileTheViewLoadsIsDropped) {
