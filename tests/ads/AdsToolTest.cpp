@@ -14,7 +14,9 @@ protected:
         return RunAdsTool(args, out, err);
     }
     std::string WriteFile(const std::string& name, const std::string& text) {
-        std::string path = std::string(POSEWALL_TEST_BINARY_DIR) + "/" + name;
+        // Tests run side by side in processes of their own; the test's name keeps their files apart.
+        std::string path = std::string(POSEWALL_TEST_BINARY_DIR) + "/" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
         std::ofstream(path) << text;
         return path;
     }

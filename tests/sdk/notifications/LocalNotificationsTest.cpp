@@ -13,7 +13,9 @@ namespace {
 class LocalNotificationsTest : public testing_support::WorldFixture {
 protected:
     LocalNotificationsTest() {
-        dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) / "local_notifications";
+        // ctest runs each test in a process of its own, side by side: each needs its own folder.
+        dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) / "local_notifications" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ln::NotificationCenter::ResetForTests();
     }
     ~LocalNotificationsTest() override { ln::NotificationCenter::ResetForTests(); }
