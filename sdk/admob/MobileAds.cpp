@@ -115,117 +115,90 @@ void BannerView::LoadAd(const AdRequest&) {
     }
 }
 
-// ---- interstitials
+// ---- interstitials and rewarded ads
+
+void FullScreenAd::LoadAd(const AdRequest&) {
+    // An ad on screen cannot load again until it has closed.
+    if (m_destroyed || m_loading || m_loaded || m_showing) return;
+    m_loading = true;
+    adsim::LoadPlan p = adsim::PlanLoad(kNet, m_format);
+    if (!p.answers) return;
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p](FullScreenAd& a) {
+            if (a.m_destroyed) return;
+            a.m_loading = false;
+            if (p.fills) {
+                a.m_loaded = true;
+                a.m_response = Response();
+                if (a.OnAdLoaded) a.OnAdLoaded();
+            } else if (a.OnAdFailedToLoad) {
+                a.OnAdFailedToLoad(AdError{"No fill."});
+            }
+        });
+    }
+}
+
+std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
+    if (!IsLoaded()) return std::nullopt;
+    m_loaded = false;
+    m_showing = true;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, m_format);
+    if (!p.answers) return std::nullopt;
+    if (p.outcome == adsim::ViewerOutcome::ShowFails) {
+        Later(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
+            a.m_showing = false;
+            if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
+        });
+        return std::nullopt;
+    }
+    return p;
+}
+
+void FullScreenAd::PostClose(double at, bool twice) {
+    for (int i = 0; i < (twice ? 2 : 1); ++i)
+        Later(shared_from_this(), at + i * 0.02, [](FullScreenAd& a) {
+            a.m_showing = false;
+            if (a.OnAdClosed) a.OnAdClosed();
+        });
+}
 
 std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
     return std::make_shared<InterstitialAd>(std::move(unitId));
 }
 
-void InterstitialAd::LoadAd(const AdRequest&) {
-    // An ad on screen cannot load again until it has closed.
-    if (m_destroyed || m_loading || m_loaded || m_showing) return;
-    m_loading = true;
-    adsim::LoadPlan p = adsim::PlanLoad(kNet, "interstitial");
-    if (!p.answers) return;
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p](InterstitialAd& a) {
-            if (a.m_destroyed) return;
-            a.m_loading = false;
-            if (p.fills) {
-                a.m_loaded = true;
-                a.m_response = Response();
-                if (a.OnAdLoaded) a.OnAdLoaded();
-            } else if (a.OnAdFailedToLoad) {
-                a.OnAdFailedToLoad(AdError{"No fill."});
-            }
-        });
-    }
-}
-
 void InterstitialAd::Show() {
-    if (!IsLoaded()) return;
-    m_loaded = false;
-    m_showing = true;
-    adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
-    if (!p.answers) return;
-    auto self = shared_from_this();
-    if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(self, kOpenDelay, [](InterstitialAd& a) {
-            a.m_showing = false;
-            if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
-        });
-        return;
-    }
-    double close = kOpenDelay + p.viewTime;
-    double open = p.reorder ? close + 0.01 : kOpenDelay;
-    Later(self, open, [](InterstitialAd& a) {
+    std::optional<adsim::ShowPlan> p = BeginShow();
+    if (!p) return;
+    double close = kOpenDelay + p->viewTime;
+    double open = p->reorder ? close + 0.01 : kOpenDelay;
+    Later(shared_from_this(), open, [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     });
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](InterstitialAd& a) {
-            a.m_showing = false;
-            if (a.OnAdClosed) a.OnAdClosed();
-        });
+    PostClose(close, p->duplicate);
 }
-
-// ---- rewarded
 
 std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
     return std::make_shared<RewardedAd>(std::move(unitId));
 }
 
-void RewardedAd::LoadAd(const AdRequest&) {
-    if (m_destroyed || m_loading || m_loaded || m_showing) return;
-    m_loading = true;
-    adsim::LoadPlan p = adsim::PlanLoad(kNet, "rewarded");
-    if (!p.answers) return;
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p](RewardedAd& a) {
-            if (a.m_destroyed) return;
-            a.m_loading = false;
-            if (p.fills) {
-                a.m_loaded = true;
-                a.m_response = Response();
-                if (a.OnAdLoaded) a.OnAdLoaded();
-            } else if (a.OnAdFailedToLoad) {
-                a.OnAdFailedToLoad(AdError{"No fill."});
-            }
-        });
-    }
-}
-
 void RewardedAd::Show() {
-    if (!IsLoaded()) return;
-    m_loaded = false;
-    m_showing = true;
-    adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
-    if (!p.answers) return;
-    auto self = shared_from_this();
-    if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(self, kOpenDelay, [](RewardedAd& a) {
-            a.m_showing = false;
-            if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
-        });
-        return;
-    }
-    Later(self, kOpenDelay, [](RewardedAd& a) {
+    std::optional<adsim::ShowPlan> p = BeginShow();
+    if (!p) return;
+    Later(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     });
-    double close = kOpenDelay + p.viewTime;
-    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
-        double earned = p.reorder ? close + 0.01 : close - 0.01;
-        Later(self, earned, [](RewardedAd& a) {
+    double close = kOpenDelay + p->viewTime;
+    if (p->outcome == adsim::ViewerOutcome::WatchToEnd) {
+        double earned = p->reorder ? close + 0.01 : close - 0.01;
+        Later(shared_from_this(), earned, [](FullScreenAd& a) {
             adsim::CountReward();
-            if (a.OnUserEarnedReward) a.OnUserEarnedReward(Reward{"coins", 1.0});
+            auto& r = static_cast<RewardedAd&>(a);
+            if (r.OnUserEarnedReward) r.OnUserEarnedReward(Reward{"coins", 1.0});
         });
     } else {
-        close = kOpenDelay + p.viewTime * 0.5;
+        close = kOpenDelay + p->viewTime * 0.5;
     }
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](RewardedAd& a) {
-            a.m_showing = false;
-            if (a.OnAdClosed) a.OnAdClosed();
-        });
+    PostClose(close, p->duplicate);
 }
 
 // ---- rewarded interstitials

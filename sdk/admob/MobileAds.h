@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "sdk/adsim/Plans.h"
+
 namespace admob {
 
 struct AdRequest {};
@@ -109,21 +111,19 @@ private:
     std::optional<ResponseInfo> m_response;
 };
 
-class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
+// What interstitials and rewarded ads share: one unit, a load at a time, and the show events.
+class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    static std::shared_ptr<InterstitialAd> Create(std::string unitId);
-    explicit InterstitialAd(std::string unitId) : m_unitId(std::move(unitId)) {}
+    virtual ~FullScreenAd() = default;
 
     void LoadAd(const AdRequest& request);
     bool IsLoaded() const { return m_loaded && !m_destroyed; }
-    void Show();
     void Destroy() {
         m_destroyed = true;
         m_loaded = false;
     }
     const std::string& unitId() const { return m_unitId; }
     std::optional<ResponseInfo> GetResponseInfo() const { return m_response; }
-    std::string ToString() const { return "InterstitialAd(" + m_unitId + ")"; }
     bool showing() const { return m_showing; }
 
     std::function<void()> OnAdLoaded;
@@ -132,39 +132,37 @@ public:
     std::function<void()> OnAdClosed;
     std::function<void(const AdError&)> OnAdFailedToShow;
 
-private:
+protected:
+    FullScreenAd(std::string unitId, const char* format) : m_unitId(std::move(unitId)), m_format(format) {}
+    // Starts a show of the loaded ad: the plan of a show that goes on, none when it does not
+    // (nothing loaded, no answer, or a failure already on its way).
+    std::optional<adsim::ShowPlan> BeginShow();
+    // Ends the show with a close, once per delivered close.
+    void PostClose(double at, bool twice);
+
     std::string m_unitId;
+    const char* m_format;
     bool m_loaded = false, m_loading = false, m_destroyed = false, m_showing = false;
     std::optional<ResponseInfo> m_response;
 };
 
-class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
+class InterstitialAd : public FullScreenAd {
+public:
+    static std::shared_ptr<InterstitialAd> Create(std::string unitId);
+    explicit InterstitialAd(std::string unitId) : FullScreenAd(std::move(unitId), "interstitial") {}
+
+    void Show();
+    std::string ToString() const { return "InterstitialAd(" + m_unitId + ")"; }
+};
+
+class RewardedAd : public FullScreenAd {
 public:
     static std::shared_ptr<RewardedAd> Create(std::string unitId);
-    explicit RewardedAd(std::string unitId) : m_unitId(std::move(unitId)) {}
+    explicit RewardedAd(std::string unitId) : FullScreenAd(std::move(unitId), "rewarded") {}
 
-    void LoadAd(const AdRequest& request);
-    bool IsLoaded() const { return m_loaded && !m_destroyed; }
     void Show();
-    void Destroy() {
-        m_destroyed = true;
-        m_loaded = false;
-    }
-    const std::string& unitId() const { return m_unitId; }
-    std::optional<ResponseInfo> GetResponseInfo() const { return m_response; }
-    bool showing() const { return m_showing; }
 
-    std::function<void()> OnAdLoaded;
-    std::function<void(const AdError&)> OnAdFailedToLoad;
-    std::function<void()> OnAdOpening;
     std::function<void(const Reward&)> OnUserEarnedReward;
-    std::function<void()> OnAdClosed;
-    std::function<void(const AdError&)> OnAdFailedToShow;
-
-private:
-    std::string m_unitId;
-    bool m_loaded = false, m_loading = false, m_destroyed = false, m_showing = false;
-    std::optional<ResponseInfo> m_response;
 };
 
 class RewardedInterstitialAd : public std::enable_shared_from_this<RewardedInterstitialAd> {
