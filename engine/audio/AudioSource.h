@@ -10,8 +10,9 @@
 
 namespace engine {
 
-class AudioSource : public Behaviour {
+class AudioSource final : public Behaviour {
 public:
+    AudioSource() : Behaviour(FrameHooks::Unused) {}
     bool playOnAwake = true;
 
     const std::shared_ptr<AudioClip>& clip() const { return m_clip; }
@@ -55,8 +56,9 @@ private:
 
 // The ears of the scene. The listener volume scales everything that plays, whether a listener
 // object exists or not.
-class AudioListener : public Behaviour {
+class AudioListener final : public Behaviour {
 public:
+    AudioListener() : Behaviour(FrameHooks::Unused) {}
     static float volume();
     // Clamped to 0..1.
     static void SetVolume(float v);

@@ -68,6 +68,11 @@ public:
     Behaviour();
     ~Behaviour() override;
 
+    // Engine components that never use FixedUpdate, Update, LateUpdate or OnApplicationPause say so
+    // when made, and stay out of the frame's loops (they are final, so nothing can add the hooks).
+    enum class FrameHooks : bool { Used, Unused };
+    explicit Behaviour(FrameHooks hooks);
+
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
@@ -103,6 +108,7 @@ private:
     friend class PhysicsSystem;  // hands out the trigger events after each physics step
     std::vector<RoutineHandle> m_routines;
     std::vector<uint32_t> m_invokes;  // scheduler ids of pending delayed calls
+    bool m_frameHooks = true;
 };
 
 }  // namespace engine

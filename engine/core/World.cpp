@@ -178,7 +178,7 @@ void World::Register(GameObject* go) { m_objects.push_back(go); }
 void World::OnComponentAdded(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         b->m_isBehaviour = true;
-        m_behaviours.push_back(b);
+        if (b->m_frameHooks) m_behaviours.push_back(b);
     }
     if (m_buildDepth > 0) {
         c->m_pendingBuild = true;
@@ -595,6 +595,7 @@ const std::string& Component::tag() const { return gameObject->tag; }
 bool Component::CompareTag(std::string_view t) const { return gameObject->tag == t; }
 
 Behaviour::Behaviour() = default;
+Behaviour::Behaviour(FrameHooks hooks) : m_frameHooks(hooks == FrameHooks::Used) {}
 Behaviour::~Behaviour() = default;
 
 void Behaviour::SetEnabled(bool on) {

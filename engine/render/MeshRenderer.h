@@ -17,7 +17,7 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
 };
 
-class MeshRenderer : public Renderer {
+class MeshRenderer final : public Renderer {
 public:
     MeshRenderer() : Renderer(DrawKind::Mesh) {}
     // The mesh of the object's filter, or none.

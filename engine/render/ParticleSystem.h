@@ -113,7 +113,7 @@ private:
 };
 
 // Draws the particles of the particle system on the same object.
-class ParticleSystemRenderer : public Renderer {
+class ParticleSystemRenderer final : public Renderer {
 public:
     ParticleSystemRenderer() : Renderer(DrawKind::Particles) {}
     const ParticleSystem* system() const;

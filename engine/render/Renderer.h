@@ -45,7 +45,7 @@ public:
     const Matrix4x4& localToWorldMatrix() const;
 
 protected:
-    explicit Renderer(DrawKind kind) : m_kind(kind) {}
+    explicit Renderer(DrawKind kind) : Behaviour(FrameHooks::Unused), m_kind(kind) {}
     void OnEnable() override;
     void OnDisable() override;
 

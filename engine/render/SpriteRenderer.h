@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer final : public Renderer {
 public:
     enum class DrawMode : int { Simple = 0, Sliced = 1, Tiled = 2 };
 

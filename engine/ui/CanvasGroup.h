@@ -8,8 +8,9 @@ namespace engine {
 
 class Transform;
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup final : public Behaviour {
 public:
+    CanvasGroup() : Behaviour(FrameHooks::Unused) {}
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;
