@@ -9,6 +9,7 @@
 #include "ads/AdsSettings.h"
 #include "ads/Logger.h"
 #include "ads/UIBanner.h"
+#include "analytics/GAWrapper.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -149,7 +150,7 @@ bool AdMob::ShowBanner(AdTaskPtr task, int idIdx) {
         AttachBannerHandlers(view.get(), k);
     }
     banners[index]->LoadAd(admob::AdRequest{});
-    AdsAnalytics::Ad_Banner_Req_Times();
+    GAWrapper::Ad_Banner_Req_Times();
     return true;
 }
 
@@ -167,7 +168,7 @@ void AdMob::AttachBannerHandlers(admob::BannerView* view, int index) {
     view->OnAdLoaded = [this, view, unit, index]() {
         float scale = admob::MobileAds::GetDeviceScale();
         Ads::BannerHeight = view->GetHeightInPixels() - (std::fabs(scale) < 0.0001f ? 15.f : 15.f * scale);
-        if (AdsAnalytics::IsShowUIBanner() && UIBanner::Instance) UIBanner::Instance->Show();
+        if (GAWrapper::IsShowUIBanner() && UIBanner::Instance) UIBanner::Instance->Show();
         if (UIBanner* ui = UIBanner::Instance.get()) {
             ui->ResetSize();
             ui->UpdateSize();
@@ -192,12 +193,12 @@ void AdMob::AttachBannerHandlers(admob::BannerView* view, int index) {
                           ", width: " + std::to_string(view->GetWidthInPixels()));
         AdsAnalytics::AdEvent(GAAdAction::Loaded, GAAdType::Banner, Name(), unit);
         AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Banner, Name(), unit);
-        AdsAnalytics::Ad_Banner_Loaded_Times(AdapterClass(view->GetResponseInfo()));
-        AdsAnalytics::Ad_Banner_Show_Times(AdapterClass(view->GetResponseInfo()));
+        GAWrapper::Ad_Banner_Loaded_Times(AdapterClass(view->GetResponseInfo()));
+        GAWrapper::Ad_Banner_Show_Times(AdapterClass(view->GetResponseInfo()));
     };
     view->OnAdOpening = [this, view, unit]() {
         AdsAnalytics::AdEvent(GAAdAction::Clicked, GAAdType::Banner, Name(), unit);
-        AdsAnalytics::Ad_Banner_Click_Times(AdapterClass(view->GetResponseInfo()));
+        GAWrapper::Ad_Banner_Click_Times(AdapterClass(view->GetResponseInfo()));
         AdTaskPtr task = m_bannerTask;
         m_bannerTask.reset();
         if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
@@ -231,11 +232,9 @@ void AdMob::RequestInterstitial() {
         };
         ad->OnAdOpening = [this, raw]() {
             AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Interstitial, Name(), raw->unitId());
-            AdsAnalytics::Ad_Inter_Show_Times(AdapterClass(raw->GetResponseInfo()));
+            GAWrapper::Ad_Inter_Show_Times(AdapterClass(raw->GetResponseInfo()));
         };
-        ad->OnAdLoaded = [raw]() {
-            AdsAnalytics::Ad_Inter_Loaded_Times(AdapterClass(raw->GetResponseInfo()));
-        };
+        ad->OnAdLoaded = [raw]() { GAWrapper::Ad_Inter_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
         // A show the network could not start never closes: without this its requester would wait
         // for good, so the task goes on down the waterfall as at a show that found nothing loaded.
         ad->OnAdFailedToShow = [this, raw](const admob::AdError&) {
@@ -243,7 +242,7 @@ void AdMob::RequestInterstitial() {
             RequestInterstitial();
         };
         ad->LoadAd(admob::AdRequest{});
-        if (AdsAnalytics::Inited()) AdsAnalytics::Ad_Inter_Req_Times();
+        if (GAWrapper::Inited) GAWrapper::Ad_Inter_Req_Times();
     }
 }
 
@@ -288,7 +287,7 @@ void AdMob::RequestRewardAd(AdPlacement placement) {
         auto& ad = arr[k];
         if (!ad || ad->IsLoaded() || ad->showing()) continue;
         ad->LoadAd(admob::AdRequest{});
-        AdsAnalytics::Ad_Reward_Req_Times();
+        GAWrapper::Ad_Reward_Req_Times();
         AttachRewardHandlers(placement, static_cast<int>(k), ad);
     }
 }
@@ -299,7 +298,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
     const std::string unit = GetPlacementId(placement, k);
     ad->OnAdOpening = [raw, unit]() {
         AdsAnalytics::StartRewardTimer(unit);
-        AdsAnalytics::Ad_Reward_Show_Times(AdapterClass(raw->GetResponseInfo()));
+        GAWrapper::Ad_Reward_Show_Times(AdapterClass(raw->GetResponseInfo()));
     };
     ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
         if (AdTaskPtr task = FindShowing(m_showingRewards, raw)) task->HasReward = true;
@@ -317,7 +316,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
             task->OnAdCompletedSuccess(task->HasReward, ::Advertiser::AdMob);
         RequestRewardAd(placement);
     };
-    ad->OnAdLoaded = [raw]() { AdsAnalytics::Ad_Reward_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
+    ad->OnAdLoaded = [raw]() { GAWrapper::Ad_Reward_Loaded_Times(AdapterClass(raw->GetResponseInfo())); };
     // As with interstitials: a show that could not start hands its task on instead of stranding it.
     ad->OnAdFailedToShow = [this, raw, placement](const admob::AdError&) {
         if (AdTaskPtr task = TakeShowing(m_showingRewards, raw)) HandOn(m_rewardedTask, task);

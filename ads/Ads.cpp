@@ -12,6 +12,7 @@
 #include "ads/Logger.h"
 #include "ads/ToastMessage.h"
 #include "ads/UnityAd.h"
+#include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -40,7 +41,7 @@ bool ParseInt(std::string_view s, int& out) {
 }  // namespace
 
 bool Ads::IsShowUIBanner() const {
-    return AdsAnalytics::IsShowUIBanner();
+    return GAWrapper::IsShowUIBanner();
 }
 
 void Ads::Awake() {
@@ -299,15 +300,15 @@ void Ads::GetInterstitialConfig(int& ruler, int& startLevel, int& timeInterval, 
         levelInterval = 1;
         AdsRemoteConfig::GetInterstitialRuler(startLevel, timeInterval);
     } else {
-        ruler = AdsAnalytics::InterstitialRuler();
-        startLevel = AdsAnalytics::InterstitialStartLevel();
-        timeInterval = AdsAnalytics::InterstitialInterval();
-        levelInterval = AdsAnalytics::InterstitialLevel();
+        ruler = GAWrapper::InterstitialRuler();
+        startLevel = GAWrapper::InterstitialStartLevel();
+        timeInterval = GAWrapper::InterstitialInterval();
+        levelInterval = GAWrapper::InterstitialLevel();
     }
 }
 
 bool Ads::CanPlayInterstitial(int level) {
-    if (!AdsAnalytics::ShowAd() || level == LastRewardVideoLevel) return false;
+    if (!GAWrapper::ShowAd() || level == LastRewardVideoLevel) return false;
     int ruler = 0, startLevel = 0, timeInterval = 0, levelInterval = 0;
     GetInterstitialConfig(ruler, startLevel, timeInterval, levelInterval);
     engine::Log::Info("GetInterstitialConfig:" + std::to_string(ruler) + "," + std::to_string(startLevel) +

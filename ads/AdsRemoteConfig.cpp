@@ -10,9 +10,11 @@
 #include "ads/AdsAnalytics.h"
 #include "ads/AdsSettings.h"
 #include "ads/Logger.h"
+#include "analytics/GAWrapper.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/android/AndroidJava.h"
 
 namespace {
@@ -276,9 +278,9 @@ std::string AdsRemoteConfig::GetConfigStr(const std::string& jsonText, AdPlaceme
 void AdsRemoteConfig::ConfigGetEvent(bool remote, AdPlacement placement) {
     if (isFirebaseInitialized())
         remoteconfig::Analytics::LogEvent(remote ? "remote ad config" : "local ad config");
-    if (Ads::DEBUG && AdsAnalytics::Inited())
-        AdsAnalytics::DesignEvent((remote ? "ads:config:remote:" : "ads:config:local:") +
-                                  std::string(AdPlacementName(placement)));
+    if (Ads::DEBUG && GAWrapper::Inited)
+        sdk::analytics::Analytics::AddDesignEvent((remote ? "ads:config:remote:" : "ads:config:local:") +
+                                                  std::string(AdPlacementName(placement)));
     Logger::Log(remote ? "got remote config" : "got local config");
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/Ads.h"
 #include "ads/AdsAnalytics.h"
+#include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -16,7 +17,7 @@ void BannerAd::Awake() {
 }
 
 void BannerAd::Start() {
-    if (m_live && AdsAnalytics::ShowAd()) Invoke("Require", 3.f, [this] { Require(); });
+    if (m_live && GAWrapper::ShowAd()) Invoke("Require", 3.f, [this] { Require(); });
 }
 
 void BannerAd::OnDestroy() {
