@@ -14,8 +14,8 @@ Vector3 Quaternion::eulerAngles() const {
     const double m02 = 2.0 * (qx * qz + qw * qy), m12 = 2.0 * (qy * qz - qw * qx);
     const double m20 = 2.0 * (qx * qz - qw * qy), m21 = 2.0 * (qy * qz + qw * qx);
     const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
-    // At pitch +-90 the forward axis carries no yaw: only yaw less roll is defined, and the whole
-    // turn goes into yaw, read from the rotated right axis with roll taken as 0.
+    // At pitch +-90 the forward axis carries no yaw: only yaw less roll (looking up) or yaw plus
+    // roll (down) is defined, and the whole turn goes into yaw, read from the rotated right axis.
     double ey = std::hypot(m02, m22) > 1e-6 ? std::atan2(m02, m22) : std::atan2(-m20, m00);
     const double cy = std::cos(ey), sy = std::sin(ey);
     // Rows of Ry^T * R = Rx * Rz: [cz, -sz, 0], [., ., -sx], [., ., cx].
