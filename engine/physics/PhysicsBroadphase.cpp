@@ -1,6 +1,7 @@
 // The broadphase: colliders grouped by parent transform, their bounds kept in the parent's space
 // and sorted along the group's longest axis, brought up to date from transform versions.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -17,6 +18,13 @@ Transform* const kGoneParent = reinterpret_cast<Transform*>(uintptr_t{1});
 
 bool SameScale(Vector3 a, Vector3 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The screening margin in a frame's own units.
+Vector3 MarginIn(const physics::Affine& frame) {
+    Vector3 m;
+    for (int k = 0; k < 3; ++k) m[k] = physics::kScreenMargin / std::max(std::fabs(frame.scale[k]), 1e-6f);
+    return m;
 }
 
 }  // namespace
@@ -177,8 +185,12 @@ void PhysicsSystem::SyncShapes() {
         p.lp = t->localPosition();
         p.lq = t->localRotation();
         p.ls = t->localScale();
-        p.local = g.anchor ? physics::ShapeBoundsInParent(p.shape, g.frame, p.lp, p.lq, p.ls)
-                           : physics::PlaceShape(p.shape, g.frame, p.lp, p.lq, p.ls).Bounds();
+        p.local =
+            g.anchor
+                ? physics::ShapeBoundsInParent(p.shape, g.frame, p.lp, p.lq, p.ls).Grown(MarginIn(g.frame))
+                : physics::PlaceShape(p.shape, g.frame, p.lp, p.lq, p.ls)
+                      .Bounds()
+                      .Grown(Vector3::one() * physics::kScreenMargin);
         g.dirty = true;
     }
     for (Group& g : m_groups)
