@@ -1,6 +1,9 @@
 // One physics step of a level run: 2,400 trigger boxes (50 walls of 8 x 6 pieces) on one parent
-// that slides towards a figure of 15 colliders on a kinematic body. The broadphase against testing
-// every pair, in the same scene.
+// that slides towards a figure of 15 colliders on a kinematic body. Only the figure's colliders can
+// make a contact, so the baseline is what one writes without a broadphase: each collider of a body
+// against every collider, every step (BM_TriggerStepNaive). Testing every pair is kept for scale.
+// Each run is the same kSteps steps from the same start, and "events" counts the trigger handler
+// calls of the whole run, so the variants can be seen to do the same work.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -81,13 +84,16 @@ Track BuildTrack() {
     return s;
 }
 
-void RunTriggerStep(benchmark::State& state, bool allPairs) {
+// Ten walls go past the figure in a run.
+constexpr int kSteps = 1400;
+
+void RunTriggerStep(benchmark::State& state, PhysicsSystem::PairSearch search) {
     Log::SetEchoToStderr(false);
     World world;
     Track track = BuildTrack();
     world.RunFrames(1, 0.02);
     PhysicsSystem& physics = world.GetOrAddSystem<PhysicsSystem>();
-    physics.testAllPairs = allPairs;
+    physics.pairSearch = search;
     const float stepLength = 3.9f / 2.8f * world.time().fixedDeltaTime;
     g_events = 0;
     for (auto _ : state) {
@@ -97,9 +103,8 @@ void RunTriggerStep(benchmark::State& state, bool allPairs) {
         physics.FixedStep();
     }
     state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
-    // Handler calls per step, both sides and the figure's object counted.
-    state.counters["events"] =
-        benchmark::Counter(static_cast<double>(g_events), benchmark::Counter::kAvgIterations);
+    // Handler calls of the run, both sides and the figure's object counted.
+    state.counters["events"] = static_cast<double>(g_events);
 }
 
 // The level's move alone (the transform change reaching its 2,400 children), for reading the
@@ -116,14 +121,18 @@ void BM_TriggerStepLevelMoveOnly(benchmark::State& state) {
 }
 
 void BM_TriggerStep(benchmark::State& state) {
-    RunTriggerStep(state, false);
+    RunTriggerStep(state, PhysicsSystem::PairSearch::Broadphase);
+}
+void BM_TriggerStepNaive(benchmark::State& state) {
+    RunTriggerStep(state, PhysicsSystem::PairSearch::BodyCollidersAgainstAll);
 }
 void BM_TriggerStepAllPairs(benchmark::State& state) {
-    RunTriggerStep(state, true);
+    RunTriggerStep(state, PhysicsSystem::PairSearch::AllPairs);
 }
 
 BENCHMARK(BM_TriggerStepLevelMoveOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TriggerStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TriggerStepAllPairs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
+BENCHMARK(BM_TriggerStepNaive)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
+BENCHMARK(BM_TriggerStepAllPairs)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 }  // namespace

@@ -1,4 +1,10 @@
-// What one durable preference change costs: the SQLite store against rewriting a whole JSON file.
+// What one durable preference change costs: the SQLite store against rewriting a whole JSON file,
+// each against the rewrite that makes the same promise (run them together, e.g.
+// --benchmark_filter=BM_PrefsSet --benchmark_repetitions=5):
+//   survives a crash or kill of the program:
+//     BM_PrefsSetDurable (WAL, synchronous NORMAL)   vs  BM_PrefsSetWholeFileNoFlush
+//   survives a power cut too:
+//     BM_PrefsSetDurableSyncFull (device flush each)  vs  BM_PrefsSetWholeFile
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,7 +86,7 @@ void BM_PrefsSetDurable(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsSetDurable)->UseRealTime();
 
-// With a device flush on every change; measured to show what that flush costs.
+// With a device flush on every change: survives a power cut.
 void BM_PrefsSetDurableSyncFull(benchmark::State& state) {
     SetDurable(state, engine::PrefsSync::Full);
 }
@@ -96,8 +102,12 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// The usual way: the whole document rewritten, flushed, renamed over the old one, folder flushed.
-void BM_PrefsSetWholeFile(benchmark::State& state) {
+// The usual way: the whole document written to a temporary file and renamed over the old one, so
+// that a reader finds the old document or the new one, never half of one. With flush, the file is
+// flushed before the rename and the folder after it (a power cut keeps the change); without, the
+// change is with the OS when the call returns (a crash of the program keeps it; a power cut may
+// lose it, and on file systems that do not order the rename after the data, the document too).
+void SetWholeFile(benchmark::State& state, bool flush) {
     BenchDir dir;
     const fs::path file = dir.Path() / "prefs.json";
     const fs::path temp = dir.Path() / "prefs.json.tmp";
@@ -122,8 +132,10 @@ void BM_PrefsSetWholeFile(benchmark::State& state) {
             doc["name"] = "player " + std::to_string(i);
         const std::string bytes = doc.dump();
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 || ::close(fd) != 0 ||
-            ::rename(temp.c_str(), file.c_str()) != 0 || ::fsync(dirFd) != 0) {
+        bool ok = fd >= 0 && WriteAll(fd, bytes) && (!flush || ::fsync(fd) == 0);
+        if (fd >= 0 && ::close(fd) != 0) ok = false;
+        ok = ok && ::rename(temp.c_str(), file.c_str()) == 0 && (!flush || ::fsync(dirFd) == 0);
+        if (!ok) {
             state.SkipWithError("write failed");
             break;
         }
@@ -131,6 +143,15 @@ void BM_PrefsSetWholeFile(benchmark::State& state) {
     state.counters["doc_bytes"] = static_cast<double>(doc.dump().size());
     ::close(dirFd);
 }
+
+void BM_PrefsSetWholeFile(benchmark::State& state) {
+    SetWholeFile(state, true);
+}
 BENCHMARK(BM_PrefsSetWholeFile)->UseRealTime();
+
+void BM_PrefsSetWholeFileNoFlush(benchmark::State& state) {
+    SetWholeFile(state, false);
+}
+BENCHMARK(BM_PrefsSetWholeFileNoFlush)->UseRealTime();
 
 }  // namespace

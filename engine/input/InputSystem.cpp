@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine {
 
@@ -135,7 +134,7 @@ void InputSystem::UpdateFingers() {
             f = &m_fingers.back();
             f->Index = index;
             f->StartScreenPosition = f->LastScreenPosition = f->ScreenPosition = pos;
-            f->StartedOverGui = EventSystem::IsScreenPointOverUI(pos);
+            f->StartedOverGui = s_uiHitTest && s_uiHitTest(pos);
             f->Set = f->Down = true;
             return;
         }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/input/Gestures.h"
+#include "engine/input/Input.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -50,6 +50,12 @@ public:
     const std::vector<Touch>& touches() const { return m_touches; }
     const std::vector<Finger>& fingers() const { return m_fingers; }
 
+    // Whether a screen point lies over a UI element that takes pointer events. The UI sits above
+    // input and reads the pointer from it, so it is the UI that hands this in (when its event
+    // system is made); the test asks the current world. Without one no finger starts over the UI.
+    using UiHitTest = bool (*)(Vector2 screenPoint);
+    static void SetUiHitTest(UiHitTest test) { s_uiHitTest = test; }
+
 private:
     static bool Valid(int b) { return b >= 0 && b < kMouseButtons; }
     void BeginFrame();
@@ -72,6 +78,7 @@ private:
     std::vector<int> m_touchEdges;  // finger ids that began or ended this frame
     int m_mouseTouch = -2;          // the finger id driving button 0, or -2 for none
     std::vector<Finger> m_fingers;
+    static inline UiHitTest s_uiHitTest = nullptr;
 };
 
 // The window backend's way in: events pushed here reach the current world's input system.

@@ -3,21 +3,26 @@
 namespace engine {
 
 Vector3 Quaternion::eulerAngles() const {
-    // Inverse of Euler(): q = Ry * Rx * Rz.
-    Quaternion q = normalized();
-    float sinX = 2.f * (q.w * q.x - q.y * q.z);
-    float ex, ey, ez;
-    if (std::fabs(sinX) >= 0.99999f) {
-        ex = std::copysign(Mathf::PI / 2.f, sinX);
-        ey = std::atan2(-2.f * (q.x * q.z - q.w * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z));
-        ez = 0.f;
-    } else {
-        ex = std::asin(sinX);
-        ey = std::atan2(2.f * (q.x * q.z + q.w * q.y), 1.f - 2.f * (q.x * q.x + q.y * q.y));
-        ez = std::atan2(2.f * (q.x * q.y + q.w * q.z), 1.f - 2.f * (q.x * q.x + q.z * q.z));
-    }
-    auto wrap = [](float r) {
-        float d = r * Mathf::Rad2Deg;
+    // Inverse of Euler(): R = Ry * Rx * Rz. Yaw comes from the rotated forward axis; taking it back
+    // out of R leaves Rx * Rz, whose entries give pitch and roll directly. Unlike reading pitch as
+    // asin(-m12), this stays exact as pitch nears +-90 degrees, where the sine is flat and a float
+    // asin loses a quarter of a degree. Done in double: the entries are sums of float products.
+    double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
+    if (!(n > 0.0)) return {};
+    const double qx = x / n, qy = y / n, qz = z / n, qw = w / n;
+    const double m00 = 1.0 - 2.0 * (qy * qy + qz * qz), m01 = 2.0 * (qx * qy - qw * qz);
+    const double m02 = 2.0 * (qx * qz + qw * qy), m12 = 2.0 * (qy * qz - qw * qx);
+    const double m20 = 2.0 * (qx * qz - qw * qy), m21 = 2.0 * (qy * qz + qw * qx);
+    const double m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    // At pitch +-90 the forward axis carries no yaw: only yaw less roll (looking up) or yaw plus
+    // roll (down) is defined, and the whole turn goes into yaw, read from the rotated right axis.
+    double ey = std::hypot(m02, m22) > 1e-6 ? std::atan2(m02, m22) : std::atan2(-m20, m00);
+    const double cy = std::cos(ey), sy = std::sin(ey);
+    // Rows of Ry^T * R = Rx * Rz: [cz, -sz, 0], [., ., -sx], [., ., cx].
+    double ez = std::atan2(-(cy * m01 - sy * m21), cy * m00 - sy * m20);
+    double ex = std::atan2(-m12, sy * m02 + cy * m22);
+    auto wrap = [](double r) {
+        float d = static_cast<float>(r * (180.0 / 3.14159265358979323846));
         if (d < 0.f) d += 360.f;
         if (d >= 360.f) d -= 360.f;
         return d;

@@ -46,8 +46,16 @@ public:
     Vector2 gravity2D{0.f, -9.81f};
     float groundHeight = 0.f;
     bool queriesHitTriggers = true;
-    // Tests every pair of colliders instead of using the broadphase; for comparisons only.
-    bool testAllPairs = false;
+    // How a step finds the pairs that touch. Each finds the same contacts; the two without the
+    // broadphase serve as baselines and as the tests' oracle.
+    enum class PairSearch {
+        Broadphase,
+        // Each collider of a body against every collider, from shapes placed afresh each step.
+        BodyCollidersAgainstAll,
+        // Every pair of colliders.
+        AllPairs,
+    };
+    PairSearch pairSearch = PairSearch::Broadphase;
 
     // Brings every shape up to date with its transform (queries do this themselves).
     void SyncShapes();
@@ -84,7 +92,7 @@ private:
         Vector3 lp;
         Quaternion lq;
         Vector3 ls;
-        physics::Aabb local;  // bounds in the group's frame
+        physics::Aabb local;  // bounds in the group's frame, grown by the screening margin
     };
     struct Entry {
         float min;
@@ -142,6 +150,8 @@ private:
     void QueryGroup(const Group& g, const physics::Aabb& box, F&& fn) const;
     void CrossGroups(int32_t ga, int32_t gb);
     void SelfGroup(const Group& g);
+    void PlaceAllShapes();
+    void BodyCollidersAgainstAll();
     void AllPairs();
     void ConsiderPair(uint32_t i, uint32_t j, const physics::WorldShape* si, const physics::WorldShape* sj);
     void PurgePairs(uint32_t proxy);

@@ -19,7 +19,14 @@ struct Aabb {
                min.z <= o.max.z && max.z >= o.min.z;
     }
     static Aabb FromCenterExtents(Vector3 c, Vector3 e) { return {c - e, c + e}; }
+    Aabb Grown(Vector3 by) const { return {min - by, max + by}; }
 };
+
+// Overlap() counts shapes a hair apart as touching, so that float rounding does not decide contacts
+// between shapes that exactly touch. Bounds that screen pairs before it are grown by this much
+// (world units, more than that hair for shapes of everyday size): a screen that is tighter than
+// the exact test drops touching pairs, and each pair search would drop different ones.
+inline constexpr float kScreenMargin = 1e-3f;
 
 // Column-major rotation matrix; col[i] is the image of the i-th unit axis.
 struct Mat3 {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -75,6 +76,11 @@ bool EventSystem::Usable(Component* c) {
     if (c->IsDestroying()) return false;
     if (auto* b = dynamic_cast<Behaviour*>(c)) return b->isActiveAndEnabled();
     return c->gameObject->activeInHierarchy();
+}
+
+EventSystem::EventSystem() {
+    // Input marks fingers that start over the UI; it cannot see the UI itself.
+    InputSystem::SetUiHitTest(&EventSystem::IsScreenPointOverUI);
 }
 
 EventSystem* EventSystem::current() {

@@ -33,6 +33,7 @@ public:
 
     int pixelDragThreshold = 10;
 
+    EventSystem();
     int Order() const override { return kOrder; }
     void Input() override;
 

@@ -226,11 +226,25 @@ TEST_F(Triggers, LevelMovingPastTheFigureEntersEachPartOnce) {
     }
 }
 
+using Search = PhysicsSystem::PairSearch;
+
+const char* Name(Search s) {
+    switch (s) {
+        case Search::Broadphase:
+            return "broadphase";
+        case Search::BodyCollidersAgainstAll:
+            return "body colliders against all";
+        case Search::AllPairs:
+            return "all pairs";
+    }
+    return "?";
+}
+
 // Random parents, rotations, scales and shapes, moved every step: the contacts the events open must
-// be exactly the pairs whose shapes touch, in both pair searches.
+// be exactly the pairs whose shapes touch, in every pair search.
 TEST_F(Triggers, ContactsMatchTheGeometryEveryStep) {
-    for (bool allPairs : {false, true}) {
-        SCOPED_TRACE(allPairs ? "all pairs" : "broadphase");
+    for (Search search : {Search::Broadphase, Search::BodyCollidersAgainstAll, Search::AllPairs}) {
+        SCOPED_TRACE(Name(search));
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(-1.f, 1.f);
         std::vector<Collider*> colliders;
@@ -259,7 +273,7 @@ TEST_F(Triggers, ContactsMatchTheGeometryEveryStep) {
             colliders.push_back(c);
         }
         PhysicsSystem* sys = world().GetSystem<PhysicsSystem>();
-        sys->testAllPairs = allPairs;
+        sys->pairSearch = search;
         std::set<std::pair<std::string, std::string>> open;
         size_t contactSteps = 0;
         for (int step = 0; step < 60; ++step) {
@@ -314,6 +328,147 @@ TEST_F(Triggers, ReparentingMovesAColliderBetweenBodies) {
     gem->transform->SetParent(figure->transform);
     Step();
     EXPECT_EQ(Count(false, "gem", "hand"), 1);
+}
+
+// A level run with everything the broadphase keeps track of changing under it: a level sliding past
+// the figure, jumping back and growing, a parent that turns and swells, a second body crossing the
+// figure, a body inside the figure's body that is taken away, colliders reparented, disabled,
+// deactivated, created and destroyed mid-run. Each search must hand out, step by step, exactly the
+// events of testing every pair.
+TEST_F(Triggers, EverySearchGivesTheEventsOfTestingEveryPair) {
+    PhysicsSystem& sys = world().GetOrAddSystem<PhysicsSystem>();
+    auto run = [&](Search search) {
+        sys.pairSearch = search;
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> u(-1.f, 1.f);
+        std::vector<GameObject*> roots;
+        GameObject* level = GameObject::Create("level");
+        roots.push_back(level);
+        std::vector<Collider*> pieces;
+        for (int w = 0; w < 4; ++w)
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r) {
+                    std::string name = "piece" + std::to_string(w) + std::to_string(c) + std::to_string(r);
+                    Collider* piece = Make(name, {-0.6f + 0.6f * c, 0.3f + 0.6f * r, 2.f + 3.f * w}, true,
+                                           false, level->transform);
+                    static_cast<BoxCollider*>(piece)->SetSize({0.55f, 0.55f, 0.3f});
+                    pieces.push_back(piece);
+                }
+        GameObject* figure = GameObject::Create("figure");
+        roots.push_back(figure);
+        figure->AddComponent<Rigidbody>()->isKinematic = true;
+        figure->AddComponent<Recorder>()->log = &events;
+        Collider* torso = Make("torso", {0, 1, 0}, false, false, figure->transform);
+        static_cast<BoxCollider*>(torso)->SetSize({0.4f, 0.6f, 0.2f});
+        Make<SphereCollider>("head", {0, 1.6f, 0}, false, false, figure->transform)->SetRadius(0.15f);
+        GameObject* shoulder = GameObject::Create("shoulder", figure->transform);
+        shoulder->transform->SetPosition({0.3f, 1.3f, 0});
+        shoulder->transform->SetLocalEulerAngles({0, 0, 60});
+        auto* arm = Make<CapsuleCollider>("arm", {0.5f, 1.2f, 0}, false, false, shoulder->transform);
+        arm->SetRadius(0.06f);
+        arm->SetHeight(0.5f);
+        Collider* hand = Make<SphereCollider>("hand", {0.75f, 1.f, 0}, true, false, shoulder->transform);
+        static_cast<SphereCollider*>(hand)->SetRadius(0.08f);
+        // A body of its own inside the figure's: its trigger touches the torso from the start.
+        Collider* pack = Make("pack", {0, 1, -0.15f}, true, true, figure->transform);
+        static_cast<BoxCollider*>(pack)->SetSize({0.3f, 0.4f, 0.2f});
+        Collider* ball = Make<SphereCollider>("ball", {0, 1, 1}, true, true);
+        static_cast<SphereCollider*>(ball)->SetRadius(0.2f);
+        roots.push_back(ball->gameObject);
+        GameObject* spinner = GameObject::Create("spinner");
+        roots.push_back(spinner);
+        spinner->transform->SetPosition({1.2f, 1, 0.3f});
+        for (int k = 0; k < 4; ++k) {
+            float a = k * 1.5708f;
+            Make<CapsuleCollider>("blade" + std::to_string(k),
+                                  {1.2f + 0.8f * std::cos(a), 1, 0.3f + 0.8f * std::sin(a)}, k % 2 == 0,
+                                  false, spinner->transform)
+                ->SetRadius(0.1f);
+        }
+        for (int k = 0; k < 5; ++k)
+            roots.push_back(Make<SphereCollider>("post" + std::to_string(k),
+                                                 {u(rng) * 1.5f, 1 + u(rng), u(rng) * 1.5f}, k != 2, false)
+                                ->gameObject);
+
+        std::vector<std::vector<std::string>> steps;
+        for (int step = 0; step < 140; ++step) {
+            level->transform->Translate({0, 0, -0.13f});
+            if (level->transform->position().z < -12.f) level->transform->Translate({0, 0, 13.f});
+            spinner->transform->Rotate({0, 7, 0});
+            // Swelling unevenly: round shapes take the largest scale, so their bounds change shape.
+            const float swell = 0.3f * std::sin(step * 0.1f);
+            spinner->transform->SetLocalScale({1.f + swell, 1.f, 1.f - swell});
+            // Back and forth through the figure, with a jitter.
+            ball->transform->SetPosition(
+                Vector3{1.4f * std::sin(step * 0.09f), 1.1f, 0.5f * std::cos(step * 0.05f)} +
+                Vector3{u(rng), u(rng), u(rng)} * 0.05f);
+            switch (step) {
+                case 20:
+                    hand->transform->SetParent(level->transform);
+                    break;
+                case 45:
+                    hand->transform->SetParent(shoulder->transform);
+                    break;
+                case 30:
+                    pieces[4]->SetEnabled(false);
+                    break;
+                case 50:
+                    pieces[4]->SetEnabled(true);
+                    break;
+                case 35:
+                    pieces[13]->gameObject->SetActive(false);
+                    break;
+                case 60:
+                    pieces[13]->gameObject->SetActive(true);
+                    break;
+                case 40:
+                    Destroy(pieces[22]->gameObject);
+                    break;
+                case 55:
+                    Make("late", {0, 1, 3}, true, false, level->transform);
+                    break;
+                case 70:
+                    Destroy(pack->GetComponent<Rigidbody>());
+                    break;
+                case 90:
+                    level->transform->SetLocalScale({1.1f, 1.2f, 1.1f});
+                    break;
+                case 100:
+                    ball->transform->SetParent(spinner->transform);
+                    break;
+                default:
+                    break;
+            }
+            events.clear();
+            Step();
+            std::vector<std::string>& seen = steps.emplace_back();
+            for (const Record& r : events) seen.push_back((r.enter ? "+" : "-") + r.self + ">" + r.other);
+            std::sort(seen.begin(), seen.end());
+        }
+        for (GameObject* go : roots)
+            if (go && !go->IsDestroying() && !go->transform->parent()) Destroy(go);
+        Step();
+        EXPECT_EQ(sys.ColliderCount(), 0u);
+        return steps;
+    };
+    const auto oracle = run(Search::AllPairs);
+    size_t total = 0;
+    // Pairs of two bodies' colliders: the pack inside the figure, and the ball against the figure.
+    const std::set<std::string> bodyPairs = {"+pack>torso", "+ball>torso", "+ball>head", "+ball>arm",
+                                             "+ball>hand"};
+    size_t bodyAgainstBody = 0;
+    for (const auto& step : oracle) {
+        total += step.size();
+        for (const std::string& e : step) bodyAgainstBody += bodyPairs.count(e);
+    }
+    EXPECT_GT(total, 100u) << "the run should open and close many contacts";
+    EXPECT_GE(bodyAgainstBody, 2u) << "the run should bring two bodies together";
+    for (Search search : {Search::Broadphase, Search::BodyCollidersAgainstAll}) {
+        SCOPED_TRACE(Name(search));
+        const auto got = run(search);
+        ASSERT_EQ(got.size(), oracle.size());
+        for (size_t i = 0; i < oracle.size(); ++i) ASSERT_EQ(got[i], oracle[i]) << "step " << i;
+    }
 }
 
 }  // namespace

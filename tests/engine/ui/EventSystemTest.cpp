@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/Gestures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -108,6 +109,44 @@ TEST_F(EventSystemTest, ElementWithoutHandlerSwallowsThePointer) {
     cover->GetComponent<engine::Image>()->raycastTarget = false;
     Tap({0, 0});
     EXPECT_EQ(under->clicks, 1);
+}
+
+// Input sits below the UI, yet a finger must know at its down whether it started over an element
+// that takes the pointer (game code ignores those presses), for the mouse and for touches alike.
+TEST_F(EventSystemTest, FingersKnowWhetherTheyStartedOverTheUi) {
+    GameObject* button = MakeImage("button", {0, 0}, {200, 200});
+    MakeImage("label", {300, 0}, {100, 100})->GetComponent<engine::Image>()->raycastTarget = false;
+    struct Case {
+        const char* what;
+        int pointerId;
+        Vector2 at;
+        bool overUi;
+    } cases[] = {
+        {"mouse on the button", -1, {0, 0}, true},
+        {"touch on the button", 3, {50, -50}, true},
+        {"mouse on empty screen", -1, {-400, 600}, false},
+        {"touch on an element that lets the pointer through", 0, {300, 0}, false},
+    };
+    std::vector<bool> seen;
+    auto id = engine::Gestures::OnFingerDown.AddListener(
+        [&](const engine::Finger& f) { seen.push_back(f.StartedOverGui); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        engine::ScriptedPointer finger(c.pointerId);
+        finger.Tap(Screen(c.at));
+        RunFrames(2);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], c.overUi);
+    }
+    // The answer is the UI as it stands at the down, not as it stood when it was built.
+    button->SetActive(false);
+    seen.clear();
+    pointer.Tap(Screen({0, 0}));
+    RunFrames(2);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0]);
+    engine::Gestures::OnFingerDown.RemoveListener(id);
 }
 
 TEST_F(EventSystemTest, CanvasGroupThatDoesNotBlockLetsClicksThrough) {

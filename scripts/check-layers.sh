@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer above its own. Every library is built with
+# the repository root on its include path, so the compiler accepts any include; this check is what
+# keeps the layers apart:
+#   app -> game side (foundation game shop ui ads analytics services layout) -> sdk -> engine
+# A layer includes only itself and the layers below it. Shipped code (every layer above) never
+# includes tests/ or bench/, and benchmarks do not include tests/: code both need lives in a
+# support library of its own.
+# scripts/check-layers.sh [root]: checks the tree at root (default: this repository). Prints
+# file:line and the include for each offence and exits 1 when there is any.
+set -euo pipefail
+root="${1:-$(dirname "$0")/..}"
+cd "$root"
+
+dirs=()
+for d in engine sdk foundation game shop ui ads analytics services layout app bench tests; do
+    [ -d "$d" ] && dirs+=("$d")
+done
+[ ${#dirs[@]} -eq 0 ] && { echo "check-layers: no source folders under $(pwd)" >&2; exit 2; }
+
+mapfile -d '' files < <(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.inl' \
+    -o -name '*.cpp' -o -name '*.cc' \) -print0 | sort -z)
+[ ${#files[@]} -eq 0 ] && exit 0
+exec awk '
+function layer(top) {
+    if (top == "engine") return 0
+    if (top == "sdk") return 1
+    if (top ~ /^(foundation|game|shop|ui|ads|analytics|services|layout)$/) return 2
+    if (top == "app") return 3
+    return -1
+}
+function name(top) {
+    if (layer(top) == 2) return "the game side"
+    return top
+}
+# Folds "dir/./x" and "dir/../x" so that a relative include is judged by where it really points.
+function normal(path,    parts, n, i, out, k, j) {
+    n = split(path, parts, "/")
+    k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == ".." && k > 0 && out[k] != "..") { k--; continue }
+        out[++k] = parts[i]
+    }
+    path = ""
+    for (j = 1; j <= k; j++) path = path (j > 1 ? "/" : "") out[j]
+    return path
+}
+function report(why) {
+    printf "%s:%d: %s (%s)\n", FILENAME, FNR, text, why
+    bad++
+}
+FNR == 1 { inComment = 0 }
+{
+    line = $0
+    # Block comments: an include written inside one is no include.
+    if (inComment) {
+        if (index(line, "*/") == 0) next
+        line = substr(line, index(line, "*/") + 2)
+        inComment = 0
+    }
+    while (match(line, /\/\*/)) {
+        rest = substr(line, RSTART + 2)
+        if (index(rest, "*/") == 0) { line = substr(line, 1, RSTART - 1); inComment = 1; break }
+        line = substr(line, 1, RSTART - 1) " " substr(rest, index(rest, "*/") + 2)
+    }
+    if (line !~ /^[ \t]*#[ \t]*include[ \t]*["<]/) next
+    text = line
+    sub(/^[ \t]*/, "", text)
+    sub(/[ \t]*(\/\/.*)?$/, "", text)
+    inc = line
+    sub(/^[ \t]*#[ \t]*include[ \t]*/, "", inc)
+    quoted = substr(inc, 1, 1) == "\""
+    inc = substr(inc, 2)
+    sub(/[">].*$/, "", inc)
+    split(FILENAME, fromParts, "/")
+    from = fromParts[1]
+    split(inc, incParts, "/")
+    top = incParts[1]
+    if (quoted && layer(top) < 0 && top != "tests" && top != "bench") {
+        # Not written from the root: resolve it against the including file.
+        dir = FILENAME
+        sub(/[^\/]*$/, "", dir)
+        resolved = normal(dir inc)
+        split(resolved, incParts, "/")
+        if (system("test -e \"" resolved "\"") != 0) next  # a system or third-party header
+        top = incParts[1]
+    }
+    if (from == "tests" || from == "bench") {
+        if (from == "bench" && top == "tests") report("benchmarks may not include tests")
+        next
+    }
+    if (top == "tests" || top == "bench") { report(from " may not include " top); next }
+    if (layer(top) > layer(from)) report(name(from) " may not include " name(top))
+}
+END {
+    if (bad > 0) {
+        printf "check-layers: %d include(s) go up a layer\n", bad > "/dev/stderr"
+        exit 1
+    }
+}
+' "${files[@]}"
