@@ -75,6 +75,11 @@ std::string AcquireError(const fs::path& dir) {
     return {};
 }
 
+// Nobody but root may add to it: neither its owner when the tests run as a user, nor the
+// unprivileged child when they run as root.
+constexpr fs::perms kReadOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
 TEST(DataDirLock, FolderThatCannotHoldTheDataIsRefusedWithTheReason) {
     struct Case {
         const char* name;
@@ -101,16 +106,13 @@ TEST(DataDirLock, FolderThatCannotHoldTheDataIsRefusedWithTheReason) {
         {"a folder this user may not write",
          [](const fs::path& tmp) {
              fs::create_directories(tmp / "theirs");
-             fs::permissions(tmp / "theirs", fs::perms::owner_all | fs::perms::group_read |
-                                                 fs::perms::group_exec | fs::perms::others_read |
-                                                 fs::perms::others_exec);
+             fs::permissions(tmp / "theirs", kReadOnlyFolder);
              return tmp / "theirs";
          },
          true, "cannot be written: Permission denied"},
         {"a folder this user may not create",
          [](const fs::path& tmp) {
-             fs::permissions(tmp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(tmp, kReadOnlyFolder);
              return tmp / "new" / "data";
          },
          true, "cannot be created: Permission denied"},
