@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Resources.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/SimulationProfile.h"
@@ -23,12 +24,24 @@ std::string JoinErrors(const std::string& what, const std::vector<std::string>& 
 }
 }  // namespace
 
+std::variant<DataFolder, std::string> OpenDataFolder(const Options& o) {
+    if (o.dataDir && o.dataDir->empty()) return std::string("--data-dir: the folder name is empty");
+    std::filesystem::path dir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
+    auto locked = engine::DataDirLock::Acquire(dir);
+    if (auto* error = std::get_if<std::string>(&locked)) return std::move(*error);
+    engine::PrefsOpenResult opened = engine::OpenSqlitePrefs(dir / "prefs.db");
+    if (!opened.store) return std::move(opened.error);
+    return DataFolder{std::move(dir), std::move(std::get<engine::DataDirLock>(locked)),
+                      std::move(opened.store)};
+}
+
 std::string ConfigureServices(const Options& o, const std::filesystem::path& dataDir) {
     engine::BuildSettings& settings = engine::BuildSettings::Current();
     if (std::string error = settings.Load(o.settingsFile.value_or(engine::BuildSettings::DefaultPath()));
         !error.empty())
         return error;
-    if (std::string id = settings.GetString("app.identifier"); !id.empty()) engine::Application::SetIdentifier(id);
+    if (std::string id = settings.GetString("app.identifier"); !id.empty())
+        engine::Application::SetIdentifier(id);
 
     for (const auto& [kind, file] : o.profiles)
         if (std::find(std::begin(kProfileKinds), std::end(kProfileKinds), kind) == std::end(kProfileKinds))
@@ -37,12 +50,13 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     sdk::analytics::SimulationProfile analytics;
     auto it = o.profiles.find("analytics");
     if (std::string error = sdk::analytics::SimulationProfile::Load(
-            it != o.profiles.end() ? it->second : sdk::analytics::SimulationProfile::DefaultPath(), analytics);
+            it != o.profiles.end() ? it->second : sdk::analytics::SimulationProfile::DefaultPath(),
+            analytics);
         !error.empty())
         return error;
-    sdk::analytics::Analytics::Configure(std::move(analytics),
-                                         dataDir.empty() ? std::filesystem::path{}
-                                                         : dataDir / sdk::analytics::Analytics::EventLogFileName);
+    sdk::analytics::Analytics::Configure(
+        std::move(analytics),
+        dataDir.empty() ? std::filesystem::path{} : dataDir / sdk::analytics::Analytics::EventLogFileName);
 
     if (auto it = o.profiles.find("attribution"); it != o.profiles.end()) {
         auto text = engine::ReadFile(it->second);
@@ -67,7 +81,8 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
 std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir) {
     if (auto it = o.profiles.find("remoteconfig"); it != o.profiles.end()) {
         std::vector<std::string> errors;
-        remoteconfig::ServiceProfile profile = remoteconfig::ServiceProfile::FromFile(it->second.string(), &errors);
+        remoteconfig::ServiceProfile profile =
+            remoteconfig::ServiceProfile::FromFile(it->second.string(), &errors);
         if (!errors.empty()) return JoinErrors("remote config profile " + it->second.string() + ":", errors);
         remoteconfig::SetProfile(std::move(profile));
     }

@@ -1,17 +1,35 @@
 #pragma once
-// What the program sets up before the first frame: settings of the build and the stand-ins'
-// simulation profiles. Shared by the game run and the tools.
+// What the program sets up before the first frame: the data folder and its preference store,
+// settings of the build and the stand-ins' simulation profiles. Shared by the game run and the tools.
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <variant>
 
 #include "app/Options.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PrefsStore.h"
 
 namespace app {
+
+// The data folder of a game run, held for the whole run: its lock and the preference store in it.
+struct DataFolder {
+    std::filesystem::path dir;
+    engine::DataDirLock lock;
+    std::unique_ptr<engine::PrefsStore> prefs;
+};
+
+// The folder --data-dir names, else the default one: made if missing, locked against a second
+// process, and its store opened (a damaged store is set aside and replaced, and says so). A
+// progress that could not be saved must not look like a normal session, so anything else that
+// stands in the way is an error naming the folder or file and the reason.
+[[nodiscard]] std::variant<DataFolder, std::string> OpenDataFolder(const Options& options);
 
 // Empty on success; otherwise what is wrong, naming the file, and nothing was changed that the
 // run relies on.
 [[nodiscard]] std::string ConfigureServices(const Options& options, const std::filesystem::path& dataDir);
 // The stand-ins whose state belongs to a world; called once the world exists. Same contract.
-[[nodiscard]] std::string ConfigureWorldServices(const Options& options, const std::filesystem::path& dataDir);
+[[nodiscard]] std::string ConfigureWorldServices(const Options& options,
+                                                 const std::filesystem::path& dataDir);
 
 }  // namespace app

@@ -5,18 +5,18 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "ads/AdsTool.h"
 #include "app/Options.h"
 #include "app/Startup.h"
-#include "ads/AdsTool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/SqlitePrefs.h"
 #include "layout/MainScene.h"
 #include "sdk/notifications/LocalNotifications.h"
 
@@ -27,15 +27,18 @@ int RunGame(const app::Options& o) {
     if (o.assetsDir) engine::Resources::SetRoot(*o.assetsDir);
     engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
 
-    std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);  // a failure shows up as each file's own error
+    auto opened = app::OpenDataFolder(o);
+    if (auto* error = std::get_if<std::string>(&opened)) {
+        std::fprintf(stderr, "posewall: %s\n", error->c_str());
+        return 2;
+    }
+    app::DataFolder& data = std::get<app::DataFolder>(opened);
+    const std::filesystem::path& dataDir = data.dir;
     if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
         std::fprintf(stderr, "posewall: %s\n", error.c_str());
         return 2;
     }
-    std::unique_ptr<engine::PrefsStore> prefs = engine::OpenSqlitePrefs(dataDir / "prefs.db");
-    engine::PlayerPrefs::SetStore(prefs.get());
+    engine::PlayerPrefs::SetStore(data.prefs.get());
 
     int result = 0;
     {
@@ -62,6 +65,11 @@ int RunGame(const app::Options& o) {
         engine::Log::Info("posewall: ran " + std::to_string(frames) + " frames");
     }
     engine::PlayerPrefs::SetStore(nullptr);
+    if (const int lost = data.prefs->FailedChanges(); lost > 0) {
+        engine::Log::Error("posewall: " + std::to_string(lost) +
+                           " preference changes of this session were not saved");
+        result = 1;
+    }
     return result;
 }
 
@@ -92,7 +100,8 @@ int main(int argc, char** argv) {
     }
     if (o.command == "ads") return RunAdsTool(argc - 1, argv + 1);
     if (!o.command.empty()) {
-        std::fprintf(stderr, "posewall: unknown command '%s'\n\n%s", o.command.c_str(), app::UsageText().c_str());
+        std::fprintf(stderr, "posewall: unknown command '%s'\n\n%s", o.command.c_str(),
+                     app::UsageText().c_str());
         return 2;
     }
     return RunGame(o);

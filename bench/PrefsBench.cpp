@@ -62,7 +62,13 @@ void SetDurable(benchmark::State& state, engine::PrefsSync sync) {
     engine::Log::SetEchoToStderr(false);
     BenchDir dir;
     {
-        auto store = engine::OpenSqlitePrefs(dir.Path() / "prefs.db", sync);
+        engine::PrefsOpenResult opened = engine::OpenSqlitePrefs(dir.Path() / "prefs.db", sync);
+        if (!opened.store) {
+            engine::Log::SetEchoToStderr(true);
+            state.SkipWithError(opened.error.c_str());
+            return;
+        }
+        engine::PrefsStore* store = opened.store.get();
         Seed(*store);
         std::string text = "player 0";
         int32_t i = 0;

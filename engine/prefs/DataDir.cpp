@@ -1,44 +1,114 @@
 #include "engine/prefs/DataDir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
-
-#include "engine/core/Log.h"
+#include <utility>
 
 namespace engine {
 namespace {
 
-std::filesystem::path HomeDir() {
+namespace fs = std::filesystem;
+
+fs::path HomeDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     // Services started without a login environment still have a passwd entry.
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
     return {};
 }
 
-std::filesystem::path DataHome() {
+fs::path DataHome() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        std::filesystem::path p(xdg);
+        fs::path p(xdg);
         if (p.is_absolute()) return p;
     }
-    std::filesystem::path home = HomeDir();
+    fs::path home = HomeDir();
     if (home.empty()) {
         std::error_code ec;
-        home = std::filesystem::current_path(ec);
+        home = fs::current_path(ec);
     }
     return home / ".local" / "share";
 }
 
+std::string Errno(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+std::string Folder(const fs::path& dir) {
+    return "data folder " + dir.string();
+}
+
+// The holder writes its process id into the file; informative only, so it may be missing or stale.
+std::string HolderOf(int fd) {
+    char buf[32] = {};
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return {};
+    std::string text(buf, static_cast<size_t>(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    return " (process " + text + ")";
+}
+
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
-    std::filesystem::path dir = DataHome() / "posewall";
+fs::path DefaultDataDir() {
+    return DataHome() / "posewall";
+}
+
+std::variant<DataDirLock, std::string> DataDirLock::Acquire(const fs::path& dir) {
+    if (dir.empty()) return std::string("the data folder is an empty path");
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) Log::Error("data directory " + dir.string() + " could not be created: " + ec.message());
-    return dir;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return Folder(dir) + " is not a folder";
+    if (!fs::exists(status)) {
+        fs::create_directories(dir, ec);
+        if (ec) return Folder(dir) + " cannot be created: " + ec.message();
+    }
+    // The system's own answer, which also knows read-only file systems and access lists.
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return Folder(dir) + " cannot be written: " + Errno(errno);
+
+    const fs::path file = dir / FileName;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return Folder(dir) + " cannot be locked: " + file.string() + ": " + Errno(errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        std::string text = error == EWOULDBLOCK
+                               ? Folder(dir) + " is in use by another running copy of the game" +
+                                     HolderOf(fd) + "; only one may use it at a time"
+                               : Folder(dir) + " cannot be locked: " + Errno(error);
+        ::close(fd);
+        return text;
+    }
+    // For a second process's message only: should it fail, that message lacks the id, no more.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+        (void)written;
+    }
+    return DataDirLock(dir, fd);
+}
+
+DataDirLock::DataDirLock(DataDirLock&& other) noexcept
+    : m_dir(std::move(other.m_dir)), m_fd(std::exchange(other.m_fd, -1)) {}
+
+DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_dir = std::move(other.m_dir);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+DataDirLock::~DataDirLock() {
+    // Closing drops the lock; the file stays, so the next process locks the same inode.
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 }  // namespace engine

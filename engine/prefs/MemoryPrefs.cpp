@@ -20,28 +20,34 @@ public:
             if (auto* v = std::get_if<std::string>(&it->second)) return *v;
         return std::string(defaultValue);
     }
-    void SetInt(std::string_view key, int32_t value) override { Put(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { Put(key, std::string(value)); }
+    bool SetInt(std::string_view key, int32_t value) override { return Put(key, value); }
+    bool SetString(std::string_view key, std::string_view value) override {
+        return Put(key, std::string(value));
+    }
     bool HasKey(std::string_view key) const override { return m_entries.find(key) != m_entries.end(); }
-    void DeleteKey(std::string_view key) override {
+    bool DeleteKey(std::string_view key) override {
         auto it = m_entries.find(key);
         if (it != m_entries.end()) m_entries.erase(it);
+        return true;
     }
 
 private:
     using Value = std::variant<int32_t, std::string>;
-    void Put(std::string_view key, Value v) {
+    bool Put(std::string_view key, Value v) {
         auto it = m_entries.find(key);
         if (it == m_entries.end())
             m_entries.emplace(std::string(key), std::move(v));
         else
             it->second = std::move(v);
+        return true;
     }
     std::map<std::string, Value, std::less<>> m_entries;
 };
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> MakeMemoryPrefs() { return std::make_unique<MemoryPrefs>(); }
+std::unique_ptr<PrefsStore> MakeMemoryPrefs() {
+    return std::make_unique<MemoryPrefs>();
+}
 
 }  // namespace engine

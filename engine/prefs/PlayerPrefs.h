@@ -12,10 +12,12 @@ public:
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
-    static void SetInt(std::string_view key, int32_t value);
-    static void SetString(std::string_view key, std::string_view value);
+    // As the store's own: true once the change is stored; false when it was not (with no store,
+    // nothing is stored).
+    static bool SetInt(std::string_view key, int32_t value);
+    static bool SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
-    static void DeleteKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
 };
 
 }  // namespace engine

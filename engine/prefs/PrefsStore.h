@@ -16,10 +16,14 @@ public:
     // A missing key, or a key holding the other type, gives the default.
     virtual int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
-    virtual void SetInt(std::string_view key, int32_t value) = 0;
-    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    // True once the change is stored. False when it could not be: the store has logged an error
+    // naming the key and the reason, and the change holds for this session only.
+    virtual bool SetInt(std::string_view key, int32_t value) = 0;
+    virtual bool SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) const = 0;
-    virtual void DeleteKey(std::string_view key) = 0;
+    virtual bool DeleteKey(std::string_view key) = 0;
+    // How many changes of this session did not reach the store; they are lost when it closes.
+    virtual int FailedChanges() const { return 0; }
 };
 
 // Volatile store for tests and tools.

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -24,14 +26,15 @@ namespace fs = std::filesystem;
 // Marks the file as ours, so a database another program left under the same name reads as foreign.
 constexpr int32_t kApplicationId = 0x50574C31;
 constexpr int32_t kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
     "value NOT NULL CHECK (typeof(value) IN ('integer', 'text'))) WITHOUT ROWID";
 // The files SQLite keeps beside the database; they belong to it and move with it.
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
 
-// Why an existing file could not be used: bad content is set aside, anything else (locks, I/O,
-// permissions, a full disk) leaves the file alone because it may be fine next time.
+// Why a file could not be used: bad content is set aside, anything else (locks, I/O, permissions,
+// a full disk) leaves the file alone because it may be fine next time.
 enum class FailureKind { Damaged, Unavailable };
 
 struct Failure {
@@ -94,14 +97,14 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-Failure Classify(sqlite3* db, int rc, bool fileExisted, std::string_view what) {
+// Only SQLite's own verdict on the content counts as damage. A file that cannot be opened (no file
+// descriptor left, no permission, a folder of that name) or is locked may be healthy.
+Failure Classify(sqlite3* db, int rc, std::string_view what) {
     std::string reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     switch (rc & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return {FailureKind::Damaged, reason};
-        case SQLITE_CANTOPEN:
-            return {fileExisted ? FailureKind::Damaged : FailureKind::Unavailable, reason};
         default:
             return {FailureKind::Unavailable, reason};
     }
@@ -154,6 +157,22 @@ int SchemaMatches(sqlite3* db, bool& matches) {
     return SQLITE_OK;
 }
 
+// Switching a file to WAL needs it to itself for a moment. When another process holds it, SQLite
+// answers "locked" at once instead of waiting (waiting there could deadlock), so this waits here,
+// as long as the busy timeout would.
+int SetWal(sqlite3* db, const fs::path& file) {
+    std::string mode;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    int rc;
+    while ((rc = QueryText(db, "PRAGMA journal_mode=WAL", mode)) == SQLITE_BUSY &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (rc == SQLITE_OK && mode != "wal")
+        Log::Warning("preference store " + file.string() + " runs in " + mode +
+                     " journal mode; WAL is unavailable");
+    return rc;
+}
+
 void SetKeepOnClose(sqlite3* db, bool keep) {
     int persistWal = keep ? 1 : 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
@@ -172,27 +191,30 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue) const override {
         return m_cache->GetString(key, defaultValue);
     }
-    void SetInt(std::string_view key, int32_t value) override {
+    // The copy in memory takes the change even when the file does not, so this session stays
+    // consistent with what the player did.
+    bool SetInt(std::string_view key, int32_t value) override {
         sqlite3_stmt* st = m_put.Get();
         BindKey(st, key);
         sqlite3_bind_int(st, 2, value);
-        Finish(st, key, "saved");
         m_cache->SetInt(key, value);
+        return Finish(st, key, "saved");
     }
-    void SetString(std::string_view key, std::string_view value) override {
+    bool SetString(std::string_view key, std::string_view value) override {
         sqlite3_stmt* st = m_put.Get();
         BindKey(st, key);
         BindText(st, 2, value);
-        Finish(st, key, "saved");
         m_cache->SetString(key, value);
+        return Finish(st, key, "saved");
     }
     bool HasKey(std::string_view key) const override { return m_cache->HasKey(key); }
-    void DeleteKey(std::string_view key) override {
+    bool DeleteKey(std::string_view key) override {
         sqlite3_stmt* st = m_delete.Get();
         BindKey(st, key);
-        Finish(st, key, "deleted");
         m_cache->DeleteKey(key);
+        return Finish(st, key, "deleted");
     }
+    int FailedChanges() const override { return m_failedChanges; }
 
 private:
     explicit SqlitePrefs(Connection conn) : m_conn(std::move(conn)), m_db(m_conn.Get()) {}
@@ -207,15 +229,20 @@ private:
 
     // Each statement runs in autocommit, so it is its own transaction: once step returns DONE
     // the change is on disk as far as the synchronous setting promises.
-    void Finish(sqlite3_stmt* st, std::string_view key, const char* verb) {
-        int rc = sqlite3_step(st);
+    bool Finish(sqlite3_stmt* st, std::string_view key, const char* verb) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            return true;
+        }
+        const std::string reason = sqlite3_errmsg(m_db);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) {
-            // The cache still takes the change so this session stays consistent; it is lost on exit.
-            Log::Error("preference \"" + std::string(key) + "\" could not be " + verb + ": " +
-                       sqlite3_errmsg(m_db));
-        }
+        ++m_failedChanges;
+        Log::Error("preference \"" + std::string(key) + "\" could not be " + verb + ": " + reason +
+                   "; the change holds only until the game closes");
+        return false;
     }
 
     int Load() {
@@ -237,8 +264,9 @@ private:
                 }
                 case SQLITE_TEXT: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 1));
-                    m_cache->SetString(key, std::string_view(t ? t : "", static_cast<size_t>(
-                                                                             sqlite3_column_bytes(st.Get(), 1))));
+                    m_cache->SetString(
+                        key,
+                        std::string_view(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st.Get(), 1))));
                     continue;
                 }
                 default:
@@ -256,6 +284,7 @@ private:
     Statement m_put;
     Statement m_delete;
     std::unique_ptr<PrefsStore> m_cache = MakeMemoryPrefs();
+    int m_failedChanges = 0;
 };
 
 std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::path& file, PrefsSync sync) {
@@ -264,47 +293,62 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
         fs::create_directories(file.parent_path(), ec);
         if (ec) return Failure{FailureKind::Unavailable, "folder could not be created: " + ec.message()};
     }
-    const bool existed = PathExists(file);
 
     Connection conn;
     int rc = sqlite3_open_v2(file.c_str(), conn.Out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return Classify(conn.Get(), rc, existed, "open");
+    if (rc != SQLITE_OK) return Classify(conn.Get(), rc, "open");
     sqlite3* db = conn.Get();
     sqlite3_extended_result_codes(db, 1);
     // Until the file has passed its checks, closing must leave it and its log exactly as found:
     // by default the last close merges the log into the file and deletes it, which would alter a
     // damaged store before it is set aside and drop a log that may hold its newest changes.
     SetKeepOnClose(db, true);
-    // A second copy of the game may hold the write lock for a moment; that is not damage.
-    sqlite3_busy_timeout(db, 2000);
+    // Another program may hold the write lock for a moment; that is not damage.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite quietly opens a file it may not write for reading only; every change would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return Failure{FailureKind::Unavailable, "open: the file cannot be written (read-only)"};
 
-    // The first read of the header is where a file that is not a database shows itself.
+    // Checking and creating happen in one write transaction, so a second process opening the same
+    // new file waits for the first one's table instead of finding half of it or racing to make it.
+    // Taking it reads the header, which is where a file that is not a database shows itself.
+    if ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return Classify(db, rc, "read");
+    struct Rollback {
+        sqlite3* db;
+        ~Rollback() {
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } rollback{db};
+
     int64_t objects = 0, appId = 0, version = 0;
-    if ((rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK)
-        return Classify(db, rc, existed, "read");
-    if ((rc = QueryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK)
-        return Classify(db, rc, existed, "read");
-    if ((rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK)
-        return Classify(db, rc, existed, "read");
+    if ((rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK ||
+        (rc = QueryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = QueryInt(db, "PRAGMA user_version", version)) != SQLITE_OK)
+        return Classify(db, rc, "read");
     const bool fresh = objects == 0 && appId == 0 && version == 0;
 
-    if (!fresh) {
+    if (fresh) {
+        const std::string create = std::string(kCreateTable) +
+                                   "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                   "; PRAGMA user_version=" + std::to_string(kSchemaVersion);
+        if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return Classify(db, rc, "create");
+    } else {
         std::string check;
-        if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK)
-            return Classify(db, rc, existed, "check");
+        if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Classify(db, rc, "check");
         if (check != "ok") return Failure{FailureKind::Damaged, "check failed: " + check};
         bool matches = false;
-        if ((rc = SchemaMatches(db, matches)) != SQLITE_OK) return Classify(db, rc, existed, "read");
+        if ((rc = SchemaMatches(db, matches)) != SQLITE_OK) return Classify(db, rc, "read");
         if (appId != kApplicationId || version != kSchemaVersion || !matches)
             return Failure{FailureKind::Damaged, "not a preference store of this version"};
     }
+    if ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return Classify(db, rc, fresh ? "create" : "read");
+    if (fresh) SyncDirectory(file.parent_path());
 
-    std::string mode;
-    if ((rc = QueryText(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
-        return Classify(db, rc, existed, "journal");
-    if (mode != "wal")
-        Log::Warning("preference store " + file.string() + " runs in " + mode +
-                     " journal mode; WAL is unavailable");
+    // Outside the transaction: the journal mode cannot change inside one.
+    if ((rc = SetWal(db, file)) != SQLITE_OK) return Classify(db, rc, "journal");
 
     // FULL syncs the log on every commit, which is what lets a change survive a power cut; NORMAL
     // only at checkpoints. fullfsync matters on Apple systems, where plain fsync leaves the drive
@@ -313,19 +357,7 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
                               ? "PRAGMA synchronous=FULL; PRAGMA fullfsync=ON; PRAGMA checkpoint_fullfsync=ON"
                               : "PRAGMA synchronous=NORMAL";
     if ((rc = sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return Classify(db, rc, existed, "configure");
-
-    if (fresh) {
-        const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
-                                   "; PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                   "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT";
-        if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-            Failure f = Classify(db, rc, existed, "create");
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return f;
-        }
-        SyncDirectory(file.parent_path());
-    }
+        return Classify(db, rc, "configure");
 
     std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(std::move(conn)));
     if ((rc = store->m_put.Prepare(store->m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)",
@@ -333,7 +365,7 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
         (rc = store->m_delete.Prepare(store->m_db, "DELETE FROM prefs WHERE key = ?1",
                                       SQLITE_PREPARE_PERSISTENT)) != SQLITE_OK ||
         (rc = store->Load()) != SQLITE_OK)
-        return Classify(store->m_db, rc, existed, "load");
+        return Classify(store->m_db, rc, "load");
     SetKeepOnClose(store->m_db, false);
     return store;
 }
@@ -380,32 +412,32 @@ std::variant<fs::path, std::string> SetAside(const fs::path& file) {
     return *target;
 }
 
-std::unique_ptr<PrefsStore> MemoryFallback(const fs::path& file, const std::string& why) {
-    Log::Error("preference store " + file.string() + " " + why +
-               "; preferences are kept in memory only and will not be saved this session");
-    return MakeMemoryPrefs();
+std::string Unusable(const fs::path& file, const std::string& why) {
+    return "preference store " + file.string() + " " + why;
 }
 
 }  // namespace
 
-std::unique_ptr<PrefsStore> OpenSqlitePrefs(const fs::path& file, PrefsSync sync) {
+PrefsOpenResult OpenSqlitePrefs(const fs::path& file, PrefsSync sync) {
     auto first = SqlitePrefs::Open(file, sync);
-    if (auto* store = std::get_if<std::unique_ptr<SqlitePrefs>>(&first)) return std::move(*store);
+    if (auto* store = std::get_if<std::unique_ptr<SqlitePrefs>>(&first)) return {std::move(*store), {}};
 
     const Failure& failure = std::get<Failure>(first);
     if (failure.kind == FailureKind::Unavailable)
-        return MemoryFallback(file, "cannot be used (" + failure.reason + ")");
+        return {nullptr, Unusable(file, "cannot be used (" + failure.reason + ")")};
 
     auto moved = SetAside(file);
     if (auto* error = std::get_if<std::string>(&moved))
-        return MemoryFallback(file, "is damaged (" + failure.reason + ") and was left in place: " + *error);
+        return {nullptr,
+                Unusable(file, "is damaged (" + failure.reason + ") and was left in place: " + *error)};
     const fs::path& aside = std::get<fs::path>(moved);
     Log::Error("preference store " + file.string() + " is damaged (" + failure.reason + "); moved to " +
                aside.string() + " and starting a fresh store");
 
     auto second = SqlitePrefs::Open(file, sync);
-    if (auto* store = std::get_if<std::unique_ptr<SqlitePrefs>>(&second)) return std::move(*store);
-    return MemoryFallback(file, "could not be created afresh (" + std::get<Failure>(second).reason + ")");
+    if (auto* store = std::get_if<std::unique_ptr<SqlitePrefs>>(&second)) return {std::move(*store), {}};
+    return {nullptr,
+            Unusable(file, "could not be created afresh (" + std::get<Failure>(second).reason + ")")};
 }
 
 }  // namespace engine

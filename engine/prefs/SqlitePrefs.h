@@ -2,6 +2,7 @@
 // The persistent preference store: one SQLite file in WAL mode, one small transaction per change.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/prefs/PrefsStore.h"
 
@@ -18,13 +19,21 @@ enum class PrefsSync {
     Full,
 };
 
+struct PrefsOpenResult {
+    // Null when no usable store could be had.
+    std::unique_ptr<PrefsStore> store;
+    // Then why, naming the file.
+    std::string error;
+};
+
 // Opens (or creates) the store at `file`, creating its folder if missing, and loads every entry
-// so that gets never touch the disk. A file that is not a database, fails its check or has a
-// foreign schema is moved aside as "<file>.damaged-YYYYMMDD-HHMMSS[-N]" (with its -wal, -shm and
-// -journal companions), one error line names the new path, and a fresh store is made. When no
-// usable file can be had, the error is logged and a memory store is returned so the program goes
-// on; an existing file is then left untouched. Main thread only.
-std::unique_ptr<PrefsStore> OpenSqlitePrefs(const std::filesystem::path& file,
-                                            PrefsSync sync = PrefsSync::Normal);
+// so that gets never touch the disk. A file that SQLite finds is not a database or is malformed,
+// or that has a foreign schema, is moved aside as "<file>.damaged-YYYYMMDD-HHMMSS[-N]" (with its
+// -wal, -shm and -journal companions), one error line names the new path, and a fresh store is
+// made. Any other failure (the file cannot be opened or written, it is locked, the folder is
+// missing) gives no store and the reason, and leaves the file as it is: it may well be healthy.
+// Several processes may open one new file at once; each finds the store the first one made.
+// Main thread only.
+PrefsOpenResult OpenSqlitePrefs(const std::filesystem::path& file, PrefsSync sync = PrefsSync::Normal);
 
 }  // namespace engine

@@ -19,16 +19,16 @@ public:
     std::string GetString(std::string_view key, std::string_view d = {}) const override {
         return m_inner->GetString(key, d);
     }
-    void SetInt(std::string_view key, int32_t v) override {
+    bool SetInt(std::string_view key, int32_t v) override {
         ++Writes;
-        m_inner->SetInt(key, v);
+        return m_inner->SetInt(key, v);
     }
-    void SetString(std::string_view key, std::string_view v) override {
+    bool SetString(std::string_view key, std::string_view v) override {
         ++Writes;
-        m_inner->SetString(key, v);
+        return m_inner->SetString(key, v);
     }
     bool HasKey(std::string_view key) const override { return m_inner->HasKey(key); }
-    void DeleteKey(std::string_view key) override { m_inner->DeleteKey(key); }
+    bool DeleteKey(std::string_view key) override { return m_inner->DeleteKey(key); }
 
     int Writes = 0;
 

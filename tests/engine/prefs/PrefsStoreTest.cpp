@@ -107,7 +107,10 @@ protected:
     void TearDown() override { Log::SetEchoToStderr(true); }
 
     std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file) const {
-        return GetParam() == Backend::Memory ? MakeMemoryPrefs() : OpenSqlitePrefs(file);
+        if (GetParam() == Backend::Memory) return MakeMemoryPrefs();
+        PrefsOpenResult opened = OpenSqlitePrefs(file);
+        EXPECT_NE(opened.store, nullptr) << opened.error;
+        return opened.store ? std::move(opened.store) : MakeMemoryPrefs();
     }
 
     test::TempDir m_dir;
@@ -121,6 +124,7 @@ TEST_P(PrefsBackendTest, BehavesAsTheTableSays) {
         const auto file = m_dir.Path() / ("case" + std::to_string(n++) + ".db");
         auto store = Open(file);
         c.write(*store);
+        EXPECT_EQ(store->FailedChanges(), 0);
         if (GetParam() == Backend::SqliteReopened) {
             store.reset();
             store = Open(file);

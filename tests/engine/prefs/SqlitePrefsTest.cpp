@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/engine/prefs/TempDir.h"
+#include "tests/support/ChildProcess.h"
 
 namespace engine {
 namespace {
@@ -19,6 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::WriteBytes;
+
+// A store that must open; the test stops at once when it does not.
+std::unique_ptr<PrefsStore> MustOpen(const fs::path& file) {
+    PrefsOpenResult opened = OpenSqlitePrefs(file);
+    EXPECT_NE(opened.store, nullptr) << opened.error;
+    if (!opened.store) throw std::runtime_error(opened.error);
+    return std::move(opened.store);
+}
 
 // Runs SQL on a file directly, as another program would.
 void ExecRaw(const fs::path& file, const char* sql) {
@@ -81,7 +94,8 @@ TEST_F(SqlitePrefsTest, SetSurvivesSigkillRightAfterItReturns) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::close(fds[0]);
-        auto store = OpenSqlitePrefs(File());
+        auto store = OpenSqlitePrefs(File()).store;
+        if (!store) ::_exit(1);
         for (int32_t i = 1;; ++i) {
             store->SetInt("counter", i);
             store->SetString("last", "value " + std::to_string(i));
@@ -101,7 +115,7 @@ TEST_F(SqlitePrefsTest, SetSurvivesSigkillRightAfterItReturns) {
     ASSERT_EQ(acknowledged, kAcknowledged) << "the writer stopped on its own";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    auto store = OpenSqlitePrefs(File());
+    auto store = MustOpen(File());
     EXPECT_TRUE(ErrorLines().empty());
     const int32_t counter = store->GetInt("counter");
     EXPECT_GE(counter, kAcknowledged);
@@ -135,7 +149,7 @@ const Damage kDamages[] = {
     {"a store with a page overwritten",
      [](const fs::path& file) {
          {
-             auto store = OpenSqlitePrefs(file);
+             auto store = MustOpen(file);
              for (int i = 0; i < 300; ++i)
                  store->SetString("key " + std::to_string(i), std::string(100, 'v'));
          }
@@ -159,7 +173,7 @@ TEST_F(SqlitePrefsTest, DamagedStoreIsSetAsideReportedAndReplaced) {
         const std::string originalWal = hadWal ? ReadBytes(wal) : "";
         m_log.Clear();
 
-        auto store = OpenSqlitePrefs(file);
+        auto store = MustOpen(file);
 
         const std::vector<fs::path> copies = DamagedCopies(dir.Path());
         ASSERT_EQ(copies.size(), 1u);
@@ -176,7 +190,7 @@ TEST_F(SqlitePrefsTest, DamagedStoreIsSetAsideReportedAndReplaced) {
         store->SetInt("fresh", 5);
         store.reset();
         m_log.Clear();
-        store = OpenSqlitePrefs(file);
+        store = MustOpen(file);
         EXPECT_EQ(store->GetInt("fresh"), 5);
         EXPECT_TRUE(ErrorLines().empty());
     }
@@ -186,7 +200,7 @@ TEST_F(SqlitePrefsTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
     // Within one second the names collide on the timestamp, so only the counter keeps them apart.
     for (int i = 0; i < 3; ++i) {
         WriteBytes(File(), "garbage " + std::to_string(i) + std::string(200, '#'));
-        auto store = OpenSqlitePrefs(File());
+        auto store = MustOpen(File());
     }
     const std::vector<fs::path> copies = DamagedCopies(m_dir.Path());
     ASSERT_EQ(copies.size(), 3u);
@@ -197,19 +211,226 @@ TEST_F(SqlitePrefsTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
     EXPECT_EQ(ErrorLines().size(), 3u);
 }
 
-TEST_F(SqlitePrefsTest, UncreatableStoreFallsBackToMemoryAndSaysSo) {
-    // A plain file where the folder should be stops creation even for root, unlike permissions.
-    const fs::path blocker = m_dir.Path() / "blocker";
-    WriteBytes(blocker, "keep me");
-    auto store = OpenSqlitePrefs(blocker / "prefs.db");
-    ASSERT_NE(store, nullptr);
-    store->SetString("name", "Ada");
-    EXPECT_EQ(store->GetString("name"), "Ada");
-    const std::vector<std::string> errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("memory"), std::string::npos) << errors[0];
-    EXPECT_EQ(ReadBytes(blocker), "keep me");
-    EXPECT_TRUE(DamagedCopies(m_dir.Path()).empty());
+// Makes a healthy store at `file` holding "kept" = 7, closed again.
+void MakeHealthyStore(const fs::path& file) {
+    auto store = MustOpen(file);
+    ASSERT_TRUE(store->SetInt("kept", 7));
+}
+
+// Opens the store in a child process and reports what the child saw: empty when a store opened
+// and took a change, else the error.
+std::optional<std::string> OpenInChild(const fs::path& file, const std::function<void()>& setUp,
+                                       bool unprivileged) {
+    return testing_support::TextFromChild(
+        [&]() -> std::string {
+            if (setUp) setUp();
+            PrefsOpenResult opened = OpenSqlitePrefs(file);
+            if (!opened.store) return opened.error.empty() ? "no store and no reason" : opened.error;
+            return opened.store->SetInt("child", 1) ? "" : "the store opened but took no change";
+        },
+        unprivileged);
+}
+
+// Leaves no file descriptor free, as a process that leaks them ends up.
+void UseUpFileDescriptors() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    while (::dup(0) >= 0) {
+    }
+}
+
+TEST_F(SqlitePrefsTest, StoreThatCannotBeUsedIsLeftAsItIsAndNoStoreIsGiven) {
+    sqlite3* locker = nullptr;
+    struct Obstacle {
+        const char* name;
+        // Sets up the folder and gives the file to open.
+        std::function<fs::path(const fs::path& dir)> place;
+        std::function<void()> inChild;
+        bool unprivileged;
+        const char* reason;
+        // Takes the obstacle away again, where that is possible.
+        std::function<void(const fs::path& file)> remove;
+    };
+    const Obstacle obstacles[] = {
+        {"a plain file where its folder should be",
+         [](const fs::path& dir) {
+             // Unlike permissions, this stops root as well.
+             WriteBytes(dir / "blocker", "keep me");
+             return dir / "blocker" / "prefs.db";
+         },
+         nullptr, false, "folder could not be created", nullptr},
+        {"a folder in its place",
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "prefs.db" / "inside");
+             return dir / "prefs.db";
+         },
+         nullptr, false, "unable to open", nullptr},
+        {"no file descriptor left",
+         [](const fs::path& dir) {
+             MakeHealthyStore(dir / "prefs.db");
+             return dir / "prefs.db";
+         },
+         UseUpFileDescriptors, false, "unable to open", [](const fs::path&) {}},
+        {"another program holds the write lock",
+         [&locker](const fs::path& dir) {
+             MakeHealthyStore(dir / "prefs.db");
+             EXPECT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &locker), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+             return dir / "prefs.db";
+         },
+         nullptr, false, "locked",
+         [&locker](const fs::path&) {
+             sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(locker);
+             locker = nullptr;
+         }},
+        {"a file this user may not write",
+         [](const fs::path& dir) {
+             MakeHealthyStore(dir / "prefs.db");
+             fs::permissions(dir / "prefs.db",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             EXPECT_TRUE(testing_support::GiveToUnprivilegedChild(dir));
+             return dir / "prefs.db";
+         },
+         nullptr, true, "read-only",
+         [](const fs::path& file) { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }},
+    };
+    for (const Obstacle& o : obstacles) {
+        SCOPED_TRACE(o.name);
+        test::TempDir dir;
+        const fs::path file = o.place(dir.Path());
+        const bool existed = fs::is_regular_file(file);
+        const std::string before = existed ? ReadBytes(file) : "";
+
+        const std::optional<std::string> error = OpenInChild(file, o.inChild, o.unprivileged);
+
+        ASSERT_TRUE(error.has_value()) << "the child did not report";
+        EXPECT_NE(error->find(file.string()), std::string::npos) << *error;
+        EXPECT_NE(error->find(o.reason), std::string::npos) << *error;
+        EXPECT_TRUE(DamagedCopies(dir.Path()).empty());
+        if (existed) {
+            EXPECT_EQ(ReadBytes(file), before);
+        }
+        if (!o.remove) continue;
+        // Once the passing cause is gone, the store is there with everything it held.
+        o.remove(file);
+        EXPECT_EQ(MustOpen(file)->GetInt("kept"), 7);
+    }
+}
+
+// Failures after the store opened: another program holds the file's write lock for longer than a
+// change may wait, or the file system refuses to let it grow (a full disk, a size quota).
+TEST_F(SqlitePrefsTest, ChangeThatCannotBeStoredIsReportedNotDone) {
+    struct Breakage {
+        const char* name;
+        std::function<void(const fs::path& file)> apply;
+        std::function<void(const fs::path& file)> undo;
+        const char* reason;
+    };
+    sqlite3* locker = nullptr;
+    rlimit sizeLimit{};
+    void (*oldHandler)(int) = nullptr;
+    const Breakage breakages[] = {
+        {"another program holds the write lock",
+         [&](const fs::path& file) {
+             ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         [&](const fs::path&) {
+             sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(locker);
+         },
+         "locked"},
+        {"the file may not grow",
+         [&](const fs::path& file) {
+             ::getrlimit(RLIMIT_FSIZE, &sizeLimit);
+             // Growing past the limit then fails with an error instead of ending the process.
+             oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit tight{fs::file_size(fs::path(file.native() + "-wal")), sizeLimit.rlim_max};
+             ::setrlimit(RLIMIT_FSIZE, &tight);
+         },
+         [&](const fs::path&) {
+             ::setrlimit(RLIMIT_FSIZE, &sizeLimit);
+             ::signal(SIGXFSZ, oldHandler);
+         },
+         "disk I/O error"},
+    };
+    for (const Breakage& b : breakages) {
+        SCOPED_TRACE(b.name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / "prefs.db";
+        auto store = MustOpen(file);
+        ASSERT_TRUE(store->SetInt("coins", 10));
+        ASSERT_TRUE(store->SetString("gone", "soon"));
+        m_log.Clear();
+
+        b.apply(file);
+        const bool setInt = store->SetInt("coins", 99);
+        const bool setString = store->SetString("name", std::string(5000, 'n'));
+        const bool deleted = store->DeleteKey("gone");
+        b.undo(file);
+
+        EXPECT_FALSE(setInt);
+        EXPECT_FALSE(setString);
+        EXPECT_FALSE(deleted);
+        EXPECT_EQ(store->FailedChanges(), 3);
+        const std::vector<std::string> errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 3u);
+        EXPECT_NE(errors[0].find("\"coins\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(b.reason), std::string::npos) << errors[0];
+        EXPECT_NE(errors[2].find("\"gone\""), std::string::npos) << errors[2];
+        // The session goes on with what the player did.
+        EXPECT_EQ(store->GetInt("coins"), 99);
+        EXPECT_FALSE(store->HasKey("gone"));
+
+        // The file holds the last changes that were reported stored, and nothing half-done.
+        store.reset();
+        store = MustOpen(file);
+        EXPECT_EQ(store->GetInt("coins"), 10);
+        EXPECT_EQ(store->GetString("gone"), "soon");
+        EXPECT_FALSE(store->HasKey("name"));
+    }
+}
+
+TEST_F(SqlitePrefsTest, ProcessesOpeningOneNewStoreAtOnceAllGetIt) {
+    constexpr int kTrials = 15;
+    constexpr int kProcesses = 4;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        test::TempDir dir;
+        const fs::path file = dir.Path() / "prefs.db";
+        // Every child waits for the end of this pipe, so they start opening at the same moment.
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            children.push_back(testing_support::ForkChild([&, i]() {
+                ::close(start[1]);
+                char c;
+                while (::read(start[0], &c, 1) > 0) {
+                }
+                PrefsOpenResult opened = OpenSqlitePrefs(file);
+                if (!opened.store) {
+                    WriteBytes(dir.Path() / ("child" + std::to_string(i) + ".error"), opened.error);
+                    return 1;
+                }
+                return opened.store->SetInt("child " + std::to_string(i), i) ? 0 : 2;
+            }));
+            ASSERT_GT(children.back(), 0);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (int i = 0; i < kProcesses; ++i) {
+            EXPECT_EQ(testing_support::WaitForChild(children[i], std::chrono::seconds(30)), 0)
+                << ReadBytes(dir.Path() / ("child" + std::to_string(i) + ".error"));
+        }
+        auto store = MustOpen(file);
+        for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(store->GetInt("child " + std::to_string(i), -1), i);
+        EXPECT_TRUE(DamagedCopies(dir.Path()).empty());
+        EXPECT_TRUE(ErrorLines().empty());
+    }
 }
 
 TEST_F(SqlitePrefsTest, QuotesUnicodeAndNulBytesAreStoredVerbatim) {
@@ -224,11 +445,11 @@ TEST_F(SqlitePrefsTest, QuotesUnicodeAndNulBytesAreStoredVerbatim) {
         {"?1", "?2"},
     };
     {
-        auto store = OpenSqlitePrefs(File());
-        for (const auto& [key, value] : entries) store->SetString(key, value);
-        store->SetInt("it's an int", -7);
+        auto store = MustOpen(File());
+        for (const auto& [key, value] : entries) EXPECT_TRUE(store->SetString(key, value)) << key;
+        EXPECT_TRUE(store->SetInt("it's an int", -7));
     }
-    auto store = OpenSqlitePrefs(File());
+    auto store = MustOpen(File());
     for (const auto& [key, value] : entries) EXPECT_EQ(store->GetString(key, "<missing>"), value) << key;
     EXPECT_EQ(store->GetInt("it's an int"), -7);
     EXPECT_TRUE(ErrorLines().empty());
