@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "sdk/notifications/LocalNotifications.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -49,6 +50,42 @@ TEST(Startup, BadInputIsAClearErrorThatNamesIt) {
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
     }
     std::filesystem::remove(bad);
+}
+
+TEST(Startup, ALaunchReminderThatIsNotScheduledIsAWarning) {
+    namespace ln = local_notifications;
+    const auto dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) /
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::LogCapture log;
+    ASSERT_EQ(app::ConfigureServices(app::ParseOptions({}).options, dir), "");
+    ln::NotificationChannel channel;
+    channel.Id = "daily";
+    ln::NotificationCenter::RegisterNotificationChannel(channel);
+    ln::Notification reminder;
+    reminder.Title = "Come back";
+    const int32_t id = ln::NotificationCenter::SendNotification(reminder, "daily");
+    ASSERT_GT(id, 0);
+
+    struct Case {
+        int32_t launch;
+        bool warned;
+    } cases[] = {{id, false}, {id + 1, true}};
+    for (const Case& c : cases) {
+        log.Clear();
+        app::ParseResult r = app::ParseOptions({"--launch-notification", std::to_string(c.launch)});
+        ASSERT_EQ(app::ConfigureServices(r.options, dir), "");
+        const std::string warning = "--launch-notification " + std::to_string(c.launch) +
+                                    ": no reminder with that id is scheduled in " + dir.string();
+        EXPECT_EQ(log.Contains(warning, engine::LogLevel::Warning), c.warned) << c.launch;
+        // The program still starts as opened from it.
+        ASSERT_TRUE(ln::NotificationCenter::GetLastNotificationIntent());
+        EXPECT_EQ(ln::NotificationCenter::GetLastNotificationIntent()->Id, c.launch);
+    }
+    ln::NotificationCenter::SetDataDir({});
+    ln::NotificationCenter::SetLaunchNotification(std::nullopt);
+    std::filesystem::remove_all(dir);
 }
 
 class WorldStartup : public testing_support::WorldFixture {};
