@@ -7,7 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "layout/MainScene.h"
 #include "sdk/notifications/LocalNotifications.h"
+#include "sdk/social/SocialSdk.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -89,6 +91,18 @@ TEST(Startup, ALaunchReminderThatIsNotScheduledIsAWarning) {
 }
 
 class WorldStartup : public testing_support::WorldFixture {};
+
+TEST_F(WorldStartup, ShippedSettingsStartTheSocialSdk) {
+    social_sdk::SocialSdk::ResetForTests();
+    ASSERT_EQ(app::ConfigureServices(app::ParseOptions({}).options, {}), "");
+    layout::RegisterScenes();
+    engine::SceneManager::LoadScene("Main");
+    RunSeconds(1);
+    EXPECT_TRUE(social_sdk::SocialSdk::IsInitialized());
+    EXPECT_EQ(social_sdk::SocialSdk::Recorded().activations, 1);
+    EXPECT_FALSE(log().Contains("no app id"));
+    social_sdk::SocialSdk::ResetForTests();
+}
 
 TEST_F(WorldStartup, RemoteConfigProfileErrorsNameTheFile) {
     auto bad = WriteTemp("rc-bad.json", "[1, 2");
