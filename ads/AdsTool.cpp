@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <map>
-#include <sstream>
+#include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "ads/Ads.h"
 #include "ads/AdsRemoteConfig.h"
-#include "ads/AdsSettings.h"
 #include "ads/Logger.h"
-#include "engine/core/BuildSettings.h"
-#include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -22,56 +18,11 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: posewall ads [--country CC] [--remote FILE] [--all-networks]\n"
-    "  --country CC     two-letter country code of the device (default: the device profile's region)\n"
-    "  --remote FILE    JSON object of remote key -> document text, as the remote configuration serves it\n"
-    "  --all-networks   create every network's adapter (the shipped build creates only AdMob)\n";
-
-struct Args {
-    std::string country;
-    std::string remoteFile;
-    bool allNetworks = false;
-    bool help = false;
-};
-
-bool ParseArgs(const std::vector<std::string>& args, Args& a, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& s = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = s + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        if (s == "--country") {
-            if (!value(a.country)) return false;
-            const bool letters =
-                a.country.size() == 2 && std::all_of(a.country.begin(), a.country.end(),
-                                                     [](unsigned char c) { return std::isalpha(c); });
-            if (!letters) {
-                error = "--country takes a two-letter country code";
-                return false;
-            }
-        } else if (s == "--remote") {
-            if (!value(a.remoteFile)) return false;
-        } else if (s == "--all-networks") {
-            a.allNetworks = true;
-        } else if (s == "--help" || s == "-h") {
-            a.help = true;
-        } else {
-            error = "unknown argument '" + s + "'";
-            return false;
-        }
-    }
-    return true;
-}
-
 // The remote documents of the file as the service hands them out (text by key).
-bool ReadRemote(const std::string& file, std::map<std::string, std::string>& docs, std::string& error) {
-    auto text = engine::ReadFile(file);
+bool ReadRemote(const std::filesystem::path& path, std::map<std::string, std::string>& docs,
+                std::string& error) {
+    const std::string file = path.string();
+    auto text = engine::ReadFile(path);
     if (!text) {
         error = "cannot read " + file;
         return false;
@@ -81,43 +32,57 @@ bool ReadRemote(const std::string& file, std::map<std::string, std::string>& doc
         error = file + " is not a JSON object of remote key -> document text";
         return false;
     }
-    for (auto& [k, v] : doc.items()) docs[k] = v.is_string() ? v.get<std::string>() : v.dump();
+    for (auto& [k, v] : doc.items()) {
+        if (!v.is_string()) {
+            error = file + ": the value of \"" + k +
+                    "\" is not a text (the remote configuration serves text only)";
+            return false;
+        }
+        docs[k] = v.get<std::string>();
+    }
     return true;
 }
 
-std::string Source(const std::map<std::string, std::string>& remote, const std::string& key) {
-    if (!remote.contains(key)) return "built-in document (default of \"" + key + "\")";
-    return "remote document \"" + key + "\"" +
-           (AdsRemoteConfig::LastLookup().remoteDocument ? "" : " (marked \"local\")");
+bool IsBlank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
 
-std::string Fallback() {
+// What the lookup just made gave, and from which document; read before the re-sort, whose own
+// lookups replace the record.
+struct Looked {
+    std::string note;    // how the waterfall follows from the order
+    std::string source;  // the document it came from
+};
+
+// blankOrder: the lookup gave an empty order, which the manager ignores.
+Looked Look(const std::map<std::string, std::string>& remote, bool blankOrder, const std::string& key,
+            const std::string& fallback) {
     const auto& lk = AdsRemoteConfig::LastLookup();
-    if (!lk.fellBack) return {};
-    return "  [fallback: " + (lk.error.empty() ? std::string("no usable member") : lk.error) + "]";
+    Looked l;
+    if (blankOrder)
+        l.note = "  [blank order: the previous waterfall stays]";
+    else if (lk.fellBack)
+        l.note = "  [fallback: " + (lk.error.empty() ? std::string("no usable member") : lk.error) + "]";
+    if (!AdsRemoteConfig::isFirebaseInitialized() || !remote.contains(key)) {
+        l.source = "built-in document (default of \"" + key + "\")";
+        return l;
+    }
+    l.source = "remote document \"" + key + "\"";
+    if (lk.fellBack)
+        l.source += " (fell back to " + fallback + ")";
+    else if (!lk.remoteDocument)
+        l.source += " (marked \"local\")";
+    return l;
 }
+
+const std::string kDefaultOrder = "the default order";
 
 }  // namespace
 
-int RunAdsTool(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return RunAdsTool(args, std::cout, std::cerr);
-}
-
-int RunAdsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    Args a;
-    std::string error;
-    if (!ParseArgs(args, a, error)) {
-        err << "posewall ads: " << error << "\n\n" << kUsage;
-        return 2;
-    }
-    if (a.help) {
-        out << kUsage;
-        return 0;
-    }
+int RunAdsTool(const AdsToolOptions& a, std::ostream& out, std::ostream& err) {
     std::map<std::string, std::string> remote;
-    if (!a.remoteFile.empty() && !ReadRemote(a.remoteFile, remote, error)) {
+    std::string error;
+    if (a.remoteFile && !ReadRemote(*a.remoteFile, remote, error)) {
         err << "posewall ads: " << error << "\n";
         return 2;
     }
@@ -127,28 +92,22 @@ int RunAdsTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     const bool loggerOn = Logger::Enable;
     Logger::Enable = false;
     const engine::DeviceProfile device = engine::DeviceProfile::Current();
-    int result = 0;
     {
         engine::World world;
-        engine::DeviceProfile d = device;
-        d.platform = engine::PlatformKind::Desktop;  // the region decides the country
-        if (!a.country.empty()) d.region = a.country;
+        engine::DeviceProfile d;  // the game's main platform, in the country asked for
+        d.region = a.country;
         engine::DeviceProfile::SetCurrent(d);
-        if (engine::BuildSettings::Current().Path().empty())
-            (void)engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath());
 
-        const bool useRemote = !a.remoteFile.empty();
+        const bool useRemote = a.remoteFile.has_value();
         if (useRemote) {
             remoteconfig::ServiceProfile p;
             p.dependencyDelay = p.defaultsDelay = p.fetchDelay = p.activateDelay = 0;
             p.serverValues = remote;
             remoteconfig::SetProfile(p);
-            remoteconfig::App::CheckAndFixDependenciesAsync([](remoteconfig::DependencyStatus) {});
-            // Started directly so the tool does not depend on the build's Firebase switch.
-            AdsRemoteConfig::InitializeFirebase();
-            world.RunFrames(10);
         }
 
+        // Built as the game builds it: the first waterfalls come from the built-in orders while the
+        // remote configuration starts; the re-sorts below are those of the show calls.
         engine::GameObject* go = engine::GameObject::Create("Ads");
         Ads* ads;
         {
@@ -159,42 +118,58 @@ int RunAdsTool(const std::vector<std::string>& args, std::ostream& out, std::ost
                 ads->bannerDisabled.clear();
             }
         }
+        // Every delay of the service is zero: a few frames see the dependency check, the defaults,
+        // the fetch and the activation through.
+        if (useRemote) world.RunFrames(10);
 
         const std::string country = [] {
             std::string c = AdsRemoteConfig::GetISOCode();
             std::transform(c.begin(), c.end(), c.begin(), [](unsigned char ch) { return std::tolower(ch); });
             return c;
         }();
+        const bool remoteReady = AdsRemoteConfig::isFirebaseInitialized();
+        const char* notReady = AdsRemoteConfig::EnableFirebase()
+                                   ? "remote configuration not ready"
+                                   : "the build settings switch the remote configuration off";
         out << "country: " << country << "\n";
-        out << "documents: "
-            << (useRemote && AdsRemoteConfig::isFirebaseInitialized() ? "remote configuration"
-                                                                      : "built-in only")
-            << "\n";
+        out << "documents: ";
+        if (remoteReady)
+            out << "remote configuration\n";
+        else if (useRemote)
+            out << "built-in only (" << notReady << ")\n";
+        else
+            out << "built-in only\n";
         out << "networks: ";
         for (size_t i = 0; i < ads->Adapters().size(); ++i)
             out << (i ? "," : "") << AdvertiserName(ads->Adapters()[i]->Advertiser());
         out << "\n\n";
 
         std::string order = AdsRemoteConfig::GetBannerOrder();
-        std::string fb = Fallback();
+        Looked l = Look(remote, IsBlank(order), AdsRemoteConfig::ad_banner, kDefaultOrder);
         ads->SortBanner();
-        out << "Banner: \"" << order << "\" -> " << ListText(ads->BannerAds()) << fb << "\n  from "
-            << Source(remote, AdsRemoteConfig::ad_banner) << "\n";
+        out << "Banner: \"" << order << "\" -> " << ListText(ads->BannerAds()) << l.note << "\n  from "
+            << l.source << "\n";
 
         order = AdsRemoteConfig::GetInterstitialOrder();
-        fb = Fallback();
+        l = Look(remote, IsBlank(order), AdsRemoteConfig::ad_inter, kDefaultOrder);
         ads->SortInterstitial();
-        out << "Interstitial: \"" << order << "\" -> " << ListText(ads->InterstitialAds()) << fb
-            << "\n  from " << Source(remote, AdsRemoteConfig::ad_inter) << "\n";
+        out << "Interstitial: \"" << order << "\" -> " << ListText(ads->InterstitialAds()) << l.note
+            << "\n  from " << l.source << "\n";
 
+        // One re-sort covers every listed placement, so each placement's lookup is read first.
+        std::vector<std::pair<AdPlacement, std::pair<std::string, Looked>>> rewardedLooks;
         for (AdPlacement p : ads->rewardedVideoPlacements) {
             order = AdsRemoteConfig::GetRewardedVideoOrder(p);
-            fb = Fallback();
-            ads->SortRewardedVideo();
+            rewardedLooks.push_back({p,
+                                     {order, Look(remote, IsBlank(order),
+                                                  AdsRemoteConfig::GetRemoteConfigKey(p), kDefaultOrder)}});
+        }
+        ads->SortRewardedVideo();
+        for (const auto& [p, look] : rewardedLooks) {
             auto it = ads->RewardedVideoAds().find(p);
-            out << "RewardedVideo<" << AdPlacementName(p) << ">: \"" << order << "\" -> "
-                << (it != ads->RewardedVideoAds().end() ? ListText(*it->second) : std::string()) << fb
-                << "\n  from " << Source(remote, AdsRemoteConfig::GetRemoteConfigKey(p)) << "\n";
+            out << "RewardedVideo<" << AdPlacementName(p) << ">: \"" << look.first << "\" -> "
+                << (it != ads->RewardedVideoAds().end() ? ListText(*it->second) : std::string())
+                << look.second.note << "\n  from " << look.second.source << "\n";
         }
         const AdPlacement rewarded[] = {AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive,
                                         AdPlacement::Coin,  AdPlacement::CarSkin,    AdPlacement::ShopVideo};
@@ -210,24 +185,27 @@ int RunAdsTool(const std::vector<std::string>& args, std::ostream& out, std::ost
 
         int ruler = 0, start = 0, interval = 0, levels = 0;
         ads->GetInterstitialConfig(ruler, start, interval, levels);
-        // The analytics switches are no lookup of the remote configuration: the last lookup's
-        // fallback belongs to the rewarded order above.
-        fb = AdsRemoteConfig::EnableNewInterstitialRuler() ? Fallback() : std::string();
         out << "\nInterstitial rule: ";
         if (ruler == 0)
             out << "from level " << start << ", more than " << interval << " s after the last one";
         else
             out << "from level " << start << ", every " << levels << " levels";
-        out << fb << "\n  from ";
-        if (!AdsRemoteConfig::EnableNewInterstitialRuler())
-            out << "the analytics remote switches\n";
-        else if (!AdsRemoteConfig::isFirebaseInitialized())
-            out << "the built-in defaults (remote configuration not ready)\n";
-        else
-            out << Source(remote, AdsRemoteConfig::ad_inter_country) << "\n";
+        // The analytics switches are no lookup of the remote configuration: the last lookup's
+        // record belongs to the rewarded orders above.
+        if (!AdsRemoteConfig::EnableNewInterstitialRuler()) {
+            out << "\n  from the analytics remote switches\n";
+        } else if (!remoteReady) {
+            out << "\n  from the built-in defaults (" << notReady << ")\n";
+        } else {
+            l = Look(remote, false, AdsRemoteConfig::ad_inter_country,
+                     "start level " + std::to_string(AdsRemoteConfig::default_interstitial_start_level) +
+                         ", interval " +
+                         std::to_string(AdsRemoteConfig::default_interstitial_start_interval));
+            out << l.note << "\n  from " << l.source << "\n";
+        }
     }
     engine::DeviceProfile::SetCurrent(device);
     Logger::Enable = loggerOn;
     engine::Log::SetEchoToStderr(echo);
-    return result;
+    return 0;
 }

@@ -1,148 +1,183 @@
 #include "app/Options.h"
 
-#include <charconv>
+#include <algorithm>
+
+#include "app/Commands.h"
+#include "app/OptionChecks.h"
 
 namespace app {
 namespace {
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+
+// Flags that refine the device profile, applied after the whole line so their order does not matter.
+struct DeviceFlags {
+    std::optional<std::string> model, region;
+    std::optional<std::pair<int, int>> screen;
+};
+
+void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
+    std::string names;
+    for (const std::string& n : engine::DeviceProfile::Names()) names += (names.empty() ? "" : ", ") + n;
+
+    cli.set_help_flag("-h,--help", "print this text");
+    cli.set_version_flag("--version", std::string("posewall ") + POSEWALL_VERSION, "print the version");
+    AddWholeNumber(cli, "--frames", o.frames, "run N frames at 60 a second, then exit (default: 120)", 0);
+    cli.add_option_function<std::string>(
+           "--data-dir", [&o](const std::string& v) { o.dataDir = v; },
+           "where the player's progress is kept (default: the XDG data folder)")
+        ->type_name("DIR");
+    cli.add_option_function<std::string>(
+           "--assets", [&o](const std::string& v) { o.assetsDir = v; }, "the data files folder")
+        ->type_name("DIR");
+    cli.add_option_function<std::string>(
+           "--device",
+           [&o, names](const std::string& v) {
+               auto p = engine::DeviceProfile::Named(v);
+               if (!p)
+                   throw CLI::ValidationError("--device",
+                                              "unknown device profile '" + v + "' (one of: " + names + ")");
+               o.device = *p;
+           },
+           "device profile: " + names + " (default: " + engine::DeviceProfile{}.profileName + ")")
+        ->type_name("NAME");
+    cli.add_option_function<std::string>(
+           "--screen", [&d](const std::string& v) { d.screen = ScreenSize("--screen", v); },
+           "screen size in pixels")
+        ->type_name("WxH");
+    cli.add_option_function<std::string>(
+           "--model", [&d](const std::string& v) { d.model = v; }, "device model name")
+        ->type_name("NAME");
+    cli.add_option_function<std::string>(
+           "--region", [&d](const std::string& v) { d.region = CountryCode("--region", v); },
+           "two-letter country code of the device")
+        ->type_name("CC");
+    AddWholeNumber(cli, "--seed", o.seed, "seed of the shared random generator");
+    cli.add_option_function<std::string>(
+           "--settings", [&o](const std::string& v) { o.settingsFile = v; },
+           "the build settings (service keys, unit ids, flags)")
+        ->type_name("FILE");
+    cli.add_flag("--notifications", o.listNotifications,
+                 "list the reminders scheduled in the data folder, then exit");
+    AddWholeNumber(cli, "--launch-notification", o.launchNotification,
+                   "start as if opened from that reminder")
+        ->type_name("ID");
+    cli.add_option_function<std::vector<std::string>>(
+           "--profile",
+           [&o](const std::vector<std::string>& values) {
+               for (const std::string& v : values) {
+                   const size_t eq = v.find('=');
+                   if (eq == std::string::npos || eq == 0 || eq + 1 == v.size())
+                       throw CLI::ValidationError("--profile", "takes KIND=FILE, not '" + v + "'");
+                   o.profiles[v.substr(0, eq)] = v.substr(eq + 1);
+               }
+           },
+           "a simulation profile of a stand-in: analytics, attribution, ads, remoteconfig; may be repeated")
+        ->type_name("KIND=FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
-bool ParseSize(const std::string& s, int& w, int& h) {
-    size_t x = s.find('x');
-    return x != std::string::npos && ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w > 0 &&
-           h > 0;
+// The program's whole command line: the game's options, then one part per sub-command.
+void Declare(CLI::App& cli, Options& o, DeviceFlags& d) {
+    // A repeated option keeps its last value, as the command line always has.
+    cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli.get_formatter()->column_width(30);
+    cli.require_subcommand(0, 1);
+    DeclareGame(cli, o, d);
+    for (const Command& c : Commands())
+        c.declare(*cli.add_subcommand(std::string(c.name), std::string(c.summary)), o);
 }
+
+// The first word of the line that no part of it takes, said in the words of its part.
+std::string Unexpected(const CLI::App& cli) {
+    const CLI::App* where = &cli;
+    std::string scope;
+    if (cli.remaining_size() == 0 && !cli.get_subcommands().empty()) {
+        where = cli.get_subcommands().front();
+        scope = "'posewall " + where->get_name() + "'";
+    }
+    const std::vector<std::string> left = where->remaining();
+    const std::string word = left.empty() ? std::string() : left.front();
+    if (word.empty() || word[0] != '-')
+        return scope.empty() ? "unknown command '" + word + "'"
+                             : "unexpected argument '" + word + "' to " + scope;
+    const std::string name = word.substr(0, word.find('='));
+    const std::vector<const CLI::Option*> game = cli.get_options();
+    if (!scope.empty() &&
+        std::any_of(game.begin(), game.end(), [&](const CLI::Option* o) { return o->get_name() == name; }))
+        return name + " is an option of the game, not of " + scope;
+    return "unknown option '" + name + "'" + (scope.empty() ? "" : " of " + scope);
+}
+
+// CLI11 says "--frames: 1 required N missing" for an option given last without its value.
+std::string MissingValue(const std::string& message) {
+    const size_t colon = message.find(": ");
+    if (colon != std::string::npos && message.ends_with(" missing") &&
+        message.find(" required ", colon) != std::string::npos)
+        return message.substr(0, colon) + " needs a value";
+    return message;
+}
+
+const char* kDescription =
+    "Posewall: runs the game headless for --frames frames, or runs one of the tools below.";
+
 }  // namespace
 
 std::string UsageText() {
-    std::string names;
-    for (auto& n : engine::DeviceProfile::Names()) names += (names.empty() ? "" : ", ") + n;
-    return "usage: posewall [options]\n"
-           "       posewall ads [--country CC] [--remote FILE] [--all-networks]\n"
-           "\n"
-           "options:\n"
-           "  --frames N        run N frames, then exit\n"
-           "  --data-dir DIR    where the player's progress is kept (default: XDG data folder)\n"
-           "  --assets DIR      the data files folder\n"
-           "  --device NAME     device profile: " + names + "\n"
-           "  --screen WxH      screen size in pixels\n"
-           "  --model NAME      device model name\n"
-           "  --region CC       two-letter country code\n"
-           "  --seed N          seed of the shared random generator\n"
-           "  --settings FILE   the build settings (service keys, unit ids, flags)\n"
-           "  --notifications   list the reminders scheduled in the data folder, then exit\n"
-           "  --launch-notification ID  start as if opened from that reminder\n"
-           "  --profile KIND=FILE  a simulation profile of a stand-in: analytics, attribution, ads,\n"
-           "                    remoteconfig\n"
-           "  --version         print the version\n"
-           "  --help            print this text\n";
+    Options o;
+    DeviceFlags d;
+    CLI::App cli{kDescription, "posewall"};
+    Declare(cli, o, d);
+    return cli.help();
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    o.device = *engine::DeviceProfile::Named("desktop");
-    size_t i = 0;
-    if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
-        o.command = args[0];
-        o.commandArgs.assign(args.begin() + 1, args.end());
+    DeviceFlags d;
+    CLI::App cli{kDescription, "posewall"};
+    Declare(cli, o, d);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // the order CLI11 takes them in
+        cli.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        r.output = cli.help();
+        return r;
+    } catch (const CLI::CallForVersion& e) {
+        r.output = std::string(e.what()) + "\n";
+        return r;
+    } catch (const CLI::ExtrasError&) {
+        r.error = Unexpected(cli);
+        r.usage = cli.help();
+        return r;
+    } catch (const CLI::ArgumentMismatch& e) {
+        r.error = MissingValue(e.what());
+        r.usage = cli.help();
+        return r;
+    } catch (const CLI::ParseError& e) {
+        r.error = e.what();
+        r.usage = cli.help();
         return r;
     }
-    auto value = [&](const std::string& flag) -> std::optional<std::string> {
-        if (i + 1 >= args.size()) {
-            r.error = flag + " needs a value";
-            return std::nullopt;
-        }
-        return args[++i];
-    };
-    std::optional<std::string> model, region;
-    std::optional<std::pair<int, int>> screen;
-    for (; i < args.size() && r.error.empty(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--frames") {
-            if (auto v = value(a)) {
-                int n = 0;
-                if (!ParseNumber(*v, n) || n < 0)
-                    r.error = "--frames takes a whole number of frames, not '" + *v + "'";
-                else
-                    o.frames = n;
-            }
-        } else if (a == "--data-dir") {
-            if (auto v = value(a)) o.dataDir = *v;
-        } else if (a == "--assets") {
-            if (auto v = value(a)) o.assetsDir = *v;
-        } else if (a == "--seed") {
-            if (auto v = value(a)) {
-                uint32_t s = 0;
-                if (!ParseNumber(*v, s))
-                    r.error = "--seed takes a whole number, not '" + *v + "'";
-                else
-                    o.seed = s;
-            }
-        } else if (a == "--notifications") {
-            o.listNotifications = true;
-        } else if (a == "--launch-notification") {
-            if (auto v = value(a)) {
-                int32_t id = 0;
-                if (!ParseNumber(*v, id))
-                    r.error = "--launch-notification takes a reminder id, not '" + *v + "'";
-                else
-                    o.launchNotification = id;
-            }
-        } else if (a == "--settings") {
-            if (auto v = value(a)) o.settingsFile = *v;
-        } else if (a == "--profile") {
-            if (auto v = value(a)) {
-                size_t eq = v->find('=');
-                if (eq == std::string::npos || eq == 0 || eq + 1 == v->size())
-                    r.error = "--profile takes KIND=FILE, not '" + *v + "'";
-                else
-                    o.profiles[v->substr(0, eq)] = v->substr(eq + 1);
-            }
-        } else if (a == "--device") {
-            if (auto v = value(a)) {
-                if (auto p = engine::DeviceProfile::Named(*v))
-                    o.device = *p;
-                else
-                    r.error = "unknown device profile '" + *v + "'";
-            }
-        } else if (a == "--screen") {
-            if (auto v = value(a)) {
-                int w = 0, h = 0;
-                if (ParseSize(*v, w, h))
-                    screen = std::pair{w, h};
-                else
-                    r.error = "--screen takes WIDTHxHEIGHT in pixels, not '" + *v + "'";
-            }
-        } else if (a == "--model") {
-            if (auto v = value(a)) model = *v;
-        } else if (a == "--region") {
-            if (auto v = value(a)) {
-                if (v->size() != 2)
-                    r.error = "--region takes a two-letter country code, not '" + *v + "'";
-                else
-                    region = *v;
-            }
-        } else {
-            r.error = "unknown option '" + a + "'";
+    if (auto chosen = cli.get_subcommands(); !chosen.empty()) {
+        CLI::App& sub = *chosen.front();
+        o.command = sub.get_name();
+        // The game's options mean nothing to a tool; taking them silently would hide a mistake.
+        for (const CLI::Option* opt : cli.get_options()) {
+            if (opt->count() == 0) continue;
+            const std::string name = opt->get_name();
+            const std::vector<CLI::Option*> own = sub.get_options();
+            const bool ownToo = std::any_of(own.begin(), own.end(),
+                                            [&](const CLI::Option* s) { return s->get_name() == name; });
+            r.error = ownToo ? name + " goes after '" + o.command + "'"
+                             : name + " is an option of the game, not of 'posewall " + o.command + "'";
+            r.usage = cli.help();
+            return r;
         }
     }
-    // Flags refine the profile whatever their order on the line.
-    if (model) o.device.model = *model;
-    if (region) {
-        o.device.region = *region;
-        for (char& c : o.device.region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    if (screen) {
-        o.device.screenWidth = screen->first;
-        o.device.screenHeight = screen->second;
+    if (d.model) o.device.model = *d.model;
+    if (d.region) o.device.region = *d.region;
+    if (d.screen) {
+        o.device.screenWidth = d.screen->first;
+        o.device.screenHeight = d.screen->second;
     }
     return r;
 }

@@ -1,23 +1,23 @@
 #pragma once
-// Command-line options of the posewall program.
+// Command-line options of the posewall program: the game's own, and those of each sub-command.
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/AdsTool.h"
 #include "engine/core/DeviceProfile.h"
 
 namespace app {
 
 struct Options {
-    bool help = false;
-    bool version = false;
-    // Frames to run before exiting; none runs until the window closes (or 120 frames headless).
+    // Frames to run before exiting; none runs 120 frames.
     std::optional<int> frames;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> assetsDir;
     std::optional<uint32_t> seed;
+    // The build settings; none reads the shipped file. The game and the tools both take it.
     std::optional<std::filesystem::path> settingsFile;
     // List the scheduled reminders of the data folder and exit.
     bool listNotifications = false;
@@ -25,19 +25,27 @@ struct Options {
     std::optional<int32_t> launchNotification;
     // Simulation profiles of the stand-ins by kind ("analytics", ...), replacing the shipped ones.
     std::map<std::string, std::filesystem::path> profiles;
+    // The named profile refined by --screen, --model and --region.
     engine::DeviceProfile device;
-    // A sub-command ("ads") takes the rest of the command line.
+
+    // The sub-command chosen ("ads"); empty runs the game.
     std::string command;
-    std::vector<std::string> commandArgs;
+    // Options of "posewall ads".
+    AdsToolOptions ads;
 };
 
 struct ParseResult {
     Options options;
     // Empty on success; otherwise what to tell the user.
     std::string error;
+    // On an error, the help of the command line's (sub-)command.
+    std::string usage;
+    // When help or the version was asked for: the text to print instead of running.
+    std::string output;
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// The program's help: the game's options and the list of sub-commands.
 std::string UsageText();
 
 }  // namespace app

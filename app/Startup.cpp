@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "sdk/adsim/SimProfile.h"
@@ -35,13 +36,17 @@ std::variant<DataFolder, std::string> OpenDataFolder(const Options& o) {
                       std::move(opened.store)};
 }
 
-std::string ConfigureServices(const Options& o, const std::filesystem::path& dataDir) {
+std::string LoadBuildSettings(const Options& o) {
     engine::BuildSettings& settings = engine::BuildSettings::Current();
     if (std::string error = settings.Load(o.settingsFile.value_or(engine::BuildSettings::DefaultPath()));
         !error.empty())
         return error;
-    if (std::string id = settings.GetString("app.identifier"); !id.empty())
-        engine::Application::SetIdentifier(id);
+    if (std::string id = settings.GetString("app.identifier"); !id.empty()) engine::Application::SetIdentifier(id);
+    return {};
+}
+
+std::string ConfigureServices(const Options& o, const std::filesystem::path& dataDir) {
+    if (std::string error = LoadBuildSettings(o); !error.empty()) return error;
 
     for (const auto& [kind, file] : o.profiles)
         if (std::find(std::begin(kProfileKinds), std::end(kProfileKinds), kind) == std::end(kProfileKinds))
@@ -75,6 +80,14 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     attribution::AttributionService::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetLaunchNotification(o.launchNotification);
+    if (o.launchNotification) {
+        const auto& scheduled = local_notifications::NotificationCenter::Scheduled();
+        if (std::none_of(scheduled.begin(), scheduled.end(),
+                         [&](const auto& n) { return n.Id == *o.launchNotification; }))
+            engine::Log::Warning("--launch-notification " + std::to_string(*o.launchNotification) +
+                                 ": no reminder with that id is scheduled" +
+                                 (dataDir.empty() ? std::string() : " in " + dataDir.string()));
+    }
     return {};
 }
 

@@ -25,6 +25,9 @@ struct DataFolder {
 // stands in the way is an error naming the folder or file and the reason.
 [[nodiscard]] std::variant<DataFolder, std::string> OpenDataFolder(const Options& options);
 
+// Reads the build settings the options name (the shipped file unless --settings) and the
+// identifier they give. Empty on success; otherwise what is wrong, naming the file.
+[[nodiscard]] std::string LoadBuildSettings(const Options& options);
 // Empty on success; otherwise what is wrong, naming the file, and nothing was changed that the
 // run relies on.
 [[nodiscard]] std::string ConfigureServices(const Options& options, const std::filesystem::path& dataDir);

@@ -1,6 +1,7 @@
 // The posewall program: the game in a window or headless, and the tools that share its code.
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -8,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "ads/AdsTool.h"
+#include "app/Commands.h"
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "engine/core/Log.h"
@@ -79,18 +80,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "posewall: %s\n\n%s", parsed.error.c_str(), app::UsageText().c_str());
+        std::fprintf(stderr, "posewall: %s\n\n%s", parsed.error.c_str(), parsed.usage.c_str());
         return 2;
     }
+    if (!parsed.output.empty()) {
+        std::fputs(parsed.output.c_str(), stdout);
+        return 0;
+    }
     const app::Options& o = parsed.options;
-    if (o.help) {
-        std::fputs(app::UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("posewall %s\n", POSEWALL_VERSION);
-        return 0;
-    }
     if (o.listNotifications) {
         std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
         auto lines = local_notifications::ListScheduled(dataDir);
@@ -98,11 +95,7 @@ int main(int argc, char** argv) {
         for (const std::string& line : lines) std::puts(line.c_str());
         return 0;
     }
-    if (o.command == "ads") return RunAdsTool(argc - 1, argv + 1);
-    if (!o.command.empty()) {
-        std::fprintf(stderr, "posewall: unknown command '%s'\n\n%s", o.command.c_str(),
-                     app::UsageText().c_str());
-        return 2;
-    }
+    if (const app::Command* command = app::FindCommand(o.command))
+        return command->run(o, std::cout, std::cerr);
     return RunGame(o);
 }

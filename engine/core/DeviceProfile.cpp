@@ -15,7 +15,7 @@ std::vector<DeviceProfile> BuiltIn() {
     };
     return {
         make("desktop", PlatformKind::Desktop, "Desktop", 1080, 1920, 1.f),
-        make("android", PlatformKind::Android, "Pixel 7", 1080, 2400, 2.625f),
+        DeviceProfile{},  // "android", the default
         make("android-tablet", PlatformKind::Android, "Galaxy Tab S8", 1600, 2560, 2.f),
         make("iphone", PlatformKind::IOS, "iPhone14,7", 1170, 2532, 3.f),
         make("iphone-x", PlatformKind::IOS, "iPhone10,3", 1125, 2436, 3.f),

@@ -9,14 +9,16 @@ namespace engine {
 
 enum class PlatformKind : int { Desktop = 0, Android = 1, IOS = 2 };
 
+// A default profile is the Android phone, the game's main platform: the ad units, the plug-in and
+// the locale exist for the phone platforms only.
 struct DeviceProfile {
-    std::string profileName = "desktop";
-    PlatformKind platform = PlatformKind::Desktop;
-    std::string model = "Desktop";
+    std::string profileName = "android";
+    PlatformKind platform = PlatformKind::Android;
+    std::string model = "Pixel 7";
     int screenWidth = 1080;
-    int screenHeight = 1920;
+    int screenHeight = 2400;
     // Pixels per density-independent point, as the phone platforms report it.
-    float scale = 1.f;
+    float scale = 2.625f;
     // Two-letter country code, upper case.
     std::string region = "US";
     // Two-letter language code, lower case.

@@ -8,10 +8,21 @@ namespace {
 
 class AdsToolTest : public ads_test::AdsFixture {
 protected:
-    int Tool(std::vector<std::string> args) {
+    AdsToolTest() { UseSettings(true); }
+
+    void UseSettings(bool firebase) {
+        auto s = ads_test::TestSettings();
+        s["enable_firebase"] = firebase;
+        AdsSettings::SetSection(s);
+    }
+    int Tool(const std::string& country, std::optional<std::string> remote = {}, bool allNetworks = false) {
         out.str({});
         err.str({});
-        return RunAdsTool(args, out, err);
+        AdsToolOptions o;
+        o.country = country;
+        if (remote) o.remoteFile = *remote;
+        o.allNetworks = allNetworks;
+        return RunAdsTool(o, out, err);
     }
     std::string WriteFile(const std::string& name, const std::string& text) {
         // Tests run side by side in processes of their own; the test's name keeps their files apart.
@@ -20,89 +31,143 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
+    // The output's block (a line and its "from" line) that starts with head.
+    std::string Block(const std::string& head) const {
+        const std::string o = out.str();
+        size_t at = o.find(head);
+        if (at == std::string::npos) return "no " + head + " in:\n" + o;
+        size_t end = o.find('\n', o.find('\n', at) + 1);
+        return o.substr(at, end - at);
+    }
     std::ostringstream out, err;
 };
 
 TEST_F(AdsToolTest, BuiltInDocumentsForACountry) {
-    ASSERT_EQ(Tool({"--country", "BR"}), 0) << err.str();
+    ASSERT_EQ(Tool("BR"), 0) << err.str();
     const std::string o = out.str();
-    EXPECT_NE(o.find("country: br"), std::string::npos) << o;
-    EXPECT_NE(o.find("Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1\n  from built-in document (default of "
-                     "\"ad_banner\")"),
-              std::string::npos)
-        << o;
-    EXPECT_NE(o.find("Interstitial: \"a2,a1,u,f2,f1\" -> AdMob_0"), std::string::npos) << o;
-    EXPECT_NE(o.find("RewardedVideo<Retry>: \"f2,u,f1,a1,a2,a3,f3\" -> AdMob_0"), std::string::npos) << o;
+    EXPECT_NE(o.find("country: br\ndocuments: built-in only\nnetworks: AdMob\n"), std::string::npos) << o;
+    EXPECT_EQ(Block("Banner:"),
+              "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1\n  from built-in document (default of "
+              "\"ad_banner\")");
+    EXPECT_EQ(
+        Block("Interstitial:"),
+        "Interstitial: \"a2,a1,u,f2,f1\" -> AdMob_0\n  from built-in document (default of \"ad_inter\")");
+    EXPECT_EQ(
+        Block("RewardedVideo<Retry>:"),
+        "RewardedVideo<Retry>: \"f2,u,f1,a1,a2,a3,f3\" -> AdMob_0\n  from built-in document (default of "
+        "\"ad_retry\")");
     EXPECT_NE(o.find("RewardedVideo<Coin>: no waterfall of its own; shows use Retry's -> AdMob_0"),
               std::string::npos)
         << o;
-    EXPECT_NE(o.find("Interstitial rule: from level 3, more than 15 s after the last one\n  from the "
-                     "built-in defaults"),
-              std::string::npos)
-        << o;
+    EXPECT_EQ(
+        Block("Interstitial rule:"),
+        "Interstitial rule: from level 3, more than 15 s after the last one\n  from the built-in defaults "
+        "(remote configuration not ready)");
 }
 
-TEST_F(AdsToolTest, RemoteDocumentsWellFormedPartialAndMalformed) {
+// Every kind of remote banner document, and what the game's manager does with it: the waterfall
+// the tool shows is the one a show call would use.
+TEST_F(AdsToolTest, RemoteBannerDocumentsAsTheGameAppliesThem) {
+    struct Case {
+        const char* document;
+        std::string block;
+    } cases[] = {
+        {R"({"br": "u,f1,a2"})",
+         "Banner: \"u,f1,a2\" -> UnityAd_0,FBAd_0,AdMob_1\n  from remote document \"ad_banner\""},
+        // An empty order leaves the waterfall the manager was built with.
+        {R"({"br": ""})",
+         "Banner: \"\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [blank order: the previous waterfall "
+         "stays]\n  "
+         "from remote document \"ad_banner\""},
+        {R"({"br": " ", "default": "u"})",
+         "Banner: \" \" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [blank order: the previous waterfall "
+         "stays]\n  "
+         "from remote document \"ad_banner\""},
+        {R"({"default": "u", "local": ""})",
+         "Banner: \"u\" -> UnityAd_0\n  from remote document \"ad_banner\" (marked \"local\")"},
+        {"not json",
+         "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
+         "not a "
+         "JSON object]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+        {"",
+         "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
+         "not a "
+         "JSON object]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+        {R"({"fr": "u", "local": ""})",
+         "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: no member for the "
+         "country and no \"default\"]\n  from remote document \"ad_banner\" (fell back to the default "
+         "order)"},
+        {R"({"br": 5})",
+         "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: member \"br\" is "
+         "not a "
+         "string]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = WriteFile("banner.json", nlohmann::json{{"ad_banner", c.document}}.dump());
+        ASSERT_EQ(Tool("br", file, /*allNetworks=*/true), 0) << err.str();
+        EXPECT_NE(out.str().find("documents: remote configuration\n"), std::string::npos) << out.str();
+        EXPECT_EQ(Block("Banner:"), c.block) << c.document;
+        // The other formats keep their built-in documents.
+        EXPECT_NE(Block("Interstitial:").find("from built-in document (default of \"ad_inter\")"),
+                  std::string::npos)
+            << out.str();
+    }
+}
+
+TEST_F(AdsToolTest, RemoteOrdersOfTheOtherFormatsAndTheRule) {
     const std::string file = WriteFile("ads_remote.json", R"({
-      "ad_banner": "{\"br\": \"u,f1,a2\"}",
-      "ad_inter": "not json",
-      "ad_retry": {"fr": "u"},
+      "ad_inter": "{\"default\": \"u,a1\"}",
+      "ad_retry": "{\"br\": \"\"}",
       "ad_inter_country": "{\"5|30\": [\"br\"], \"2|60\": [\"default\"]}"
     })");
-    ASSERT_EQ(Tool({"--country", "br", "--remote", file, "--all-networks"}), 0) << err.str();
-    const std::string o = out.str();
-    EXPECT_NE(o.find("Banner: \"u,f1,a2\" -> UnityAd_0,FBAd_0,AdMob_1\n  from remote document \"ad_banner\""),
-              std::string::npos)
-        << o;
-    EXPECT_NE(
-        o.find(
-            "Interstitial: \"a1,a2,f1,f2,u\" -> AdMob_0,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
-            "not a JSON object]"),
-        std::string::npos)
-        << o;
-    EXPECT_NE(o.find("RewardedVideo<Retry>: \"a1,a2,f1,f2,u\" -> AdMob_0,FBAd_0,FBAd_1,UnityAd_0  [fallback: "
-                     "no member"),
-              std::string::npos)
-        << o;
-    EXPECT_NE(
-        o.find("Interstitial rule: from level 5, more than 30 s after the last one\n  from remote document "
-               "\"ad_inter_country\""),
-        std::string::npos)
-        << o;
+    ASSERT_EQ(Tool("br", file, /*allNetworks=*/true), 0) << err.str();
+    EXPECT_EQ(Block("Interstitial:"),
+              "Interstitial: \"u,a1\" -> UnityAd_0,AdMob_0\n  from remote document \"ad_inter\"");
+    EXPECT_EQ(
+        Block("RewardedVideo<Retry>:"),
+        "RewardedVideo<Retry>: \"\" -> FBAd_1,UnityAd_0,FBAd_0,AdMob_0,FBAd_2  [blank order: the previous "
+        "waterfall stays]\n  from remote document \"ad_retry\"");
+    EXPECT_EQ(Block("Interstitial rule:"),
+              "Interstitial rule: from level 5, more than 30 s after the last one\n  from remote document "
+              "\"ad_inter_country\"");
+
+    ASSERT_EQ(Tool("de", WriteFile("rule.json", R"({"ad_inter_country": "{\"4\": [\"de\"]}"})")), 0);
+    EXPECT_EQ(
+        Block("Interstitial rule:"),
+        "Interstitial rule: from level 3, more than 15 s after the last one  [fallback: rule \"4\" is not "
+        "start|interval]\n  from remote document \"ad_inter_country\" (fell back to start level 3, interval "
+        "15)");
 }
 
-TEST_F(AdsToolTest, OlderRuleFromTheSwitchesCarriesNoFallbackOfTheOrderLookups) {
-    // From a file: the tool loads the shipped settings when none were loaded from one.
-    auto s = ads_test::TestSettings();
-    s["enable_new_interstitial_ruler"] = false;
-    const std::string settings = WriteFile("ads_old_rule_settings.json", nlohmann::json{{"ads", s}}.dump());
-    ASSERT_EQ(engine::BuildSettings::Current().Load(settings), "");
-    const std::string file = WriteFile("ads_remote_old_rule.json", R"({"ad_retry": "not json"})");
-    ASSERT_EQ(Tool({"--country", "br", "--remote", file}), 0) << err.str();
-    const std::string o = out.str();
-    EXPECT_NE(o.find("RewardedVideo<Retry>: \"a1,a2,f1,f2,u\" -> AdMob_0  [fallback:"), std::string::npos)
-        << o;
+TEST_F(AdsToolTest, WithTheRemoteConfigurationSwitchedOffRemoteDocumentsAreNotUsed) {
+    UseSettings(false);
+    const std::string file = WriteFile("remote.json", R"({"ad_banner": "{\"br\": \"u\"}"})");
+    ASSERT_EQ(Tool("br", file), 0) << err.str();
     EXPECT_NE(
-        o.find("Interstitial rule: from level 3, more than 15 s after the last one\n  from the analytics "
-               "remote switches"),
+        out.str().find("documents: built-in only (the build settings switch the remote configuration off)"),
         std::string::npos)
-        << o;
+        << out.str();
+    EXPECT_EQ(
+        Block("Banner:"),
+        "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1\n  from built-in document (default of \"ad_banner\")");
 }
 
-TEST_F(AdsToolTest, BadArgumentsAndFilesAreErrors) {
+TEST_F(AdsToolTest, UnusableRemoteFilesAreRefused) {
     struct Case {
-        std::vector<std::string> args;
-        const char* message;
+        std::string file;
+        std::string message;
     } cases[] = {
-        {{"--country", "B1"}, "two-letter"},
-        {{"--country"}, "needs a value"},
-        {{"--frobnicate"}, "unknown argument"},
-        {{"--remote", "/nonexistent/ads.json"}, "cannot read"},
-        {{"--remote", WriteFile("ads_array.json", "[1, 2]")}, "is not a JSON object"},
+        {"/nonexistent/ads.json", "posewall ads: cannot read /nonexistent/ads.json\n"},
+        {WriteFile("array.json", "[1, 2]"), "is not a JSON object of remote key -> document text\n"},
+        {WriteFile("object.json", R"({"ad_banner": "{}", "ad_retry": {"fr": "u"}})"),
+         ": the value of \"ad_retry\" is not a text (the remote configuration serves text only)\n"},
+        {WriteFile("number.json", R"({"ad_inter_country": 3})"),
+         ": the value of \"ad_inter_country\" is not a text (the remote configuration serves text only)\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Tool(c.args), 2);
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(Tool("br", c.file), 2);
+        EXPECT_TRUE(err.str().ends_with(c.message)) << err.str();
+        EXPECT_EQ(out.str(), "");
     }
 }
 

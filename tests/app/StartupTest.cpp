@@ -7,6 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "layout/MainScene.h"
+#include "sdk/notifications/LocalNotifications.h"
+#include "sdk/social/SocialSdk.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -51,7 +54,55 @@ TEST(Startup, BadInputIsAClearErrorThatNamesIt) {
     std::filesystem::remove(bad);
 }
 
+TEST(Startup, ALaunchReminderThatIsNotScheduledIsAWarning) {
+    namespace ln = local_notifications;
+    const auto dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) /
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::LogCapture log;
+    ASSERT_EQ(app::ConfigureServices(app::ParseOptions({}).options, dir), "");
+    ln::NotificationChannel channel;
+    channel.Id = "daily";
+    ln::NotificationCenter::RegisterNotificationChannel(channel);
+    ln::Notification reminder;
+    reminder.Title = "Come back";
+    const int32_t id = ln::NotificationCenter::SendNotification(reminder, "daily");
+    ASSERT_GT(id, 0);
+
+    struct Case {
+        int32_t launch;
+        bool warned;
+    } cases[] = {{id, false}, {id + 1, true}};
+    for (const Case& c : cases) {
+        log.Clear();
+        app::ParseResult r = app::ParseOptions({"--launch-notification", std::to_string(c.launch)});
+        ASSERT_EQ(app::ConfigureServices(r.options, dir), "");
+        const std::string warning = "--launch-notification " + std::to_string(c.launch) +
+                                    ": no reminder with that id is scheduled in " + dir.string();
+        EXPECT_EQ(log.Contains(warning, engine::LogLevel::Warning), c.warned) << c.launch;
+        // The program still starts as opened from it.
+        ASSERT_TRUE(ln::NotificationCenter::GetLastNotificationIntent());
+        EXPECT_EQ(ln::NotificationCenter::GetLastNotificationIntent()->Id, c.launch);
+    }
+    ln::NotificationCenter::SetDataDir({});
+    ln::NotificationCenter::SetLaunchNotification(std::nullopt);
+    std::filesystem::remove_all(dir);
+}
+
 class WorldStartup : public testing_support::WorldFixture {};
+
+TEST_F(WorldStartup, ShippedSettingsStartTheSocialSdk) {
+    social_sdk::SocialSdk::ResetForTests();
+    ASSERT_EQ(app::ConfigureServices(app::ParseOptions({}).options, {}), "");
+    layout::RegisterScenes();
+    engine::SceneManager::LoadScene("Main");
+    RunSeconds(1);
+    EXPECT_TRUE(social_sdk::SocialSdk::IsInitialized());
+    EXPECT_EQ(social_sdk::SocialSdk::Recorded().activations, 1);
+    EXPECT_FALSE(log().Contains("no app id"));
+    social_sdk::SocialSdk::ResetForTests();
+}
 
 TEST_F(WorldStartup, RemoteConfigProfileErrorsNameTheFile) {
     auto bad = WriteTemp("rc-bad.json", "[1, 2");

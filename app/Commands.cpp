@@ -1,0 +1,20 @@
+#include "app/Commands.h"
+
+#include <algorithm>
+
+#include "app/commands/AdsCommand.h"
+
+namespace app {
+
+std::span<const Command> Commands() {
+    static const Command all[] = {AdsCommand()};
+    return all;
+}
+
+const Command* FindCommand(std::string_view name) {
+    auto all = Commands();
+    auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == name; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+}  // namespace app
