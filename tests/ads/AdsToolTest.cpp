@@ -3,6 +3,7 @@
 
 #include "ads/AdsTool.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -157,12 +158,17 @@ TEST_F(AdsToolTest, UnusableRemoteFilesAreRefused) {
         std::string file;
         std::string message;
     } cases[] = {
-        {"/nonexistent/ads.json", "posewall ads: cannot read /nonexistent/ads.json\n"},
+        {"/nonexistent/ads.json", "/nonexistent/ads.json: file not found\n"},
         {WriteFile("array.json", "[1, 2]"), "is not a JSON object of remote key -> document text\n"},
         {WriteFile("object.json", R"({"ad_banner": "{}", "ad_retry": {"fr": "u"}})"),
          ": the value of \"ad_retry\" is not a text (the remote configuration serves text only)\n"},
         {WriteFile("number.json", R"({"ad_inter_country": 3})"),
          ": the value of \"ad_inter_country\" is not a text (the remote configuration serves text only)\n"},
+        // Once a stack overflow and a read until memory ran out.
+        {WriteFile("ads_deep.json", R"({"ad_banner": )" + testing_support::Nested(100000) + "}"),
+         "nested deeper than 64 levels\n"},
+        {"/dev/zero", "/dev/zero: over the size limit of 1048576 bytes\n"},
+        {WriteFile("ads_huge.json", R"({"ad_banner": 1e309})"), "a number out of range\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Tool("br", c.file), 2);
