@@ -287,6 +287,9 @@ void Analytics::LogEvent(std::string_view name) {
 }
 
 void Analytics::SetLogFile(std::string path) {
+    if (!path.empty() && engine::EndTornLine(path))
+        engine::Log::Warning("remote config analytics: the last line of the event log " + path +
+                             " was cut short; new events start on the next line");
     logFile() = {std::move(path), false};
 }
 

@@ -293,6 +293,34 @@ TEST_F(AnalyticsTest, AProfileReadOverAnotherChangesOnlyWhatItNames) {
     EXPECT_FALSE(p.Seed);
 }
 
+TEST_F(AnalyticsTest, AnEventLogWhoseLastLineWasTornGoesOnOnANewLine) {
+    engine::test::TempDir dir;
+    const auto file = dir.Path() / Analytics::EventLogFileName;
+    // The previous session lost power in the middle of an event.
+    engine::test::WriteBytes(file, "{\"category\":\"user\"}\n{\"category\":\"desi");
+    Analytics::Configure({}, file);
+    EXPECT_TRUE(log().Contains("the last line of the event log " + file.string() + " was cut short",
+                               engine::LogLevel::Warning));
+    Analytics::Initialize(Keys());
+    Analytics::AddDesignEvent("guide:start");
+    Analytics::Reset();
+
+    std::istringstream in(engine::test::ReadBytes(file));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "{\"category\":\"desi");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["category"], "user");
+    EXPECT_EQ(nlohmann::json::parse(lines[3])["event_id"], "guide:start");
+
+    // A whole log is left as it is.
+    log().Clear();
+    Analytics::Configure({}, file);
+    Analytics::Reset();
+    EXPECT_FALSE(log().Contains("cut short"));
+    EXPECT_EQ(engine::test::ReadBytes(file).back(), '\n');
+}
+
 TEST_F(AnalyticsTest, TheShippedProfileLoads) {
     SimulationProfile p;
     EXPECT_EQ(SimulationProfile::Load(SimulationProfile::DefaultPath(), p), "");
