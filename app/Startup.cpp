@@ -55,17 +55,19 @@ std::string LoadBuildSettings(const Options& o) {
     if (std::string error = settings.Load(o.settingsFile.value_or(engine::BuildSettings::DefaultPath()));
         !error.empty())
         return error;
-    if (std::vector<std::string> missing = settings.MissingTexts(kRequiredSettings); !missing.empty()) {
-        std::string list;
-        for (const std::string& key : missing) list += (list.empty() ? "" : ", ") + key;
-        return "build settings " + settings.Path().string() + ": required keys missing or empty: " + list;
-    }
     if (std::string id = settings.GetString("app.identifier"); !id.empty()) engine::Application::SetIdentifier(id);
     return {};
 }
 
 std::string ConfigureServices(const Options& o, const std::filesystem::path& dataDir) {
     if (std::string error = LoadBuildSettings(o); !error.empty()) return error;
+    // The game's services refuse to start without these; the tools need none of them.
+    const engine::BuildSettings& settings = engine::BuildSettings::Current();
+    if (std::vector<std::string> missing = settings.MissingTexts(kRequiredSettings); !missing.empty()) {
+        std::string list;
+        for (const std::string& key : missing) list += (list.empty() ? "" : ", ") + key;
+        return "build settings " + settings.Path().string() + ": required keys missing or empty: " + list;
+    }
 
     for (const auto& [kind, file] : o.profiles)
         if (std::find(std::begin(kProfileKinds), std::end(kProfileKinds), kind) == std::end(kProfileKinds))

@@ -88,12 +88,11 @@ TEST_F(AdsToolTest, RemoteBannerDocumentsAsTheGameAppliesThem) {
          "Banner: \"u\" -> UnityAd_0\n  from remote document \"ad_banner\" (marked \"local\")"},
         {"not json",
          "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
-         "not a "
-         "JSON object]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+         "not valid JSON (parse error at line 1, column 2: syntax error while parsing value - invalid "
+         "literal; last read: 'no')]\n  from remote document \"ad_banner\" (fell back to the default order)"},
         {"",
          "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
-         "not a "
-         "JSON object]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+         "empty]\n  from remote document \"ad_banner\" (fell back to the default order)"},
         {R"({"fr": "u", "local": ""})",
          "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: no member for the "
          "country and no \"default\"]\n  from remote document \"ad_banner\" (fell back to the default "
@@ -168,7 +167,7 @@ TEST_F(AdsToolTest, UnusableRemoteFilesAreRefused) {
         {WriteFile("ads_deep.json", R"({"ad_banner": )" + testing_support::Nested(100000) + "}"),
          "nested deeper than 64 levels\n"},
         {"/dev/zero", "/dev/zero: over the size limit of 1048576 bytes\n"},
-        {WriteFile("ads_huge.json", R"({"ad_banner": 1e309})"), "a number out of range\n"},
+        {WriteFile("ads_huge.json", R"({"ad_banner": 1e309})"), "a number out of range (number overflow parsing '1e309')\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Tool("br", c.file), 2);

@@ -93,6 +93,8 @@ TEST(Startup, ALaunchReminderThatIsNotScheduledIsAWarning) {
     ln::NotificationCenter::SetDataDir({});
     ln::NotificationCenter::SetLaunchNotification(std::nullopt);
     std::filesystem::remove_all(dir);
+}
+
 namespace {
 using testing_support::Nested;
 using testing_support::TestFolder;
@@ -249,6 +251,8 @@ TEST_F(WorldStartup, ShippedSettingsStartTheSocialSdk) {
     EXPECT_EQ(social_sdk::SocialSdk::Recorded().activations, 1);
     EXPECT_FALSE(log().Contains("no app id"));
     social_sdk::SocialSdk::ResetForTests();
+}
+
 TEST_F(WorldStartup, ABadRemoteConfigProfileStopsStartUpWithOneMessage) {
     const auto dir = TestFolder();
     for (const ProfileCase& c : BadProfiles()) {
