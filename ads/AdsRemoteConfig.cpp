@@ -12,6 +12,7 @@
 #include "ads/Logger.h"
 #include "analytics/GAWrapper.h"
 #include "engine/core/DeviceProfile.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "sdk/analytics/Analytics.h"
@@ -250,10 +251,12 @@ std::string AdsRemoteConfig::GetConfigStr(const std::string& jsonText, AdPlaceme
     std::string country = Lower(GetISOCode());
     lk.country = country;
     Logger::Log("country: " + country);
-    nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
+    std::string problem;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(jsonText, problem);
+    const nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
     try {
-        if (doc.is_discarded() || !doc.is_object())
-            throw std::runtime_error("the document is not a JSON object");
+        if (!parsed) throw std::runtime_error("the document is " + problem);
+        if (!doc.is_object()) throw std::runtime_error("the document is not a JSON object");
         const bool remote = !doc.contains(local);
         lk.remoteDocument = remote;
         ConfigGetEvent(remote, placement);
@@ -300,9 +303,12 @@ void AdsRemoteConfig::GetInterstitialRuler(int& startLevel, int& interval) {
         std::string country = Lower(GetISOCode());
         lk.country = country;
         Logger::Log("country: " + country);
-        nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object())
-            throw std::runtime_error("the rule document is not a JSON object");
+        std::string problem;
+        std::optional<nlohmann::ordered_json> parsed =
+            engine::ParseJson<nlohmann::ordered_json>(text, problem);
+        if (!parsed) throw std::runtime_error("the rule document is " + problem);
+        const nlohmann::ordered_json& doc = *parsed;
+        if (!doc.is_object()) throw std::runtime_error("the rule document is not a JSON object");
         lk.remoteDocument = !doc.contains(local);
         for (auto& [name, value] : doc.items()) {
             if (!value.is_array()) throw std::runtime_error("member \"" + name + "\" is not an array");

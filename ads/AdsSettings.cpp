@@ -2,6 +2,7 @@
 
 #include "ads/AdTypes.h"
 #include "engine/core/BuildSettings.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -56,10 +57,10 @@ std::map<std::string, std::string> AdsSettings::GetStringMap(std::string_view ke
 
 void AdsSettings::SetSection(const nlohmann::json& section) {
     nlohmann::json doc = nlohmann::json::object();
-    if (auto text = engine::ReadFile(engine::BuildSettings::DefaultPath())) {
-        auto parsed = nlohmann::json::parse(*text, nullptr, false);
-        if (parsed.is_object()) doc = std::move(parsed);
-    }
+    std::string problem;
+    if (auto parsed = engine::ReadJsonFile(engine::BuildSettings::DefaultPath(), problem);
+        parsed && parsed->is_object())
+        doc = std::move(*parsed);
     doc["ads"] = section;
     std::string error = engine::BuildSettings::Current().LoadText(doc.dump(), "ads settings");
     if (!error.empty()) engine::Log::Error(error);

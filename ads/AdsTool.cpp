@@ -11,6 +11,7 @@
 #include "ads/AdsRemoteConfig.h"
 #include "ads/Logger.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -22,17 +23,17 @@ namespace {
 bool ReadRemote(const std::filesystem::path& path, std::map<std::string, std::string>& docs,
                 std::string& error) {
     const std::string file = path.string();
-    auto text = engine::ReadFile(path);
-    if (!text) {
-        error = "cannot read " + file;
+    std::string problem;
+    std::optional<nlohmann::json> doc = engine::ReadJsonFile(path, problem);
+    if (!doc) {
+        error = file + ": " + problem;
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc->is_object()) {
         error = file + " is not a JSON object of remote key -> document text";
         return false;
     }
-    for (auto& [k, v] : doc.items()) {
+    for (auto& [k, v] : doc->items()) {
         if (!v.is_string()) {
             error = file + ": the value of \"" + k +
                     "\" is not a text (the remote configuration serves text only)";

@@ -46,9 +46,18 @@ void TenjinScript::OnApplicationPause(bool paused) {
 
 void TenjinScript::TenjinConnectCheck() {
     if (TenjinHasConnected.Value()) return;
-    TenjinHasConnected.SetValue(true);
+    // The one request of the installation is spent only when it can be made: without a key the
+    // flag stays clear, and the next check after a key is configured asks.
+    if (m_apiKey.empty()) m_apiKey = engine::BuildSettings::Current().GetString("attribution.api_key");
+    if (m_apiKey.empty()) {
+        engine::Log::Error(
+            "TenjinScript: no attribution API key in the build settings (\"attribution.api_key\"); the "
+            "deferred deep link is asked for once one is configured");
+        return;
+    }
     attribution::AttributionService* service = attribution::AttributionService::GetInstance(m_apiKey);
     if (!service) return;
+    TenjinHasConnected.SetValue(true);
     // The answer may come after this component is gone; it is dropped then.
     engine::Ref<TenjinScript> self(this);
     service->GetDeferredDeeplink([self](const attribution::DeeplinkData& data) {

@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
@@ -18,10 +20,22 @@ namespace app {
 namespace {
 constexpr const char* kProfileKinds[] = {"analytics", "attribution", "ads", "remoteconfig"};
 
-std::string JoinErrors(const std::string& what, const std::vector<std::string>& errors) {
-    std::string text = what;
-    for (const std::string& e : errors) text += "\n  " + e;
+// Keys without which a service refuses to start; the run stops rather than go on without it.
+constexpr std::string_view kRequiredSettings[] = {"analytics.game_key", "analytics.secret_key",
+                                                  "attribution.api_key"};
+
+// One message for every kind of profile: "<kind> profile <file>: <problem>", one problem per line.
+std::string ProfileError(const std::string& kind, const std::filesystem::path& file,
+                         const std::vector<std::string>& problems) {
+    std::string text = kind + " profile " + file.string() + ":";
+    if (problems.size() == 1) return text + " " + problems.front();
+    for (const std::string& p : problems) text += "\n  " + p;
     return text;
+}
+
+const std::filesystem::path* Given(const Options& o, const std::string& kind) {
+    auto it = o.profiles.find(kind);
+    return it == o.profiles.end() ? nullptr : &it->second;
 }
 }  // namespace
 
@@ -47,36 +61,44 @@ std::string LoadBuildSettings(const Options& o) {
 
 std::string ConfigureServices(const Options& o, const std::filesystem::path& dataDir) {
     if (std::string error = LoadBuildSettings(o); !error.empty()) return error;
+    // The game's services refuse to start without these; the tools need none of them.
+    const engine::BuildSettings& settings = engine::BuildSettings::Current();
+    if (std::vector<std::string> missing = settings.MissingTexts(kRequiredSettings); !missing.empty()) {
+        std::string list;
+        for (const std::string& key : missing) list += (list.empty() ? "" : ", ") + key;
+        return "build settings " + settings.Path().string() + ": required keys missing or empty: " + list;
+    }
 
     for (const auto& [kind, file] : o.profiles)
         if (std::find(std::begin(kProfileKinds), std::end(kProfileKinds), kind) == std::end(kProfileKinds))
             return "--profile: no stand-in service named '" + kind + "'";
 
+    // Each stand-in starts from its shipped profile; a given one changes only what it names.
     sdk::analytics::SimulationProfile analytics;
-    auto it = o.profiles.find("analytics");
     if (std::string error = sdk::analytics::SimulationProfile::Load(
-            it != o.profiles.end() ? it->second : sdk::analytics::SimulationProfile::DefaultPath(),
-            analytics);
+            sdk::analytics::SimulationProfile::DefaultPath(), analytics);
         !error.empty())
         return error;
+    if (const auto* file = Given(o, "analytics"))
+        if (std::string error = sdk::analytics::SimulationProfile::Load(*file, analytics); !error.empty())
+            return error;
     sdk::analytics::Analytics::Configure(
         std::move(analytics),
         dataDir.empty() ? std::filesystem::path{} : dataDir / sdk::analytics::Analytics::EventLogFileName);
 
-    if (auto it = o.profiles.find("attribution"); it != o.profiles.end()) {
-        auto text = engine::ReadFile(it->second);
-        if (!text) return "attribution profile " + it->second.string() + ": cannot be read";
-        auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-        if (doc.is_discarded() || !attribution::AttributionService::ApplyProfileJson(doc))
-            return "attribution profile " + it->second.string() + ": not a valid profile";
-    } else if (!attribution::AttributionService::LoadProfile("Simulation/attribution")) {
-        return "attribution profile Simulation/attribution: missing or not valid";
-    }
-    if (auto it = o.profiles.find("ads"); it != o.profiles.end()) {
-        std::vector<std::string> errors;
-        if (!adsim::SimProfiles::LoadFile(it->second.string(), &errors) || !errors.empty())
-            return JoinErrors("ads profile " + it->second.string() + ":", errors);
-    }
+    std::vector<std::string> problems;
+    using attribution::AttributionService;
+    if (!AttributionService::LoadProfileFile(AttributionService::ShippedProfilePath(), &problems))
+        return ProfileError("attribution", AttributionService::ShippedProfilePath(), problems);
+    if (const auto* file = Given(o, "attribution"))
+        if (!AttributionService::LoadProfileFile(*file, &problems))
+            return ProfileError("attribution", *file, problems);
+
+    if (!adsim::SimProfiles::LoadShipped(&problems))
+        return ProfileError("ads", adsim::SimProfiles::ShippedPath(), problems);
+    if (const auto* file = Given(o, "ads"))
+        if (!adsim::SimProfiles::LoadFile(*file, &problems)) return ProfileError("ads", *file, problems);
+
     attribution::AttributionService::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetLaunchNotification(o.launchNotification);
@@ -92,13 +114,15 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
 }
 
 std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir) {
-    if (auto it = o.profiles.find("remoteconfig"); it != o.profiles.end()) {
-        std::vector<std::string> errors;
-        remoteconfig::ServiceProfile profile =
-            remoteconfig::ServiceProfile::FromFile(it->second.string(), &errors);
-        if (!errors.empty()) return JoinErrors("remote config profile " + it->second.string() + ":", errors);
-        remoteconfig::SetProfile(std::move(profile));
+    std::vector<std::string> problems;
+    const std::filesystem::path shipped = remoteconfig::ServiceProfile::ShippedPath();
+    remoteconfig::ServiceProfile profile = remoteconfig::ServiceProfile::FromFile(shipped, &problems);
+    if (!problems.empty()) return ProfileError("remote config", shipped, problems);
+    if (const auto* file = Given(o, "remoteconfig")) {
+        profile = remoteconfig::ServiceProfile::FromFile(*file, &problems, profile);
+        if (!problems.empty()) return ProfileError("remote config", *file, problems);
     }
+    remoteconfig::SetProfile(std::move(profile));
     // The remote-config service's few events share the analytics event log.
     remoteconfig::Analytics::SetLogFile(
         dataDir.empty() ? std::string{} : (dataDir / sdk::analytics::Analytics::EventLogFileName).string());

@@ -90,7 +90,11 @@ int main(int argc, char** argv) {
     const app::Options& o = parsed.options;
     if (o.listNotifications) {
         std::filesystem::path dataDir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();
-        auto lines = local_notifications::ListScheduled(dataDir);
+        std::vector<std::string> lines;
+        if (std::string error = local_notifications::ListScheduled(dataDir, lines); !error.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", error.c_str());
+            return 2;
+        }
         if (lines.empty()) std::puts("no reminders scheduled");
         for (const std::string& line : lines) std::puts(line.c_str());
         return 0;

@@ -5,6 +5,28 @@
 
 #include "engine/core/Log.h"
 
+namespace {
+std::map<std::type_index, EventDataThrower>& Throwers() {
+    static std::map<std::type_index, EventDataThrower> throwers = [] {
+        std::map<std::type_index, EventDataThrower> t;
+        // The foundation's own data classes convert even when sent as a std::any built elsewhere.
+        t[typeid(EventData)] = [](const std::any& a) { throw std::any_cast<EventData>(&a); };
+        t[typeid(RechargeEventData)] = [](const std::any& a) { throw std::any_cast<RechargeEventData>(&a); };
+        return t;
+    }();
+    return throwers;
+}
+}  // namespace
+
+void RememberEventDataType(std::type_index type, EventDataThrower thrower) {
+    Throwers().emplace(type, thrower);
+}
+
+EventDataThrower FindEventDataThrower(std::type_index type) {
+    auto it = Throwers().find(type);
+    return it == Throwers().end() ? nullptr : it->second;
+}
+
 const GEventClassList& FoundationEventClasses() {
     // The foundation library declares no marked handler classes; the game's handlers live in the game
     // library and are not registered at start-up.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/EventData.h"
@@ -108,6 +109,13 @@ public:
     void Send(std::string_view type);
     // Runs Handle(a) of every handler under type, then the one-parameter callback of every listener.
     void Send(std::string_view type, const std::any& a);
+    // The same with a data object of any type, which a handler of one of its base classes receives
+    // as that base (as it does later from a std::any holding this type).
+    template <class T>
+    requires(!std::is_same_v<std::decay_t<T>, std::any>) void Send(std::string_view type, T&& data) {
+        RememberEventDataType<std::decay_t<T>>();
+        Send(type, std::any(std::forward<T>(data)));
+    }
 
 private:
     // The complete object's address, so registering through one base and unregistering through another

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -12,32 +13,31 @@ std::filesystem::path BuildSettings::DefaultPath() {
 }
 
 std::string BuildSettings::Load(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return "build settings: file not found: " + path.string();
-    std::optional<std::string> text = ReadFile(path);
-    if (!text) return "build settings: cannot read " + path.string();
+    std::string problem;
+    std::optional<std::string> text = ReadTextFile(path, kJsonLimits<nlohmann::json>.MaxBytes, problem);
+    if (!text) return "build settings " + path.string() + ": " + problem;
     std::string error = LoadText(*text, path.string());
     if (error.empty()) m_path = path;
     return error;
 }
 
 std::string BuildSettings::LoadText(std::string_view text, std::string_view origin) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        // Ask again with exceptions to learn where it broke; the message gives the byte position.
-        std::string where;
-        try {
-            nlohmann::json again = nlohmann::json::parse(text);
-            (void)again;
-        } catch (const nlohmann::json::parse_error& e) {
-            where = e.what();
-        }
-        return "build settings: " + std::string(origin) + " is not valid JSON (" + where + ")";
-    }
-    if (!parsed.is_object()) return "build settings: " + std::string(origin) + " must hold a JSON object";
-    m_root = std::move(parsed);
+    std::string problem;
+    std::optional<nlohmann::json> parsed = ParseJson(text, problem);
+    if (!parsed) return "build settings " + std::string(origin) + ": " + problem;
+    if (!parsed->is_object()) return "build settings " + std::string(origin) + ": must hold a JSON object";
+    m_root = std::move(*parsed);
+    m_warned.clear();
     return {};
+}
+
+std::vector<std::string> BuildSettings::MissingTexts(std::span<const std::string_view> dottedKeys) const {
+    std::vector<std::string> missing;
+    for (std::string_view key : dottedKeys) {
+        const nlohmann::json* v = Find(key);
+        if (!v || !v->is_string() || v->get_ref<const std::string&>().empty()) missing.emplace_back(key);
+    }
+    return missing;
 }
 
 const nlohmann::json* BuildSettings::Find(std::string_view dottedKey) const {
@@ -57,8 +57,10 @@ const nlohmann::json* BuildSettings::Find(std::string_view dottedKey) const {
     }
 }
 
-void BuildSettings::WarnType(std::string_view dottedKey, const char* wanted) const {
-    Log::Warning("build settings: '" + std::string(dottedKey) + "' is not " + wanted + "; using the default");
+void BuildSettings::WarnOnce(std::string_view dottedKey, const std::string& problem) const {
+    // Readers ask for a value each time they start; one warning per key and file is enough.
+    if (!m_warned.emplace(dottedKey).second) return;
+    Log::Warning("build settings: '" + std::string(dottedKey) + "' " + problem);
 }
 
 bool BuildSettings::Has(std::string_view dottedKey) const {
@@ -69,7 +71,8 @@ std::string BuildSettings::GetString(std::string_view dottedKey, std::string_vie
     const nlohmann::json* v = Find(dottedKey);
     if (!v) return std::string(defaultValue);
     if (!v->is_string()) {
-        WarnType(dottedKey, "a text");
+        WarnOnce(dottedKey, defaultValue.empty() ? "is not a text; an empty text is used"
+                                                 : "is not a text; the default is used");
         return std::string(defaultValue);
     }
     return v->get<std::string>();
@@ -79,7 +82,8 @@ bool BuildSettings::GetBool(std::string_view dottedKey, bool defaultValue) const
     const nlohmann::json* v = Find(dottedKey);
     if (!v) return defaultValue;
     if (!v->is_boolean()) {
-        WarnType(dottedKey, "true or false");
+        WarnOnce(dottedKey,
+                 std::string("is not true or false; ") + (defaultValue ? "true" : "false") + " is used");
         return defaultValue;
     }
     return v->get<bool>();
@@ -100,7 +104,7 @@ int32_t BuildSettings::GetInt(std::string_view dottedKey, int32_t defaultValue) 
                 return static_cast<int32_t>(s);
         }
     }
-    WarnType(dottedKey, "a 32-bit whole number");
+    WarnOnce(dottedKey, "is not a 32-bit whole number; " + std::to_string(defaultValue) + " is used");
     return defaultValue;
 }
 
@@ -109,15 +113,20 @@ std::vector<std::string> BuildSettings::GetStringList(std::string_view dottedKey
     const nlohmann::json* v = Find(dottedKey);
     if (!v) return out;
     if (!v->is_array()) {
-        WarnType(dottedKey, "a list of texts");
+        WarnOnce(dottedKey, "is not a list of texts; an empty list is used");
         return out;
     }
+    size_t skipped = 0;
     for (const nlohmann::json& e : *v) {
         if (e.is_string())
             out.push_back(e.get<std::string>());
         else
-            WarnType(dottedKey, "a list of texts only");
+            ++skipped;
     }
+    if (skipped > 0)
+        WarnOnce(dottedKey, "holds " + std::to_string(skipped) + (skipped == 1 ? " value" : " values") +
+                                " that " + (skipped == 1 ? "is" : "are") +
+                                " not a text; the list is used without " + (skipped == 1 ? "it" : "them"));
     return out;
 }
 

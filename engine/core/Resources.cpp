@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -13,8 +14,12 @@ std::filesystem::path& root() {
 }
 }  // namespace
 
-void Resources::SetRoot(std::filesystem::path r) { root() = std::move(r); }
-const std::filesystem::path& Resources::Root() { return root(); }
+void Resources::SetRoot(std::filesystem::path r) {
+    root() = std::move(r);
+}
+const std::filesystem::path& Resources::Root() {
+    return root();
+}
 
 bool Resources::IsSafeRelative(std::string_view path) {
     if (path.empty()) return false;
@@ -56,26 +61,24 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return ReadFile(*file);
 }
 
+namespace {
+template <class Json>
+std::optional<Json> LoadJsonAt(std::string_view path) {
+    auto file = Resources::Find(path);
+    if (!file) return std::nullopt;
+    std::string problem;
+    std::optional<Json> doc = ReadJsonFile<Json>(*file, problem);
+    if (!doc) Log::Error("Resources: '" + std::string(path) + "': " + problem);
+    return doc;
+}
+}  // namespace
+
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view path) {
-    auto text = LoadText(path);
-    if (!text) return std::nullopt;
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("Resources: '" + std::string(path) + "' is not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    return LoadJsonAt<nlohmann::json>(path);
 }
 
 std::optional<nlohmann::ordered_json> Resources::LoadOrderedJson(std::string_view path) {
-    auto text = LoadText(path);
-    if (!text) return std::nullopt;
-    try {
-        return nlohmann::ordered_json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("Resources: '" + std::string(path) + "' is not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    return LoadJsonAt<nlohmann::ordered_json>(path);
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ public:
     // The file at path, or at path with one of the usual data endings (".json", ".txt", ".bytes").
     static std::optional<std::filesystem::path> Find(std::string_view path);
     static std::optional<std::string> LoadText(std::string_view path);
-    // Parse errors are logged with the path and give none.
+    // Read within the limits of outside JSON; a problem is logged with the path and gives none.
     static std::optional<nlohmann::json> LoadJson(std::string_view path);
     // Keeps the members in file order, for documents whose order matters.
     static std::optional<nlohmann::ordered_json> LoadOrderedJson(std::string_view path);

@@ -1,8 +1,8 @@
 #include "sdk/adsim/SimProfile.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -29,116 +29,204 @@ uint32_t Hash(uint32_t seed, std::string_view a, std::string_view b) {
     return h ? h : 1u;
 }
 
-void Err(std::vector<std::string>* errors, std::string text) {
-    engine::Log::Warning("ads simulation: " + text);
-    if (errors) errors->push_back(std::move(text));
+// The names the stand-ins ask for: anything else in a profile is a misspelling.
+constexpr std::string_view kNetworks[] = {"admob", "audience", "unityads"};
+constexpr std::string_view kFormats[] = {"banner", "big_banner", "interstitial", "rewarded",
+                                         "rewarded_interstitial"};
+
+template <size_t N>
+bool Known(const std::string_view (&names)[N], std::string_view name) {
+    for (std::string_view n : names)
+        if (n == name) return true;
+    return false;
 }
 
-void ReadNumber(const nlohmann::json& o, const char* key, double& out, double lo, double hi,
-                const std::string& where, std::vector<std::string>* errors) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    if (!it->is_number() || it->get<double>() < lo || it->get<double>() > hi) {
-        Err(errors, where + "." + key + " is not a number in [" + std::to_string(lo) + ", " +
-                        std::to_string(hi) + "]; default kept");
-        return;
-    }
-    out = it->get<double>();
-}
+// Reads the members a document gives over the values held; problems name the member by its path.
+class Reader {
+public:
+    explicit Reader(std::vector<std::string>& errors) : m_errors(errors) {}
 
-void ReadRange(const nlohmann::json& o, const char* key, Range& out, const std::string& where,
-               std::vector<std::string>* errors) {
-    auto it = o.find(key);
-    if (it == o.end()) return;
-    if (it->is_number() && it->get<double>() >= 0) {
-        out = {it->get<double>(), it->get<double>()};
-        return;
+    void Number(const nlohmann::json& o, const char* key, double& out, double lo, double hi,
+                const std::string& where) {
+        auto it = o.find(key);
+        if (it == o.end()) return;
+        if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) {
+            Problem(engine::JoinKey(where, key) + " must be a number from " + engine::NumberText(lo) +
+                    " to " + engine::NumberText(hi));
+            return;
+        }
+        out = it->get<double>();
     }
-    if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number() &&
-        (*it)[0].get<double>() >= 0 && (*it)[0].get<double>() <= (*it)[1].get<double>()) {
-        out = {(*it)[0].get<double>(), (*it)[1].get<double>()};
-        return;
-    }
-    Err(errors, where + "." + key + " is not [min, max] seconds; default kept");
-}
 
-FormatProfile ReadFormat(const nlohmann::json& o, const std::string& where,
-                         std::vector<std::string>* errors) {
-    FormatProfile f;
-    if (!o.is_object()) {
-        Err(errors, where + " is not an object; defaults used");
-        return f;
+    void Seconds(const nlohmann::json& o, const char* key, Range& out, const std::string& where) {
+        auto it = o.find(key);
+        if (it == o.end()) return;
+        auto seconds = [](const nlohmann::json& v) {
+            return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= 0;
+        };
+        if (seconds(*it)) {
+            out = {it->get<double>(), it->get<double>()};
+            return;
+        }
+        if (it->is_array() && it->size() == 2 && seconds((*it)[0]) && seconds((*it)[1]) &&
+            (*it)[0].get<double>() <= (*it)[1].get<double>()) {
+            out = {(*it)[0].get<double>(), (*it)[1].get<double>()};
+            return;
+        }
+        Problem(engine::JoinKey(where, key) + " must be seconds or [min, max] seconds, 0 or more");
     }
-    ReadNumber(o, "fill_rate", f.fillRate, 0, 1, where, errors);
-    ReadRange(o, "load_time", f.loadTime, where, errors);
-    ReadRange(o, "view_time", f.viewTime, where, errors);
-    ReadNumber(o, "watch_to_end", f.watchToEnd, 0, 1e9, where, errors);
-    ReadNumber(o, "close_early", f.closeEarly, 0, 1e9, where, errors);
-    ReadNumber(o, "show_fails", f.showFails, 0, 1e9, where, errors);
-    ReadNumber(o, "click_rate", f.clickRate, 0, 1, where, errors);
-    if (auto it = o.find("faults"); it != o.end()) {
-        if (!it->is_object()) {
-            Err(errors, where + ".faults is not an object; no faults");
-        } else {
-            ReadNumber(*it, "load_no_answer", f.loadNoAnswer, 0, 1, where + ".faults", errors);
-            ReadNumber(*it, "show_no_answer", f.showNoAnswer, 0, 1, where + ".faults", errors);
-            ReadNumber(*it, "duplicate", f.duplicate, 0, 1, where + ".faults", errors);
-            ReadNumber(*it, "reorder", f.reorder, 0, 1, where + ".faults", errors);
+
+    void Format(const nlohmann::json& o, const std::string& where, FormatProfile& f) {
+        if (!Object(o, where)) return;
+        engine::ReportUnknownKeys(o,
+                                  {"fill_rate", "load_time", "view_time", "watch_to_end", "close_early",
+                                   "show_fails", "click_rate", "faults"},
+                                  where, m_errors);
+        Number(o, "fill_rate", f.fillRate, 0, 1, where);
+        Seconds(o, "load_time", f.loadTime, where);
+        Seconds(o, "view_time", f.viewTime, where);
+        Number(o, "watch_to_end", f.watchToEnd, 0, 1e9, where);
+        Number(o, "close_early", f.closeEarly, 0, 1e9, where);
+        Number(o, "show_fails", f.showFails, 0, 1e9, where);
+        Number(o, "click_rate", f.clickRate, 0, 1, where);
+        if (auto it = o.find("faults"); it != o.end()) {
+            const std::string faults = where + ".faults";
+            if (!Object(*it, faults)) return;
+            engine::ReportUnknownKeys(*it, {"load_no_answer", "show_no_answer", "duplicate", "reorder"},
+                                      faults, m_errors);
+            Number(*it, "load_no_answer", f.loadNoAnswer, 0, 1, faults);
+            Number(*it, "show_no_answer", f.showNoAnswer, 0, 1, faults);
+            Number(*it, "duplicate", f.duplicate, 0, 1, faults);
+            Number(*it, "reorder", f.reorder, 0, 1, faults);
         }
     }
-    return f;
-}
 
-NetworkProfile ReadNetwork(const nlohmann::json& o, const std::string& where,
-                           std::vector<std::string>* errors) {
-    NetworkProfile n;
-    if (!o.is_object()) {
-        Err(errors, where + " is not an object; defaults used");
-        return n;
-    }
-    if (auto it = o.find("supported"); it != o.end()) {
-        if (it->is_boolean())
-            n.supported = it->get<bool>();
-        else
-            Err(errors, where + ".supported is not true/false; default kept");
-    }
-    ReadNumber(o, "init_delay", n.initDelay, 0, 3600, where, errors);
-    if (auto it = o.find("adapters"); it != o.end()) {
-        if (!it->is_array()) {
-            Err(errors, where + ".adapters is not an array; none listed");
-        } else {
-            for (auto& a : *it) {
-                if (a.is_object() && a.contains("name") && a["name"].is_string())
-                    n.adapters.push_back(
-                        {a["name"].get<std::string>(),
-                         !(a.contains("ready") && a["ready"].is_boolean()) || a["ready"].get<bool>()});
-                else
-                    Err(errors, where + ".adapters holds an entry without a name; skipped");
+    void Network(const nlohmann::json& o, const std::string& where, NetworkProfile& n) {
+        if (!Object(o, where)) return;
+        engine::ReportUnknownKeys(o, {"supported", "init_delay", "adapters", "response_adapter", "formats"},
+                                  where, m_errors);
+        if (auto it = o.find("supported"); it != o.end()) {
+            if (it->is_boolean())
+                n.supported = it->get<bool>();
+            else
+                Problem(where + ".supported must be true or false");
+        }
+        Number(o, "init_delay", n.initDelay, 0, 3600, where);
+        if (auto it = o.find("adapters"); it != o.end()) Adapters(*it, where + ".adapters", n.adapters);
+        if (auto it = o.find("response_adapter"); it != o.end()) {
+            if (it->is_string())
+                n.responseAdapter = it->get<std::string>();
+            else
+                Problem(where + ".response_adapter must be a text");
+        }
+        if (auto it = o.find("formats"); it != o.end()) {
+            const std::string formats = where + ".formats";
+            if (!Object(*it, formats)) return;
+            for (auto& [k, v] : it->items()) {
+                if (!Known(kFormats, k)) {
+                    Problem("unknown key \"" + engine::JoinKey(formats, k) + "\"");
+                    continue;
+                }
+                // A format the network had keeps what the document does not name.
+                Format(v, engine::JoinKey(formats, k), n.formats[k]);
             }
         }
     }
-    if (auto it = o.find("response_adapter"); it != o.end() && it->is_string())
-        n.responseAdapter = it->get<std::string>();
-    if (auto it = o.find("formats"); it != o.end()) {
-        if (!it->is_object()) {
-            Err(errors, where + ".formats is not an object; defaults used");
-        } else {
-            for (auto& [k, v] : it->items()) n.formats[k] = ReadFormat(v, where + "." + k, errors);
+
+    // The list replaces the one held: mediation adapters are a set, not a patch.
+    void Adapters(const nlohmann::json& list, const std::string& where, std::vector<MediationAdapter>& out) {
+        if (!list.is_array()) {
+            Problem(where + " must be a list");
+            return;
+        }
+        std::vector<MediationAdapter> adapters;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const nlohmann::json& a = list[i];
+            const std::string item = where + "[" + std::to_string(i) + "]";
+            if (!Object(a, item)) continue;
+            engine::ReportUnknownKeys(a, {"name", "ready"}, item, m_errors);
+            auto name = a.find("name");
+            auto ready = a.find("ready");
+            if (name == a.end() || !name->is_string()) {
+                Problem(item + ".name must be a text");
+                continue;
+            }
+            if (ready != a.end() && !ready->is_boolean()) {
+                Problem(item + ".ready must be true or false");
+                continue;
+            }
+            adapters.push_back({name->get<std::string>(), ready == a.end() || ready->get<bool>()});
+        }
+        out = std::move(adapters);
+    }
+
+    bool Object(const nlohmann::json& o, const std::string& where) {
+        if (o.is_object()) return true;
+        Problem(where + " must be an object");
+        return false;
+    }
+
+    void Problem(std::string text) { m_errors.push_back(std::move(text)); }
+
+private:
+    std::vector<std::string>& m_errors;
+};
+
+// Reads a document over the profiles held; nothing changes when it has a problem.
+bool Apply(const nlohmann::json& doc, std::vector<std::string>& errors) {
+    State& s = state();
+    std::vector<std::string> found;
+    Reader read(found);
+    uint32_t seed = s.seed;
+    std::map<std::string, NetworkProfile, std::less<>> networks = s.networks;
+    if (read.Object(doc, "the profile")) {
+        engine::ReportUnknownKeys(doc, {"seed", "networks"}, "", found);
+        if (auto it = doc.find("seed"); it != doc.end()) {
+            if (it->is_number_unsigned() && it->get<uint64_t>() <= UINT32_MAX)
+                seed = static_cast<uint32_t>(it->get<uint64_t>());
+            else
+                read.Problem("seed must be a whole number from 0 to 4294967295");
+        }
+        if (auto it = doc.find("networks"); it != doc.end() && read.Object(*it, "networks")) {
+            for (auto& [k, v] : it->items()) {
+                if (!Known(kNetworks, k)) {
+                    read.Problem("unknown key \"" + engine::JoinKey("networks", k) + "\"");
+                    continue;
+                }
+                read.Network(v, engine::JoinKey("networks", k), networks[k]);
+            }
         }
     }
-    return n;
+    if (!found.empty()) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return false;
+    }
+    s.seed = seed;
+    s.networks = std::move(networks);
+    s.dice.clear();
+    return true;
+}
+
+bool ApplyFile(const std::filesystem::path& path, std::vector<std::string>& errors) {
+    std::string problem;
+    std::optional<nlohmann::json> doc = engine::ReadJsonFile(path, problem);
+    if (!doc) {
+        errors.push_back(problem);
+        return false;
+    }
+    return Apply(*doc, errors);
 }
 
 void EnsureLoaded() {
     State& s = state();
     if (s.loaded) return;
     s.loaded = true;
-    auto doc = engine::Resources::LoadJson("Simulation/ads");
-    if (!doc) {
-        engine::Log::Warning("ads simulation: Simulation/ads.json not found; every network fills at once");
-        return;
+    std::vector<std::string> errors;
+    if (!ApplyFile(SimProfiles::ShippedPath(), errors)) {
+        std::string text = "ads profile " + SimProfiles::ShippedPath().string() + ":";
+        for (const std::string& e : errors) text += "\n  " + e;
+        engine::Log::Error(text + "\n  every network fills at once");
     }
-    SimProfiles::Load(*doc);
 }
 
 }  // namespace
@@ -189,43 +277,32 @@ Dice& SimProfiles::DiceFor(std::string_view network, std::string_view format) {
 }
 
 bool SimProfiles::Load(const nlohmann::json& doc, std::vector<std::string>* errors) {
-    State& s = state();
-    s.loaded = true;
-    s.dice.clear();
-    if (!doc.is_object()) {
-        Err(errors, "the profile document is not a JSON object; defaults used");
-        s.networks.clear();
-        return false;
-    }
-    if (auto it = doc.find("seed"); it != doc.end()) {
-        if (it->is_number_unsigned() || (it->is_number_integer() && it->get<int64_t>() >= 0))
-            s.seed = static_cast<uint32_t>(it->get<uint64_t>());
-        else
-            Err(errors, "seed is not a whole number; default kept");
-    }
-    s.networks.clear();
-    if (auto it = doc.find("networks"); it != doc.end()) {
-        if (!it->is_object()) {
-            Err(errors, "networks is not an object; defaults used");
-            return false;
-        }
-        for (auto& [k, v] : it->items()) s.networks[k] = ReadNetwork(v, k, errors);
-    }
-    return true;
+    EnsureLoaded();
+    std::vector<std::string> found;
+    const bool ok = Apply(doc, found);
+    if (errors) errors->insert(errors->end(), found.begin(), found.end());
+    return ok;
 }
 
-bool SimProfiles::LoadFile(const std::string& path, std::vector<std::string>* errors) {
-    auto text = engine::ReadFile(path);
-    if (!text) {
-        Err(errors, "cannot read " + path + "; profiles unchanged");
-        return false;
-    }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Err(errors, path + " is not JSON; profiles unchanged");
-        return false;
-    }
-    return Load(doc, errors);
+bool SimProfiles::LoadFile(const std::filesystem::path& path, std::vector<std::string>* errors) {
+    EnsureLoaded();
+    std::vector<std::string> found;
+    const bool ok = ApplyFile(path, found);
+    if (errors) errors->insert(errors->end(), found.begin(), found.end());
+    return ok;
+}
+
+bool SimProfiles::LoadShipped(std::vector<std::string>* errors) {
+    Reset();
+    state().loaded = true;
+    std::vector<std::string> found;
+    const bool ok = ApplyFile(ShippedPath(), found);
+    if (errors) errors->insert(errors->end(), found.begin(), found.end());
+    return ok;
+}
+
+std::filesystem::path SimProfiles::ShippedPath() {
+    return engine::Resources::Root() / "Simulation" / "ads.json";
 }
 
 void SimProfiles::Set(std::string_view network, NetworkProfile profile) {

@@ -1,9 +1,10 @@
 #pragma once
 // Seeded behaviour of the simulated ad networks, per network and ad format: how often a load
 // fills, how long it takes, what the viewer does with a shown ad, and which faults of a real
-// network are mixed in. Read from a JSON file (assets "Simulation/ads.json" unless another file is
-// given); a missing or malformed file or member falls back to the defaults below and says so.
+// network are mixed in. Read from assets "Simulation/ads.json"; another file given to a run is read
+// over it. When the shipped file cannot be used, the defaults below apply and an error says so.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,10 +74,15 @@ public:
     // The seeded dice of a network's format; the same seed gives the same run.
     static Dice& DiceFor(std::string_view network, std::string_view format);
 
-    // Replaces every profile from a document; errors are appended to errors and the affected
-    // values keep their defaults. Returns false when the document is unusable as a whole.
+    // Reads a document over the profiles held (the shipped ones unless changed): the networks,
+    // formats and members it names replace theirs, the rest stay. A document with an unknown key or
+    // a malformed member changes nothing; its problems are appended to errors and false returned.
     static bool Load(const nlohmann::json& doc, std::vector<std::string>* errors = nullptr);
-    static bool LoadFile(const std::string& path, std::vector<std::string>* errors = nullptr);
+    static bool LoadFile(const std::filesystem::path& path, std::vector<std::string>* errors = nullptr);
+    // Back to the built-in values, then the shipped file over them. Same contract.
+    static bool LoadShipped(std::vector<std::string>* errors = nullptr);
+    // assets "Simulation/ads.json"
+    static std::filesystem::path ShippedPath();
     // Tests and tools set a profile directly.
     static void Set(std::string_view network, NetworkProfile profile);
     static void SetSeed(uint32_t seed);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/BuildSettings.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
@@ -175,6 +176,9 @@ void Analytics::Configure(SimulationProfile profile, std::filesystem::path event
     s.logPath = std::move(eventLogFile);
     StartDeliveries(s);
     if (s.logPath.empty()) return;
+    if (engine::EndTornLine(s.logPath))
+        engine::Log::Warning("analytics: the last line of the event log " + s.logPath.string() +
+                             " was cut short; new events start on the next line");
     s.log.open(s.logPath, std::ios::app);
     if (!s.log.is_open())
         engine::Log::Error("analytics: cannot open the event log " + s.logPath.string() +

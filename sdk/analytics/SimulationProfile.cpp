@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Resources.h"
 
 namespace sdk::analytics {
@@ -14,25 +15,40 @@ std::filesystem::path SimulationProfile::DefaultPath() {
 }
 
 std::string SimulationProfile::Load(const std::filesystem::path& path, SimulationProfile& out) {
-    std::optional<std::string> text = engine::ReadFile(path);
-    if (!text) return "analytics profile: cannot read " + path.string();
+    std::string problem;
+    std::optional<std::string> text =
+        engine::ReadTextFile(path, engine::kJsonLimits<nlohmann::json>.MaxBytes, problem);
+    if (!text) return "analytics profile " + path.string() + ": " + problem;
     return Parse(*text, path.string(), out);
 }
 
 std::string SimulationProfile::Parse(std::string_view text, std::string_view origin, SimulationProfile& out) {
     const std::string where = "analytics profile " + std::string(origin) + ": ";
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) return where + "not valid JSON";
+    std::string problem;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(text, problem);
+    if (!parsed) return where + problem;
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) return where + "must hold a JSON object";
+    std::vector<std::string> unknown;
+    engine::ReportUnknownKeys(j, {"seed", "remoteConfigs"}, "", unknown);
+    if (auto it = j.find("remoteConfigs"); it != j.end() && it->is_array())
+        for (size_t i = 0; i < it->size(); ++i)
+            engine::ReportUnknownKeys((*it)[i], {"afterSeconds", "values"},
+                                      "remoteConfigs[" + std::to_string(i) + "]", unknown);
+    if (!unknown.empty()) return where + unknown.front();
 
-    SimulationProfile p;
-    if (auto it = j.find("seed"); it != j.end() && !it->is_null()) {
+    // What the document leaves out keeps the value held before.
+    SimulationProfile p = out;
+    if (auto it = j.find("seed"); it != j.end() && it->is_null()) {
+        p.Seed.reset();
+    } else if (it != j.end()) {
         if (!it->is_number_unsigned() || it->get<uint64_t>() > UINT32_MAX)
             return where + "\"seed\" must be a whole number from 0 to 4294967295";
         p.Seed = static_cast<uint32_t>(it->get<uint64_t>());
     }
     if (auto it = j.find("remoteConfigs"); it != j.end()) {
         if (!it->is_array()) return where + "\"remoteConfigs\" must be a list";
+        p.RemoteConfigs.clear();
         for (size_t i = 0; i < it->size(); ++i) {
             const nlohmann::json& d = (*it)[i];
             const std::string item = "remoteConfigs[" + std::to_string(i) + "]";

@@ -6,8 +6,9 @@
 //     "remoteConfigs": [ { "afterSeconds": 2.0, "values": { "show_ad": "1", "in_startlv": 3 } } ] }
 //
 // Each document replaces the configs held before and arrives that many seconds of real time after
-// initialisation; no document means the configs never arrive. Values are texts; a number is taken as
-// its JSON text.
+// initialisation; an empty list means the configs never arrive. Values are texts; a number is taken as
+// its JSON text. A seed of null takes the session ids from the clock. A file read over another profile
+// changes only what it names; an unknown key is an error.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,8 +31,8 @@ struct SimulationProfile {
     std::optional<uint32_t> Seed;
 
     static std::filesystem::path DefaultPath();
-    // Empty on success, with the profile in out; otherwise what is wrong, naming the file, and out is
-    // left as it was.
+    // Reads the file over out: empty on success, with what the file names changed in out; otherwise
+    // the first problem, naming the file, and out is left as it was.
     [[nodiscard]] static std::string Load(const std::filesystem::path& path, SimulationProfile& out);
     [[nodiscard]] static std::string Parse(std::string_view text, std::string_view origin,
                                            SimulationProfile& out);

@@ -1,8 +1,10 @@
 #include "sdk/attribution/AttributionService.h"
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "sdk/common/MainThread.h"
@@ -67,7 +69,7 @@ void AttributionService::GetDeferredDeeplink(std::function<void(const DeeplinkDa
     if (!s.profile.deferredDeeplink || !callback) return;
     DeeplinkData data = *s.profile.deferredDeeplink;
     sdk_common::MainThread::Post(s.profile.answerDelaySeconds,
-                                      [cb = std::move(callback), data = std::move(data)] { cb(data); });
+                                 [cb = std::move(callback), data = std::move(data)] { cb(data); });
 }
 
 void AttributionService::SetAppStoreType(AppStoreType type) {
@@ -87,34 +89,71 @@ const Profile& AttributionService::CurrentProfile() {
     return state().profile;
 }
 
-bool AttributionService::ApplyProfileJson(const nlohmann::ordered_json& j) {
-    try {
-        Profile p;
-        const auto& d = j.at("deferredDeeplink");
-        p.answerDelaySeconds = d.value("delaySeconds", 0.5);
-        if (!d.value("answer", true)) {
-            p.deferredDeeplink.reset();
-        } else {
-            DeeplinkData data;
-            for (const auto& [k, v] : d.at("data").items())
-                data.emplace_back(k, v.is_string() ? v.get<std::string>() : v.dump());
-            p.deferredDeeplink = std::move(data);
+bool AttributionService::ApplyProfileJson(const nlohmann::ordered_json& j, std::vector<std::string>* errors) {
+    std::vector<std::string> found;
+    // What the document leaves out keeps the current value.
+    Profile p = state().profile;
+    if (!j.is_object()) {
+        found.push_back("must hold a JSON object");
+    } else {
+        engine::ReportUnknownKeys(j, {"deferredDeeplink"}, "", found);
+        if (auto d = j.find("deferredDeeplink"); d != j.end()) {
+            if (!d->is_object()) {
+                found.push_back("deferredDeeplink must be an object");
+            } else {
+                engine::ReportUnknownKeys(*d, {"answer", "delaySeconds", "data"}, "deferredDeeplink", found);
+                if (auto it = d->find("delaySeconds"); it != d->end()) {
+                    if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0)
+                        p.answerDelaySeconds = it->get<double>();
+                    else
+                        found.push_back(
+                            "deferredDeeplink.delaySeconds must be a number of seconds, 0 or more");
+                }
+                bool answer = p.deferredDeeplink.has_value();
+                if (auto it = d->find("answer"); it != d->end()) {
+                    if (it->is_boolean())
+                        answer = it->get<bool>();
+                    else
+                        found.push_back("deferredDeeplink.answer must be true or false");
+                }
+                if (auto it = d->find("data"); it != d->end()) {
+                    if (!it->is_object()) {
+                        found.push_back("deferredDeeplink.data must be an object of texts");
+                    } else {
+                        DeeplinkData data;
+                        for (const auto& [k, v] : it->items())
+                            data.emplace_back(k, v.is_string() ? v.get<std::string>() : v.dump());
+                        p.deferredDeeplink = std::move(data);
+                    }
+                }
+                if (!answer)
+                    p.deferredDeeplink.reset();
+                else if (!p.deferredDeeplink)
+                    p.deferredDeeplink = DeeplinkData{};
+            }
         }
-        state().profile = std::move(p);
-        return true;
-    } catch (const nlohmann::json::exception& e) {
-        engine::Log::Error(std::string("Attribution: simulation profile not usable: ") + e.what());
+    }
+    if (!found.empty()) {
+        if (errors) errors->insert(errors->end(), found.begin(), found.end());
         return false;
     }
+    state().profile = std::move(p);
+    return true;
 }
 
-bool AttributionService::LoadProfile(std::string_view resourcePath) {
-    auto j = engine::Resources::LoadOrderedJson(resourcePath);
+bool AttributionService::LoadProfileFile(const std::filesystem::path& file,
+                                         std::vector<std::string>* errors) {
+    std::string problem;
+    std::optional<nlohmann::ordered_json> j = engine::ReadJsonFile<nlohmann::ordered_json>(file, problem);
     if (!j) {
-        engine::Log::Error("Attribution: no simulation profile at '" + std::string(resourcePath) + "'");
+        if (errors) errors->push_back(problem);
         return false;
     }
-    return ApplyProfileJson(*j);
+    return ApplyProfileJson(*j, errors);
+}
+
+std::filesystem::path AttributionService::ShippedProfilePath() {
+    return engine::Resources::Root() / "Simulation" / "attribution.json";
 }
 
 void AttributionService::SetDataDir(const std::filesystem::path& dir) {

@@ -36,10 +36,15 @@ public:
     void Connect();
 
     // The simulation profile: {"deferredDeeplink": {"answer": true, "delaySeconds": 0.5,
-    // "data": {...}}}. A missing or malformed profile keeps the current one, with an error line.
+    // "data": {...}}}. A document changes only what it names (data is replaced as a whole); one
+    // with an unknown key or a malformed member changes nothing, and its problems are appended to
+    // errors.
     static void SetProfile(Profile p);
-    static bool LoadProfile(std::string_view resourcePath);
-    static bool ApplyProfileJson(const nlohmann::ordered_json& j);
+    static bool ApplyProfileJson(const nlohmann::ordered_json& j, std::vector<std::string>* errors = nullptr);
+    static bool LoadProfileFile(const std::filesystem::path& file,
+                                std::vector<std::string>* errors = nullptr);
+    // assets "Simulation/attribution.json"
+    static std::filesystem::path ShippedProfilePath();
     static const Profile& CurrentProfile();
 
     static void SetDataDir(const std::filesystem::path& dir);

@@ -1,14 +1,19 @@
 #include "sdk/notifications/LocalNotifications.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 
 namespace local_notifications {
 namespace {
@@ -54,18 +59,99 @@ nlohmann::json ToJson(const NotificationChannel& c) {
             {"lockScreenVisibility", static_cast<int32_t>(c.LockScreenVisibility)}};
 }
 
-NotificationChannel ChannelFromJson(const nlohmann::json& j) {
+// The schedule file is outside input: each member is checked for its type and range, and the first
+// problem is thrown with the member named in plain words.
+class Damaged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Fields {
+public:
+    Fields(const nlohmann::json& j, std::string where) : m_j(j), m_where(std::move(where)) {
+        if (!j.is_object()) throw Damaged(Name() + " is not an object");
+    }
+
+    const nlohmann::json* Find(const char* key, bool required) const {
+        auto it = m_j.find(key);
+        if (it != m_j.end()) return &*it;
+        if (required) throw Damaged(Name(key) + " is missing");
+        return nullptr;
+    }
+    std::string Text(const char* key, bool required = false) const {
+        const nlohmann::json* v = Find(key, required);
+        if (!v) return {};
+        if (!v->is_string()) throw Damaged(Name(key) + " is not a text");
+        return v->get<std::string>();
+    }
+    bool Bool(const char* key) const {
+        const nlohmann::json* v = Find(key, false);
+        if (!v) return false;
+        if (!v->is_boolean()) throw Damaged(Name(key) + " is not true or false");
+        return v->get<bool>();
+    }
+    int64_t Int(const char* key, int64_t fallback, int64_t lo, int64_t hi, bool required = false) const {
+        const nlohmann::json* v = Find(key, required);
+        return v ? WholeNumber(*v, Name(key), lo, hi) : fallback;
+    }
+    const nlohmann::json& List(const char* key) const {
+        const nlohmann::json* v = Find(key, true);
+        if (!v->is_array()) throw Damaged(Name(key) + " is not a list");
+        return *v;
+    }
+    std::string Name(const char* key = nullptr) const {
+        if (!key) return m_where.empty() ? std::string("the schedule") : m_where;
+        return m_where.empty() ? std::string(key) : m_where + "." + key;
+    }
+
+    // Whole numbers only, converted only once they are known to fit: a 1e19 or an out-of-range
+    // integer marks the file damaged instead of being wrapped or cast.
+    static int64_t WholeNumber(const nlohmann::json& v, const std::string& name, int64_t lo, int64_t hi) {
+        if (v.is_number_unsigned()) {
+            const uint64_t u = v.get<uint64_t>();
+            if (hi >= 0 && u <= static_cast<uint64_t>(hi) && static_cast<int64_t>(u) >= lo)
+                return static_cast<int64_t>(u);
+        } else if (v.is_number_integer()) {
+            const int64_t i = v.get<int64_t>();
+            if (i >= lo && i <= hi) return i;
+        }
+        if (lo == std::numeric_limits<int64_t>::min() && hi == std::numeric_limits<int64_t>::max())
+            throw Damaged(name + " is not a whole number that fits in 64 bits");
+        if (lo == std::numeric_limits<int32_t>::min() && hi == std::numeric_limits<int32_t>::max())
+            throw Damaged(name + " is not a whole number that fits in 32 bits");
+        throw Damaged(name + " is not a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi));
+    }
+
+private:
+    const nlohmann::json& m_j;
+    std::string m_where;
+};
+
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+
+NotificationChannel ChannelFromJson(const nlohmann::json& j, const std::string& where) {
+    Fields f(j, where);
     NotificationChannel c;
-    c.Id = j.at("id").get<std::string>();
-    c.Name = j.value("name", "");
-    c.Description = j.value("description", "");
-    c.Importance = static_cast<ImportanceLevel>(j.value("importance", 3));
-    c.CanBypassDnd = j.value("canBypassDnd", false);
-    c.CanShowBadge = j.value("canShowBadge", false);
-    c.EnableLights = j.value("enableLights", false);
-    c.EnableVibration = j.value("enableVibration", false);
-    c.VibrationPattern = j.value("vibrationPattern", std::vector<int64_t>{});
-    c.LockScreenVisibility = static_cast<Visibility>(j.value("lockScreenVisibility", 0));
+    c.Id = f.Text("id", true);
+    c.Name = f.Text("name");
+    c.Description = f.Text("description");
+    c.Importance = static_cast<ImportanceLevel>(f.Int("importance", 3, kInt32Min, kInt32Max));
+    c.CanBypassDnd = f.Bool("canBypassDnd");
+    c.CanShowBadge = f.Bool("canShowBadge");
+    c.EnableLights = f.Bool("enableLights");
+    c.EnableVibration = f.Bool("enableVibration");
+    if (f.Find("vibrationPattern", false)) {
+        const nlohmann::json& pattern = f.List("vibrationPattern");
+        for (size_t i = 0; i < pattern.size(); ++i)
+            c.VibrationPattern.push_back(
+                Fields::WholeNumber(pattern[i], f.Name("vibrationPattern") + "[" + std::to_string(i) + "]",
+                                    kInt64Min, kInt64Max));
+    }
+    c.LockScreenVisibility = static_cast<Visibility>(f.Int("lockScreenVisibility", 0, kInt32Min, kInt32Max));
     return c;
 }
 
@@ -84,24 +170,23 @@ nlohmann::json ToJson(const ScheduledNotification& s) {
             {"showTimestamp", n.ShowTimestamp}};
 }
 
-ScheduledNotification ScheduledFromJson(const nlohmann::json& j) {
+ScheduledNotification ScheduledFromJson(const nlohmann::json& j, const std::string& where) {
+    Fields f(j, where);
     ScheduledNotification s;
-    int64_t id = j.at("id").get<int64_t>();
-    if (id < 1 || id > kLastId) throw std::runtime_error("notification id out of range");
-    s.Id = static_cast<int32_t>(id);
-    s.ChannelId = j.at("channel").get<std::string>();
+    s.Id = static_cast<int32_t>(f.Int("id", 0, 1, kLastId, true));
+    s.ChannelId = f.Text("channel", true);
     Notification& n = s.Content;
-    n.Title = j.value("title", "");
-    n.Text = j.value("text", "");
-    n.SmallIcon = j.value("smallIcon", "");
-    n.LargeIcon = j.value("largeIcon", "");
-    auto fire = ParseDateTime(j.at("fireTime").get<std::string>());
-    if (!fire) throw std::runtime_error("bad fire time");
+    n.Title = f.Text("title");
+    n.Text = f.Text("text");
+    n.SmallIcon = f.Text("smallIcon");
+    n.LargeIcon = f.Text("largeIcon");
+    auto fire = ParseDateTime(f.Text("fireTime", true));
+    if (!fire) throw Damaged(f.Name("fireTime") + " is not a date and time like 2024-03-11 02:00:00");
     n.FireTime = *fire;
-    n.RepeatIntervalSeconds = j.value("repeatIntervalSeconds", int64_t{0});
-    n.Group = j.value("group", "");
-    n.ShouldAutoCancel = j.value("shouldAutoCancel", false);
-    n.ShowTimestamp = j.value("showTimestamp", false);
+    n.RepeatIntervalSeconds = f.Int("repeatIntervalSeconds", 0, kInt64Min, kInt64Max);
+    n.Group = f.Text("group");
+    n.ShouldAutoCancel = f.Bool("shouldAutoCancel");
+    n.ShowTimestamp = f.Bool("showTimestamp");
     return s;
 }
 
@@ -111,23 +196,72 @@ struct Loaded {
     int32_t nextId = 1;
 };
 
-// None when the file is missing; throws on a damaged one.
-std::optional<Loaded> ReadFileAt(const std::filesystem::path& file) {
+// None when there is no schedule yet (problem empty) or when it cannot be used (problem says why).
+std::optional<Loaded> ReadSchedule(const std::filesystem::path& file, std::string& problem) {
+    problem.clear();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    auto text = engine::ReadFile(file);
-    if (!text) throw std::runtime_error("cannot be read");
-    nlohmann::json j = nlohmann::json::parse(*text);
-    Loaded l;
-    int64_t nextId = j.value("nextId", int64_t{1});
-    for (const auto& c : j.at("channels")) l.channels.push_back(ChannelFromJson(c));
-    for (const auto& s : j.at("scheduled")) {
-        l.scheduled.push_back(ScheduledFromJson(s));
-        nextId = std::max(nextId, int64_t{l.scheduled.back().Id} + 1);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+    std::optional<nlohmann::json> j = engine::ReadJsonFile(file, problem);
+    if (!j) return std::nullopt;
+    try {
+        Fields f(*j, "");
+        Loaded l;
+        // A stale next id is harmless: numbering goes on after the highest id.
+        int64_t nextId = f.Int("nextId", 1, kInt64Min, kInt64Max);
+        const nlohmann::json& channels = f.List("channels");
+        for (size_t i = 0; i < channels.size(); ++i)
+            l.channels.push_back(ChannelFromJson(channels[i], "channels[" + std::to_string(i) + "]"));
+        const nlohmann::json& scheduled = f.List("scheduled");
+        for (size_t i = 0; i < scheduled.size(); ++i) {
+            l.scheduled.push_back(ScheduledFromJson(scheduled[i], "scheduled[" + std::to_string(i) + "]"));
+            nextId = std::max(nextId, int64_t{l.scheduled.back().Id} + 1);
+        }
+        if (nextId < 1 || nextId > kLastId + 1)
+            throw Damaged("nextId is not a whole number from 1 to " + std::to_string(kLastId + 1));
+        l.nextId = static_cast<int32_t>(nextId);
+        return l;
+    } catch (const Damaged& e) {
+        problem = e.what();
+        return std::nullopt;
     }
-    if (nextId < 1 || nextId > kLastId + 1) throw std::runtime_error("next id out of range");
-    l.nextId = static_cast<int32_t>(nextId);
-    return l;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Writes bytes under a temporary name of this call's own (two writers never share one), flushes them
+// to the device, renames them over file and flushes the folder, so that a crash or a power cut
+// leaves the old schedule or the new one, never a part. Empty on success, else what failed.
+std::string ReplaceDurably(const std::filesystem::path& file, std::string_view bytes) {
+    std::string temp = file.string() + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return std::string("cannot create a temporary file: ") + std::strerror(errno);
+    std::string problem;
+    if (!WriteAll(fd, bytes))
+        problem = std::string("cannot write: ") + std::strerror(errno);
+    else if (::fsync(fd) != 0)
+        problem = std::string("cannot flush: ") + std::strerror(errno);
+    if (::close(fd) != 0 && problem.empty()) problem = std::string("cannot write: ") + std::strerror(errno);
+    if (problem.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
+        problem = std::string("cannot replace it: ") + std::strerror(errno);
+    if (!problem.empty()) {
+        ::unlink(temp.c_str());
+        return problem;
+    }
+    const std::filesystem::path dir = file.parent_path();
+    const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
 }
 
 void Save() {
@@ -142,22 +276,9 @@ void Save() {
 
     std::error_code ec;
     std::filesystem::create_directories(s.dir, ec);
-    std::filesystem::path file = s.dir / kFileName;
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << j.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            engine::Log::Error("Notifications: cannot write " + tmp.filename().string());
-            return;
-        }
-    }
-    // The old schedule stays whole until the new one is complete.
-    std::filesystem::rename(tmp, file, ec);
-    if (ec)
-        engine::Log::Error("Notifications: cannot replace " + file.filename().string() + ": " + ec.message());
+    const std::filesystem::path file = s.dir / kFileName;
+    if (std::string problem = ReplaceDurably(file, j.dump(2) + '\n'); !problem.empty())
+        engine::Log::Error("Notifications: cannot save the schedule " + file.string() + ": " + problem);
 }
 
 std::string Describe(const ScheduledNotification& s) {
@@ -179,29 +300,30 @@ void NotificationCenter::SetDataDir(const std::filesystem::path& dir) {
     s.scheduled.clear();
     s.nextId = 1;
     if (dir.empty()) return;
-    std::filesystem::path file = dir / kFileName;
-    try {
-        if (auto l = ReadFileAt(file)) {
-            s.channels = std::move(l->channels);
-            s.scheduled = std::move(l->scheduled);
-            s.nextId = l->nextId;
-        }
-    } catch (const std::exception& e) {
-        std::filesystem::path aside = file;
-        aside += ".damaged";
-        std::error_code ec;
-        // An earlier damaged copy is kept too.
-        for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
-            aside = file;
-            aside += ".damaged-" + std::to_string(n);
-        }
-        std::filesystem::rename(file, aside, ec);
-        engine::Log::Error(std::string("Notifications: schedule file is damaged (") + e.what() +
-                           "); set aside as " + aside.filename().string());
-        s.channels.clear();
-        s.scheduled.clear();
-        s.nextId = 1;
+    const std::filesystem::path file = dir / kFileName;
+    std::string problem;
+    if (auto l = ReadSchedule(file, problem)) {
+        s.channels = std::move(l->channels);
+        s.scheduled = std::move(l->scheduled);
+        s.nextId = l->nextId;
+        return;
     }
+    if (problem.empty()) return;  // no schedule yet
+    // Kept for a person to look at; the next change starts a new schedule.
+    std::filesystem::path aside = file;
+    aside += ".damaged";
+    std::error_code ec;
+    // An earlier damaged copy is kept too.
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+        aside = file;
+        aside += ".damaged-" + std::to_string(n);
+    }
+    std::filesystem::rename(file, aside, ec);
+    engine::Log::Error("Notifications: the schedule " + file.string() + " cannot be used (" + problem +
+                       "); " +
+                       (ec ? "it could not be set aside (" + ec.message() + ")"
+                           : "it is set aside as " + aside.filename().string()) +
+                       " and a new schedule is started");
 }
 
 const std::filesystem::path& NotificationCenter::DataDir() {
@@ -273,19 +395,17 @@ void NotificationCenter::ResetForTests() {
     state() = State{};
 }
 
-std::vector<std::string> ListScheduled(const std::filesystem::path& dataDir) {
-    std::vector<std::string> lines;
-    std::optional<Loaded> l;
-    try {
-        l = ReadFileAt(dataDir / kFileName);
-    } catch (const std::exception& e) {
-        return {std::string("notification schedule is damaged: ") + e.what()};
-    }
-    if (!l || l->scheduled.empty()) return {"no notifications scheduled"};
+std::string ListScheduled(const std::filesystem::path& dataDir, std::vector<std::string>& lines) {
+    lines.clear();
+    const std::filesystem::path file = dataDir / kFileName;
+    std::string problem;
+    std::optional<Loaded> l = ReadSchedule(file, problem);
+    if (!problem.empty()) return "the reminder schedule " + file.string() + " cannot be used: " + problem;
+    if (!l) return {};
     std::stable_sort(l->scheduled.begin(), l->scheduled.end(),
                      [](auto& a, auto& b) { return a.Content.FireTime < b.Content.FireTime; });
     for (const auto& s : l->scheduled) lines.push_back(Describe(s));
-    return lines;
+    return {};
 }
 
 }  // namespace local_notifications

@@ -2,8 +2,8 @@
 // A local stand-in for Android's local-notification service: channels, notifications with a fire
 // time in device-local wall-clock time and an optional repeat, cancel-all, and the intent of the
 // notification that opened the app. The schedule is kept in "notifications.json" in the data
-// directory (replaced atomically at every change), so it survives restarts and a person can read it;
-// without a data directory it lives in memory only.
+// directory (written to the device and renamed into place at every change), so it survives restarts,
+// crashes and power cuts and a person can read it; without a data directory it lives in memory only.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -60,8 +60,9 @@ struct NotificationIntent {
 
 class NotificationCenter {
 public:
-    // Loads the schedule kept in dir (a damaged file is set aside as "notifications.json.damaged"
-    // and reported); an empty path goes back to memory only.
+    // Loads the schedule kept in dir (a file that cannot be used is set aside as
+    // "notifications.json.damaged" and reported with its path and what is wrong); an empty path goes
+    // back to memory only.
     static void SetDataDir(const std::filesystem::path& dir);
     static const std::filesystem::path& DataDir();
 
@@ -84,7 +85,9 @@ public:
     static void ResetForTests();
 };
 
-// Printable lines of the schedule kept in dir, one per notification, in fire-time order.
-std::vector<std::string> ListScheduled(const std::filesystem::path& dataDir);
+// Printable lines of the schedule kept in dir, one per notification, in fire-time order (none when
+// nothing is scheduled). Empty on success; otherwise what is wrong with the file, naming it.
+[[nodiscard]] std::string ListScheduled(const std::filesystem::path& dataDir,
+                                        std::vector<std::string>& lines);
 
 }  // namespace local_notifications

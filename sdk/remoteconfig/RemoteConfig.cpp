@@ -1,7 +1,9 @@
 #include "sdk/remoteconfig/RemoteConfig.h"
 
+#include <cmath>
 #include <fstream>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -39,24 +41,24 @@ Service* service() {
     Service& s = w->GetOrAddSystem<Service>();
     if (!s.profileSet) {
         s.profileSet = true;
-        if (auto doc = engine::Resources::LoadJson("Simulation/remoteconfig"))
-            s.profile = ServiceProfile::FromJson(*doc, nullptr);
+        std::vector<std::string> errors;
+        s.profile = ServiceProfile::FromFile(ServiceProfile::ShippedPath(), &errors);
+        if (!errors.empty()) {
+            std::string text = "remote config profile " + ServiceProfile::ShippedPath().string() + ":";
+            for (const std::string& e : errors) text += "\n  " + e;
+            engine::Log::Error(text + "\n  the built-in values are used");
+        }
     }
     return &s;
 }
 
-void Note(std::vector<std::string>* errors, std::string text) {
-    engine::Log::Warning("remote config simulation: " + text);
-    if (errors) errors->push_back(std::move(text));
-}
-
-void ReadDelay(const nlohmann::json& o, const char* key, double& out, std::vector<std::string>* errors) {
+void ReadDelay(const nlohmann::json& o, const char* key, double& out, std::vector<std::string>& errors) {
     auto it = o.find(key);
     if (it == o.end()) return;
-    if (it->is_number() && it->get<double>() >= 0)
+    if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0)
         out = it->get<double>();
     else
-        Note(errors, std::string(key) + " is not a number of seconds; default kept");
+        errors.push_back(std::string(key) + " must be a number of seconds, 0 or more");
 }
 
 }  // namespace
@@ -82,64 +84,83 @@ std::string_view DependencyStatusName(DependencyStatus s) {
     }
 }
 
-ServiceProfile ServiceProfile::FromJson(const nlohmann::json& doc, std::vector<std::string>* errors) {
-    ServiceProfile p;
+ServiceProfile ServiceProfile::FromJson(const nlohmann::json& doc, std::vector<std::string>* errors,
+                                        const ServiceProfile& base) {
+    std::vector<std::string> found;
+    ServiceProfile p = base;
     if (!doc.is_object()) {
-        Note(errors, "the profile is not a JSON object; defaults used");
-        return p;
-    }
-    if (auto it = doc.find("dependency"); it != doc.end()) {
-        bool found = false;
-        if (it->is_string())
-            for (int i = 0; i <= static_cast<int>(DependencyStatus::UnavailableOther); ++i)
-                if (DependencyStatusName(static_cast<DependencyStatus>(i)) == it->get<std::string>()) {
-                    p.dependency = static_cast<DependencyStatus>(i);
-                    found = true;
+        found.push_back("must hold a JSON object");
+    } else {
+        engine::ReportUnknownKeys(doc,
+                                  {"dependency", "dependency_delay", "defaults_delay", "fetch_delay",
+                                   "activate_delay", "fetch", "throttle_seconds", "values"},
+                                  "", found);
+        if (auto it = doc.find("dependency"); it != doc.end()) {
+            bool known = false;
+            if (it->is_string())
+                for (int i = 0; i <= static_cast<int>(DependencyStatus::UnavailableOther); ++i)
+                    if (DependencyStatusName(static_cast<DependencyStatus>(i)) == it->get<std::string>()) {
+                        p.dependency = static_cast<DependencyStatus>(i);
+                        known = true;
+                    }
+            if (!known) found.push_back("dependency names no dependency status");
+        }
+        ReadDelay(doc, "dependency_delay", p.dependencyDelay, found);
+        ReadDelay(doc, "defaults_delay", p.defaultsDelay, found);
+        ReadDelay(doc, "fetch_delay", p.fetchDelay, found);
+        ReadDelay(doc, "activate_delay", p.activateDelay, found);
+        ReadDelay(doc, "throttle_seconds", p.throttleSeconds, found);
+        if (auto it = doc.find("fetch"); it != doc.end()) {
+            static const char* kinds[] = {"success", "throttled", "error",  "invalid",
+                                          "pending", "canceled",  "faulted"};
+            bool ok = false;
+            if (it->is_string())
+                for (auto* k : kinds) ok = ok || it->get<std::string>() == k;
+            if (ok)
+                p.fetch = it->get<std::string>();
+            else
+                found.push_back(
+                    "fetch must be one of success, throttled, error, invalid, pending, canceled, faulted");
+        }
+        if (auto it = doc.find("values"); it != doc.end()) {
+            if (!it->is_object()) {
+                found.push_back("values must be an object");
+            } else {
+                // The server's values as a whole: keys the document leaves out are not served.
+                p.serverValues.clear();
+                for (auto& [k, v] : it->items()) {
+                    // A document may be given inline as JSON; the service hands it out as text.
+                    p.serverValues[k] = v.is_string() ? v.get<std::string>() : v.dump();
                 }
-        if (!found) Note(errors, "dependency names no dependency status; Available kept");
-    }
-    ReadDelay(doc, "dependency_delay", p.dependencyDelay, errors);
-    ReadDelay(doc, "defaults_delay", p.defaultsDelay, errors);
-    ReadDelay(doc, "fetch_delay", p.fetchDelay, errors);
-    ReadDelay(doc, "activate_delay", p.activateDelay, errors);
-    ReadDelay(doc, "throttle_seconds", p.throttleSeconds, errors);
-    if (auto it = doc.find("fetch"); it != doc.end()) {
-        static const char* kinds[] = {"success", "throttled", "error",  "invalid",
-                                      "pending", "canceled",  "faulted"};
-        bool ok = false;
-        if (it->is_string())
-            for (auto* k : kinds) ok = ok || it->get<std::string>() == k;
-        if (ok)
-            p.fetch = it->get<std::string>();
-        else
-            Note(errors,
-                 "fetch is not one of success, throttled, error, invalid, pending, canceled, faulted");
-    }
-    if (auto it = doc.find("values"); it != doc.end()) {
-        if (!it->is_object()) {
-            Note(errors, "values is not an object; no server values");
-        } else {
-            for (auto& [k, v] : it->items()) {
-                // A document may be given inline as JSON; the service hands it out as text.
-                p.serverValues[k] = v.is_string() ? v.get<std::string>() : v.dump();
             }
         }
     }
-    return p;
+    if (found.empty()) return p;
+    if (errors) errors->insert(errors->end(), found.begin(), found.end());
+    return base;
 }
 
-ServiceProfile ServiceProfile::FromFile(const std::string& path, std::vector<std::string>* errors) {
-    auto text = engine::ReadFile(path);
-    if (!text) {
-        Note(errors, "cannot read " + path + "; defaults used");
-        return {};
+ServiceProfile ServiceProfile::FromFile(const std::filesystem::path& path, std::vector<std::string>* errors,
+                                        const ServiceProfile& base) {
+    std::string problem;
+    std::optional<nlohmann::json> doc = engine::ReadJsonFile(path, problem);
+    if (!doc) {
+        if (errors) errors->push_back(problem);
+        return base;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        Note(errors, path + " is not JSON; defaults used");
-        return {};
-    }
-    return FromJson(doc, errors);
+    return FromJson(*doc, errors, base);
+}
+
+ServiceProfile ServiceProfile::FromJson(const nlohmann::json& doc, std::vector<std::string>* errors) {
+    return FromJson(doc, errors, ServiceProfile{});
+}
+
+ServiceProfile ServiceProfile::FromFile(const std::filesystem::path& path, std::vector<std::string>* errors) {
+    return FromFile(path, errors, ServiceProfile{});
+}
+
+std::filesystem::path ServiceProfile::ShippedPath() {
+    return engine::Resources::Root() / "Simulation" / "remoteconfig.json";
 }
 
 void SetProfile(ServiceProfile profile) {
@@ -266,6 +287,9 @@ void Analytics::LogEvent(std::string_view name) {
 }
 
 void Analytics::SetLogFile(std::string path) {
+    if (!path.empty() && engine::EndTornLine(path))
+        engine::Log::Warning("remote config analytics: the last line of the event log " + path +
+                             " was cut short; new events start on the next line");
     logFile() = {std::move(path), false};
 }
 

@@ -3,9 +3,10 @@
 // the default app, defaults, fetch with a cache expiration, activation, values by key, the
 // last-fetch information and a log of analytics events. Every continuation runs later on the main
 // thread. Server values, delays and the fetch outcome come from the simulation profile
-// (assets "Simulation/remoteconfig.json", or a document given by a test or tool). The service's
-// state belongs to the running world.
+// (assets "Simulation/remoteconfig.json", or a document given by a test or tool, read over it). The
+// service's state belongs to the running world.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -67,10 +68,18 @@ struct ServiceProfile {
     double throttleSeconds = 3600;
     std::map<std::string, std::string> serverValues;
 
-    // Unknown or malformed members keep their defaults and are reported in errors.
+    // base with the members the document names replaced ("values" as a whole). A document with an
+    // unknown key or a malformed member gives base unchanged, its problems appended to errors.
+    static ServiceProfile FromJson(const nlohmann::json& doc, std::vector<std::string>* errors,
+                                   const ServiceProfile& base);
+    // Over the built-in values.
     static ServiceProfile FromJson(const nlohmann::json& doc, std::vector<std::string>* errors);
-    // The same from a file; an unreadable file or one that is not JSON gives the defaults and an error.
-    static ServiceProfile FromFile(const std::string& path, std::vector<std::string>* errors);
+    // The same from a file, which also may not be read, too large or not JSON.
+    static ServiceProfile FromFile(const std::filesystem::path& path, std::vector<std::string>* errors,
+                                   const ServiceProfile& base);
+    static ServiceProfile FromFile(const std::filesystem::path& path, std::vector<std::string>* errors);
+    // assets "Simulation/remoteconfig.json", what a world's service starts from.
+    static std::filesystem::path ShippedPath();
 };
 
 class App {

@@ -1,5 +1,6 @@
 #include "ads/AdsRemoteConfig.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/support/TestFiles.h"
 
 using namespace ads_test;
 
@@ -93,6 +94,7 @@ struct DocCase {
 };
 
 TEST_F(AdsRemoteConfigTest, RemoteOrderDocuments) {
+    const std::string deep = R"({"de": )" + testing_support::Nested(100000, true) + "}";
     const DocCase cases[] = {
         {"country member of a remote document", R"({"de": "u,a1", "default": "a2"})", "u,a1", 1, 0},
         {"default member", R"({"fr": "u", "default": "f1,a1"})", "f1,a1", 1, 0},
@@ -102,6 +104,7 @@ TEST_F(AdsRemoteConfigTest, RemoteOrderDocuments) {
         {"JSON but not an object", R"(["a1"])", "a1,a2,f1,f2,u", 0, 1},
         {"value not a string", R"({"de": 5})", "a1,a2,f1,f2,u", 1, 1},
         {"empty order string is returned as it is", R"({"de": ""})", "", 1, 0},
+        {"nested far too deep", deep.c_str(), "a1,a2,f1,f2,u", 0, 1},
     };
     SetCountry("DE");
     StartRemote({});
@@ -140,6 +143,7 @@ struct RuleCase {
 };
 
 TEST_F(AdsRemoteConfigTest, InterstitialRuleDocuments) {
+    const std::string deep = R"({"5|30": [)" + testing_support::Nested(100000) + "]}";
     const RuleCase cases[] = {
         {"country match", "DE", R"({"5|30": ["de"], "2|60": ["default"]})", 5, 30, nullptr},
         {"fallback", "FR", R"({"5|30": ["de"], "2|60": ["default"]})", 2, 60, nullptr},
@@ -152,6 +156,9 @@ TEST_F(AdsRemoteConfigTest, InterstitialRuleDocuments) {
         {"error before a match drops the fallback", "DE", R"({"2|2": ["default"], "x": 5})", 3, 15,
          "[ads]ruler:null"},
         {"built-in document", "DE", AdsRemoteConfig::local_interstitial_ruler_str.c_str(), 3, 15, nullptr},
+        // Once a stack overflow: each element that is not a text is read as its JSON text.
+        {"nested far too deep", "DE", deep.c_str(), 3, 15,
+         "[ads]GetInterstitialRuler: the rule document is over the size limit of 65536 bytes"},
     };
     StartRemote({});
     for (const auto& c : cases) {

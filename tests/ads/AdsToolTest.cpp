@@ -3,6 +3,7 @@
 
 #include "ads/AdsTool.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -87,12 +88,11 @@ TEST_F(AdsToolTest, RemoteBannerDocumentsAsTheGameAppliesThem) {
          "Banner: \"u\" -> UnityAd_0\n  from remote document \"ad_banner\" (marked \"local\")"},
         {"not json",
          "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
-         "not a "
-         "JSON object]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+         "not valid JSON (parse error at line 1, column 2: syntax error while parsing value - invalid "
+         "literal; last read: 'no')]\n  from remote document \"ad_banner\" (fell back to the default order)"},
         {"",
          "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: the document is "
-         "not a "
-         "JSON object]\n  from remote document \"ad_banner\" (fell back to the default order)"},
+         "empty]\n  from remote document \"ad_banner\" (fell back to the default order)"},
         {R"({"fr": "u", "local": ""})",
          "Banner: \"a1,a2,f1,f2,u\" -> AdMob_0,AdMob_1,FBAd_0,FBAd_1,UnityAd_0  [fallback: no member for the "
          "country and no \"default\"]\n  from remote document \"ad_banner\" (fell back to the default "
@@ -157,12 +157,17 @@ TEST_F(AdsToolTest, UnusableRemoteFilesAreRefused) {
         std::string file;
         std::string message;
     } cases[] = {
-        {"/nonexistent/ads.json", "posewall ads: cannot read /nonexistent/ads.json\n"},
+        {"/nonexistent/ads.json", "/nonexistent/ads.json: file not found\n"},
         {WriteFile("array.json", "[1, 2]"), "is not a JSON object of remote key -> document text\n"},
         {WriteFile("object.json", R"({"ad_banner": "{}", "ad_retry": {"fr": "u"}})"),
          ": the value of \"ad_retry\" is not a text (the remote configuration serves text only)\n"},
         {WriteFile("number.json", R"({"ad_inter_country": 3})"),
          ": the value of \"ad_inter_country\" is not a text (the remote configuration serves text only)\n"},
+        // Once a stack overflow and a read until memory ran out.
+        {WriteFile("ads_deep.json", R"({"ad_banner": )" + testing_support::Nested(100000) + "}"),
+         "nested deeper than 64 levels\n"},
+        {"/dev/zero", "/dev/zero: over the size limit of 1048576 bytes\n"},
+        {WriteFile("ads_huge.json", R"({"ad_banner": 1e309})"), "a number out of range (number overflow parsing '1e309')\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Tool("br", c.file), 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/TenjinScript.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/WallClock.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -94,6 +95,34 @@ TEST_F(TenjinScriptTest, AsksOncePerInstallation) {
     EXPECT_EQ(AttributionService::Recorded().deeplinkRequests, 1);
     EXPECT_EQ(Connects(), 0);
     (void)second;
+}
+
+TEST_F(TenjinScriptTest, WithoutAKeyTheOneRequestIsKeptUntilAKeyIsConfigured) {
+    const std::string shipped = engine::BuildSettings::Current().GetString("attribution.api_key");
+    for (const char* settings : {R"({"attribution": {}})", R"({"attribution": {"api_key": ""}})"}) {
+        SCOPED_TRACE(settings);
+        AttributionService::ResetForTests();
+        engine::PlayerPrefs::DeleteKey("TenjinHasConnected");
+        log().Clear();
+        ASSERT_EQ(engine::BuildSettings::Current().LoadText(settings, "test"), "");
+        auto* t = StartApp(DeeplinkData{{"clicked_tenjin_link", "true"}, {"ad_network", "TikTok"}});
+        EXPECT_FALSE(t->TenjinHasConnected.Value());
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("TenjinHasConnected"), 0);
+        EXPECT_EQ(AttributionService::Recorded().deeplinkRequests, 0);
+        EXPECT_TRUE(log().Contains("no attribution API key in the build settings", engine::LogLevel::Error));
+
+        // The key arrives with the next build's settings; the return from the background asks.
+        ASSERT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
+        world().SetApplicationPaused(true);
+        world().SetApplicationPaused(false);
+        RunSeconds(1.0);
+        EXPECT_EQ(AttributionService::Recorded().deeplinkRequests, 1);
+        EXPECT_EQ(AttributionService::Recorded().lastApiKey, shipped);
+        EXPECT_TRUE(t->TenjinHasConnected.Value());
+        EXPECT_EQ(Connects(), 1);
+        engine::Destroy(t->gameObject);
+        RunFrames(1);
+    }
 }
 
 TEST_F(TenjinScriptTest, ReturnFromBackgroundChecksAgainOnAFreshInstall) {

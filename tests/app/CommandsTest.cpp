@@ -47,7 +47,7 @@ TEST_F(AdsCommand, TakesTheBuildSettingsItIsGiven) {
 
 TEST_F(AdsCommand, UnreadableSettingsStopItNamingTheFile) {
     EXPECT_EQ(Run({"ads", "--settings", "/nonexistent/settings.json"}), 2);
-    EXPECT_EQ(err.str(), "posewall ads: build settings: file not found: /nonexistent/settings.json\n");
+    EXPECT_EQ(err.str(), "posewall ads: build settings /nonexistent/settings.json: file not found\n");
     EXPECT_EQ(out.str(), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,21 @@ public:
     void Run(const RechargeEventData* a) override {
         g_trace.push_back(a ? "data:" + a->identifier : "data:none");
     }
+};
+
+// Takes any event data object, whatever class derived from EventData it is.
+class AnyDataHandler : public AEvent<EventData> {
+public:
+    void Run(const EventData* a) override {
+        const auto* recharge = dynamic_cast<const RechargeEventData*>(a);
+        g_trace.push_back(!a ? "base:none" : recharge ? "base:" + recharge->identifier : "base:other");
+    }
+};
+
+// A data class of the game's own, two levels below EventData.
+class GiftEventData : public RechargeEventData {
+public:
+    int count = 0;
 };
 
 class FailingHandler : public IEvent {
@@ -203,6 +219,46 @@ TEST_F(EventManagerTest, SendWithDataConvertsForTypedHandlersAndReachesOneParame
             EXPECT_TRUE(log.Contains(c.error, engine::LogLevel::Error));
         }
         EXPECT_EQ(log.Lines().size(), c.error ? 2u : 1u);
+    }
+}
+
+TEST_F(EventManagerTest, DataOfADerivedClassReachesAHandlerOfItsBaseClass) {
+    EventManager bus;
+    bus.RegisterEvent("Gift", std::make_shared<AnyDataHandler>());
+    bus.RegisterEvent("Gift", std::make_shared<RechargeHandler>());
+    RechargeEventData recharge;
+    recharge.identifier = "gems_100";
+    GiftEventData gift;
+    gift.identifier = "gift_5";
+    gift.count = 5;
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::vector<std::string> trace;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"derived sent typed", [&] { bus.Send("Gift", recharge); }, {"base:gems_100", "data:gems_100"}, 0},
+        {"two levels down sent typed", [&] { bus.Send("Gift", gift); }, {"base:gift_5", "data:gift_5"}, 0},
+        // Once sent typed, the class converts from a std::any too; the foundation's own always do.
+        {"two levels down as any",
+         [&] { bus.Send("Gift", std::any(gift)); },
+         {"base:gift_5", "data:gift_5"},
+         0},
+        {"foundation class as any",
+         [&] { bus.Send("Gift", std::any(recharge)); },
+         {"base:gems_100", "data:gems_100"},
+         0},
+        {"the base itself", [&] { bus.Send("Gift", EventData{}); }, {"base:other"}, 1},
+        {"unrelated class", [&] { bus.Send("Gift", std::string("gems")); }, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_trace.clear();
+        log.Clear();
+        c.send();
+        EXPECT_EQ(g_trace, c.trace);
+        EXPECT_EQ(log.Count("cast is not valid"), c.errors);
     }
 }
 

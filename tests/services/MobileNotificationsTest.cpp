@@ -106,19 +106,21 @@ TEST_F(MobileNotificationsTest, ScheduleSurvivesARestartAndCanBeListed) {
               "\U0001F4E6Don\u2019t let the goods fall out!");
     EXPECT_FALSE(std::filesystem::exists(dir / "notifications.json.tmp"));
 
-    auto lines = ln::ListScheduled(dir);
+    std::vector<std::string> lines;
+    ASSERT_EQ(ln::ListScheduled(dir, lines), "");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_NE(lines[0].find("2024-03-11 02:00:00 every 1 day(s) [channel_id] Time to relax your brain!"),
               std::string::npos)
         << lines[0];
-    EXPECT_EQ(ln::ListScheduled(dir / "elsewhere"), std::vector<std::string>{"no notifications scheduled"});
+    EXPECT_EQ(ln::ListScheduled(dir / "elsewhere", lines), "");
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(MobileNotificationsTest, DamagedScheduleIsSetAsideNotOverwritten) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "notifications.json") << "{ not json";
     ln::NotificationCenter::SetDataDir(dir);
-    EXPECT_TRUE(log().Contains("schedule file is damaged", engine::LogLevel::Error));
+    EXPECT_TRUE(log().Contains("cannot be used (not valid JSON", engine::LogLevel::Error));
     EXPECT_TRUE(std::filesystem::exists(dir / "notifications.json.damaged"));
     EXPECT_TRUE(ln::NotificationCenter::Scheduled().empty());
 }

@@ -2,42 +2,88 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/engine/prefs/TempDir.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 using engine::BuildSettings;
 
 struct LoadRow {
-    const char* text;  // none: the file does not exist
+    std::optional<std::string> text;  // none: the file does not exist
     const char* error;
 };
 
 TEST(BuildSettingsTest, MissingOrMalformedFilesAreClearErrorsThatKeepTheOldSettings) {
     engine::test::TempDir dir;
     const std::vector<LoadRow> table = {
-        {nullptr, "file not found"},
-        {"", "is not valid JSON"},
-        {"{\"analytics\": {", "is not valid JSON"},
+        {std::nullopt, "file not found"},
+        {"", "empty"},
+        {"{\"analytics\": {", "not valid JSON (parse error at line 1"},
         {"[\"gameKey\"]", "must hold a JSON object"},
         {"\"text\"", "must hold a JSON object"},
+        // Once a library exception that ended the program.
+        {R"({"ads": {"limit": 1e309}})", "a number out of range"},
+        {testing_support::Nested(100000, true), "nested deeper than 64 levels"},
     };
     for (const LoadRow& row : table) {
-        SCOPED_TRACE(row.text ? row.text : "(missing)");
+        SCOPED_TRACE(row.text ? row.text->substr(0, 40) : "(missing)");
         BuildSettings s;
         ASSERT_EQ(s.LoadText(R"({"kept": true})", "first"), "");
         std::filesystem::path file = dir.Path() / "settings.json";
         std::filesystem::remove(file);
-        if (row.text) engine::test::WriteBytes(file, row.text);
+        if (row.text) engine::test::WriteBytes(file, *row.text);
         std::string error = s.Load(file);
         EXPECT_NE(error.find(row.error), std::string::npos) << error;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
         EXPECT_TRUE(s.GetBool("kept"));
     }
+}
+
+TEST(BuildSettingsTest, AFolderOfThatNameIsSaidToBeAFolder) {
+    engine::test::TempDir dir;
+    BuildSettings s;
+    std::string error = s.Load(dir.Path());
+    EXPECT_NE(error.find(dir.Path().string() + ": a folder, not a file"), std::string::npos) << error;
+}
+
+TEST(BuildSettingsTest, MissingTextsListsKeysThatAreAbsentEmptyOrNotTexts) {
+    BuildSettings s;
+    ASSERT_EQ(s.LoadText(R"({"a": {"key": "k", "empty": "", "number": 5}})", "test"), "");
+    constexpr std::string_view keys[] = {"a.key", "a.empty", "a.number", "a.none", "b.key"};
+    EXPECT_EQ(s.MissingTexts(keys), (std::vector<std::string>{"a.empty", "a.number", "a.none", "b.key"}));
+}
+
+TEST(BuildSettingsTest, AWronglyTypedValueIsReportedOnceWithWhatIsUsedInstead) {
+    engine::LogCapture log;
+    engine::Log::SetEchoToStderr(false);
+    BuildSettings s;
+    ASSERT_EQ(s.LoadText(R"({"ids": "ca-unit", "mixed": ["a", 3, "b", false], "flag": 1, "n": "x"})", "test"),
+              "");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(s.GetStringList("ids").empty());
+        EXPECT_EQ(s.GetStringList("mixed"), (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(s.GetBool("flag", true));
+        EXPECT_EQ(s.GetInt("n", 7), 7);
+    }
+    EXPECT_EQ(log.Lines().size(), 4u);
+    EXPECT_TRUE(
+        log.Contains("'ids' is not a list of texts; an empty list is used", engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("'mixed' holds 2 values that are not a text; the list is used without them",
+                             engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("'flag' is not true or false; true is used", engine::LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("'n' is not a 32-bit whole number; 7 is used", engine::LogLevel::Warning));
+    // A file loaded again is reported again.
+    ASSERT_EQ(s.LoadText(R"({"ids": 5})", "test"), "");
+    s.GetStringList("ids");
+    EXPECT_EQ(log.Count("'ids' is not a list of texts"), 2u);
+    engine::Log::SetEchoToStderr(true);
 }
 
 TEST(BuildSettingsTest, DottedKeysReadNestedValuesAndWrongTypesGiveTheDefault) {

@@ -11,31 +11,61 @@ protected:
     ~SimProfileTest() override { adsim::SimProfiles::Reset(); }
 };
 
-TEST_F(SimProfileTest, MalformedMembersKeepTheirDefaultsAndAreNamed) {
+TEST_F(SimProfileTest, AProfileWithAnyProblemChangesNothingAndNamesEveryProblem) {
+    ASSERT_TRUE(adsim::SimProfiles::LoadShipped());
+    const adsim::NetworkProfile before = adsim::SimProfiles::Network("admob");
     std::vector<std::string> errors;
-    ASSERT_TRUE(adsim::SimProfiles::Load(nlohmann::json::parse(R"({
+    EXPECT_FALSE(adsim::SimProfiles::Load(nlohmann::json::parse(R"({
       "seed": 5,
       "networks": {
         "admob": {"init_delay": "soon", "formats": {
-          "banner": {"fill_rate": 2, "load_time": [3, 1], "faults": {"duplicate": 0.5}},
+          "banner": {"fill_rate": 2, "load_time": [3, 1], "faults": {"duplicate": 0.5, "dupe": 1}},
           "rewarded": "often"}},
         "audience": 7
       }})"),
-                                         &errors));
-    const auto& admob = adsim::SimProfiles::Network("admob");
-    EXPECT_DOUBLE_EQ(admob.initDelay, 0.5);
-    EXPECT_DOUBLE_EQ(admob.Format("banner").fillRate, 1.0);
-    EXPECT_DOUBLE_EQ(admob.Format("banner").loadTime.min, 0.5);
-    EXPECT_DOUBLE_EQ(admob.Format("banner").duplicate, 0.5);  // the well-formed member is kept
-    EXPECT_EQ(errors.size(), 5u);
-    for (const char* where : {"admob.init_delay", "admob.banner.fill_rate", "admob.banner.load_time",
-                              "admob.rewarded", "audience"}) {
-        bool named = false;
-        for (auto& e : errors) named = named || e.find(where) != std::string::npos;
-        EXPECT_TRUE(named) << where;
-    }
+                                          &errors));
+    const std::vector<std::string> expected = {
+        "networks.admob.init_delay must be a number from 0 to 3600",
+        "networks.admob.formats.banner.fill_rate must be a number from 0 to 1",
+        "networks.admob.formats.banner.load_time must be seconds or [min, max] seconds, 0 or more",
+        "unknown key \"networks.admob.formats.banner.faults.dupe\"",
+        "networks.admob.formats.rewarded must be an object",
+        "networks.audience must be an object",
+    };
+    EXPECT_EQ(errors, expected);
+    const adsim::NetworkProfile& after = adsim::SimProfiles::Network("admob");
+    EXPECT_DOUBLE_EQ(after.initDelay, before.initDelay);
+    EXPECT_DOUBLE_EQ(after.Format("banner").duplicate, before.Format("banner").duplicate);
+    EXPECT_NE(adsim::SimProfiles::Seed(), 5u);
+
+    errors.clear();
     EXPECT_FALSE(adsim::SimProfiles::Load(nlohmann::json::parse("[1]"), &errors));
     EXPECT_FALSE(adsim::SimProfiles::LoadFile("/nonexistent/ads.json", &errors));
+    EXPECT_EQ(errors, (std::vector<std::string>{"the profile must be an object", "file not found"}));
+}
+
+TEST_F(SimProfileTest, WhatADocumentLeavesOutKeepsTheShippedValues) {
+    ASSERT_TRUE(adsim::SimProfiles::LoadShipped());
+    const adsim::NetworkProfile admob = adsim::SimProfiles::Network("admob");
+    const adsim::NetworkProfile audience = adsim::SimProfiles::Network("audience");
+    ASSERT_LT(audience.Format("rewarded").fillRate, 1.0);
+    ASSERT_TRUE(adsim::SimProfiles::Load(nlohmann::json::parse(R"({"networks": {"admob": {
+        "adapters": [{"name": "only"}],
+        "formats": {"interstitial": {"faults": {"reorder": 0.5}}, "big_banner": {"click_rate": 0.5}}}}})")));
+    const adsim::NetworkProfile& a = adsim::SimProfiles::Network("admob");
+    EXPECT_DOUBLE_EQ(a.Format("interstitial").reorder, 0.5);
+    EXPECT_DOUBLE_EQ(a.Format("interstitial").fillRate, admob.Format("interstitial").fillRate);
+    EXPECT_DOUBLE_EQ(a.Format("interstitial").watchToEnd, admob.Format("interstitial").watchToEnd);
+    EXPECT_DOUBLE_EQ(a.Format("big_banner").clickRate, 0.5);
+    EXPECT_DOUBLE_EQ(a.Format("big_banner").fillRate, admob.Format("big_banner").fillRate);
+    EXPECT_DOUBLE_EQ(a.Format("banner").fillRate, admob.Format("banner").fillRate);
+    // A list replaces the one held.
+    ASSERT_EQ(a.adapters.size(), 1u);
+    EXPECT_EQ(a.adapters[0].name, "only");
+    EXPECT_TRUE(a.adapters[0].ready);
+    EXPECT_EQ(a.responseAdapter, admob.responseAdapter);
+    EXPECT_DOUBLE_EQ(adsim::SimProfiles::Network("audience").Format("rewarded").fillRate,
+                     audience.Format("rewarded").fillRate);
 }
 
 TEST_F(SimProfileTest, TheSameSeedReplaysTheSameDecisions) {
@@ -64,9 +94,10 @@ TEST_F(SimProfileTest, TheSameSeedReplaysTheSameDecisions) {
 
 TEST_F(SimProfileTest, TheShippedProfileLoadsWithoutErrors) {
     std::vector<std::string> errors;
-    ASSERT_TRUE(
-        adsim::SimProfiles::LoadFile(std::string(POSEWALL_DEFAULT_ASSETS) + "/Simulation/ads.json", &errors));
+    ASSERT_TRUE(adsim::SimProfiles::LoadShipped(&errors));
     EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(adsim::SimProfiles::ShippedPath(),
+              std::filesystem::path(POSEWALL_DEFAULT_ASSETS) / "Simulation" / "ads.json");
     EXPECT_LT(adsim::SimProfiles::Network("admob").Format("rewarded").fillRate, 1.0);
 }
 

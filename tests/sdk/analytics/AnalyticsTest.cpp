@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "tests/engine/prefs/TempDir.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -238,7 +239,7 @@ TEST_F(AnalyticsTest, NamedTimersCountRealTimeExceptWhilePaused) {
 }
 
 struct ProfileRow {
-    const char* text;
+    std::string text;
     const char* error;  // part of the message; empty for a valid profile
 };
 
@@ -256,9 +257,14 @@ TEST_F(AnalyticsTest, SimulationProfilesAreCheckedWithClearErrors) {
         {R"({"remoteConfigs": [{"afterSeconds": 1, "values": {"a": [1]}}]})",
          "values.a must be a text or a number"},
         {R"({"seed": -3})", "\"seed\""},
+        {R"({"sede": 7})", "unknown key \"sede\""},
+        {R"({"remoteConfigs": [{"afterSeconds": 1, "values": {}, "after": 2}]})",
+         "unknown key \"remoteConfigs[0].after\""},
+        {R"({"remoteConfigs": [{"afterSeconds": 1e309, "values": {}}]})", "a number out of range"},
+        {testing_support::Nested(100000, true), "nested deeper than 64 levels"},
     };
     for (const ProfileRow& row : table) {
-        SCOPED_TRACE(row.text);
+        SCOPED_TRACE(row.text.substr(0, 80));
         SimulationProfile p;
         p.Seed = 99;
         std::string error = SimulationProfile::Parse(row.text, "test.json", p);
@@ -273,6 +279,46 @@ TEST_F(AnalyticsTest, SimulationProfilesAreCheckedWithClearErrors) {
     SimulationProfile p;
     ASSERT_EQ(SimulationProfile::Parse(table[0].text, "test.json", p), "");
     EXPECT_EQ(p.RemoteConfigs.at(0).Values.at("in_startlv"), "3");
+}
+
+TEST_F(AnalyticsTest, AProfileReadOverAnotherChangesOnlyWhatItNames) {
+    SimulationProfile p;
+    ASSERT_EQ(SimulationProfile::Load(SimulationProfile::DefaultPath(), p), "");
+    ASSERT_FALSE(p.RemoteConfigs.empty());
+    ASSERT_EQ(SimulationProfile::Parse(R"({"seed": 3})", "test.json", p), "");
+    EXPECT_EQ(p.Seed, 3u);
+    EXPECT_FALSE(p.RemoteConfigs.empty());
+    ASSERT_EQ(SimulationProfile::Parse(R"({"remoteConfigs": [], "seed": null})", "test.json", p), "");
+    EXPECT_TRUE(p.RemoteConfigs.empty());
+    EXPECT_FALSE(p.Seed);
+}
+
+TEST_F(AnalyticsTest, AnEventLogWhoseLastLineWasTornGoesOnOnANewLine) {
+    engine::test::TempDir dir;
+    const auto file = dir.Path() / Analytics::EventLogFileName;
+    // The previous session lost power in the middle of an event.
+    engine::test::WriteBytes(file, "{\"category\":\"user\"}\n{\"category\":\"desi");
+    Analytics::Configure({}, file);
+    EXPECT_TRUE(log().Contains("the last line of the event log " + file.string() + " was cut short",
+                               engine::LogLevel::Warning));
+    Analytics::Initialize(Keys());
+    Analytics::AddDesignEvent("guide:start");
+    Analytics::Reset();
+
+    std::istringstream in(engine::test::ReadBytes(file));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "{\"category\":\"desi");
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["category"], "user");
+    EXPECT_EQ(nlohmann::json::parse(lines[3])["event_id"], "guide:start");
+
+    // A whole log is left as it is.
+    log().Clear();
+    Analytics::Configure({}, file);
+    Analytics::Reset();
+    EXPECT_FALSE(log().Contains("cut short"));
+    EXPECT_EQ(engine::test::ReadBytes(file).back(), '\n');
 }
 
 TEST_F(AnalyticsTest, TheShippedProfileLoads) {

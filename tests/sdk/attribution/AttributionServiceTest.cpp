@@ -38,18 +38,40 @@ TEST_F(AttributionServiceTest, AnswersFromTheProfileAfterItsDelayOrNever) {
 }
 
 TEST_F(AttributionServiceTest, ProfilesLoadInFileOrderAndBadOnesAreRefused) {
-    ASSERT_TRUE(AttributionService::LoadProfile("Simulation/attribution"));
+    ASSERT_TRUE(AttributionService::LoadProfileFile(AttributionService::ShippedProfilePath()));
     const auto& data = *AttributionService::CurrentProfile().deferredDeeplink;
     ASSERT_FALSE(data.empty());
     EXPECT_EQ(data.front().first, "clicked_tenjin_link");
+    const double shippedDelay = AttributionService::CurrentProfile().answerDelaySeconds;
 
     EXPECT_TRUE(AttributionService::ApplyProfileJson(
         nlohmann::ordered_json::parse(R"({"deferredDeeplink": {"answer": false}})")));
     EXPECT_FALSE(AttributionService::CurrentProfile().deferredDeeplink);
-    EXPECT_FALSE(AttributionService::ApplyProfileJson(nlohmann::ordered_json::parse(R"({"other": 1})")));
-    EXPECT_FALSE(AttributionService::CurrentProfile().deferredDeeplink);  // unchanged
-    EXPECT_FALSE(AttributionService::LoadProfile("Simulation/none"));
-    EXPECT_TRUE(log().Contains("no simulation profile", engine::LogLevel::Error));
+    EXPECT_DOUBLE_EQ(AttributionService::CurrentProfile().answerDelaySeconds, shippedDelay);
+
+    struct Case {
+        const char* doc;
+        const char* problem;
+    } cases[] = {
+        {R"({"other": 1})", "unknown key \"other\""},
+        {R"({"deferredDeeplink": {"answer": true, "dat": {}}})", "unknown key \"deferredDeeplink.dat\""},
+        {R"({"deferredDeeplink": {"answer": "yes"}})", "deferredDeeplink.answer must be true or false"},
+        {R"({"deferredDeeplink": {"delaySeconds": -1}})", "deferredDeeplink.delaySeconds must be a number"},
+        {R"({"deferredDeeplink": {"data": ["a"]}})", "deferredDeeplink.data must be an object"},
+        {R"([])", "must hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(AttributionService::ApplyProfileJson(nlohmann::ordered_json::parse(c.doc), &errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+        EXPECT_FALSE(AttributionService::CurrentProfile().deferredDeeplink);  // unchanged
+    }
+    std::vector<std::string> errors;
+    EXPECT_FALSE(AttributionService::LoadProfileFile("/nonexistent/attribution.json", &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"file not found"});
+    EXPECT_TRUE(log().Lines().empty());  // the caller reports
 }
 
 TEST_F(AttributionServiceTest, CallLogNeverHoldsTheKey) {

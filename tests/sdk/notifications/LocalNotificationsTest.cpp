@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "sdk/notifications/LocalNotifications.h"
 #include "tests/support/WorldFixture.h"
@@ -49,6 +52,11 @@ TEST_F(LocalNotificationsTest, IdsThatDoNotFitMarkTheFileDamaged) {
         {"0", "1", false},
         {"-3", "1", false},
         {"7", "2147483648", false},
+        {"1e10", "1", false},
+        {"1e19", "1", false},
+        {"7", "1e19", false},
+        {"7", "1e300", false},
+        {"7.0", "1", false},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -70,4 +78,107 @@ TEST_F(LocalNotificationsTest, NumberingStopsAtTheLastIdInsteadOfOverflowing) {
     EXPECT_EQ(ln::NotificationCenter::SendNotification(n, "c"), -1);
     EXPECT_TRUE(log().Contains("no notification ids left", engine::LogLevel::Error));
     EXPECT_EQ(ln::NotificationCenter::Scheduled().size(), 2u);
+}
+
+namespace {
+// The schedule of one channel and one notification, with one member replaced by raw JSON text.
+std::string ScheduleWith(const std::string& where, const std::string& key, const std::string& json) {
+    nlohmann::json j = nlohmann::json::parse(R"({"nextId": 8, "channels": [{"id": "c", "importance": 3,
+        "vibrationPattern": [0, 250]}], "scheduled": [{"id": 7, "channel": "c",
+        "fireTime": "2024-03-11 02:00:00", "repeatIntervalSeconds": 86400, "title": "t"}]})");
+    nlohmann::json& target = where == "top" ? j : j[where][0];
+    target[key] = nlohmann::json::parse(json);
+    return j.dump();
+}
+}  // namespace
+
+TEST_F(LocalNotificationsTest, AScheduleThatCannotBeUsedIsSetAsideNamingTheFileAndWhatIsWrong) {
+    struct Case {
+        std::string where, key, value;
+        std::string problem;
+    } cases[] = {
+        // Numbers a 32- or 64-bit field cannot hold are damage, never converted.
+        {"channels", "importance", "1e10",
+         "channels[0].importance is not a whole number that fits in 32 bits"},
+        {"channels", "importance", "2147483648", "channels[0].importance is not a whole number"},
+        {"channels", "lockScreenVisibility", "1e19",
+         "channels[0].lockScreenVisibility is not a whole number"},
+        {"channels", "vibrationPattern", "[0, 1e300]",
+         "channels[0].vibrationPattern[1] is not a whole number"},
+        {"channels", "vibrationPattern", "5", "channels[0].vibrationPattern is not a list"},
+        {"scheduled", "repeatIntervalSeconds", "1e19",
+         "scheduled[0].repeatIntervalSeconds is not a whole number that fits in 64 bits"},
+        {"scheduled", "repeatIntervalSeconds", "18446744073709551615",
+         "scheduled[0].repeatIntervalSeconds is not a whole number"},
+        {"scheduled", "id", "1e10", "scheduled[0].id is not a whole number from 1 to 2147483646"},
+        {"scheduled", "title", "5", "scheduled[0].title is not a text"},
+        {"scheduled", "shouldAutoCancel", "\"yes\"", "scheduled[0].shouldAutoCancel is not true or false"},
+        {"scheduled", "fireTime", "\"soon\"", "scheduled[0].fireTime is not a date and time"},
+        {"top", "nextId", "1e300", "nextId is not a whole number that fits in 64 bits"},
+        {"top", "channels", "{}", "channels is not a list"},
+        {"top", "scheduled", "[5]", "scheduled[0] is not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " = " + c.value);
+        WriteSchedule(ScheduleWith(c.where, c.key, c.value));
+        log().Clear();
+        ln::NotificationCenter::SetDataDir(dir);
+        EXPECT_TRUE(ln::NotificationCenter::Scheduled().empty());
+        EXPECT_TRUE(std::filesystem::exists(dir / "notifications.json.damaged"));
+        EXPECT_TRUE(log().Contains(
+            "the schedule " + (dir / "notifications.json").string() + " cannot be used (" + c.problem,
+            engine::LogLevel::Error))
+            << (log().Lines().empty() ? "" : log().Lines().back().text);
+        EXPECT_TRUE(log().Contains("set aside as notifications.json.damaged", engine::LogLevel::Error));
+    }
+    // The schedule as written loads: the table changes one member at a time.
+    WriteSchedule(ScheduleWith("top", "nextId", "8"));
+    ln::NotificationCenter::SetDataDir(dir);
+    ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 1u);
+    EXPECT_EQ(ln::NotificationCenter::Channels().at(0).VibrationPattern, (std::vector<int64_t>{0, 250}));
+}
+
+TEST_F(LocalNotificationsTest, AFolderOfTheScheduleNameIsSaidToBeOneAndListingFailsWithThePath) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "notifications.json");
+    std::vector<std::string> lines;
+    const std::string error = ln::ListScheduled(dir, lines);
+    EXPECT_EQ(error, "the reminder schedule " + (dir / "notifications.json").string() +
+                         " cannot be used: a folder, not a file");
+    EXPECT_TRUE(lines.empty());
+
+    ln::NotificationCenter::SetDataDir(dir);
+    EXPECT_TRUE(log().Contains("cannot be used (a folder, not a file)", engine::LogLevel::Error));
+    // Set aside, so that the schedule can be kept again.
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "notifications.json.damaged"));
+
+    WriteSchedule("{ not json");
+    EXPECT_NE(ln::ListScheduled(dir, lines).find("cannot be used: not valid JSON (parse error at line 1"),
+              std::string::npos);
+    std::filesystem::remove(dir / "notifications.json");
+    EXPECT_EQ(ln::ListScheduled(dir, lines), "");
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(LocalNotificationsTest, SavingUsesATemporaryFileOfItsOwn) {
+    // Left behind by another writer (or a crash of one): it must neither stop nor be taken over.
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "notifications.json.tmp");
+    ln::NotificationCenter::SetDataDir(dir);
+    ln::NotificationChannel channel;
+    channel.Id = "c";
+    ln::NotificationCenter::RegisterNotificationChannel(channel);
+    ln::Notification n;
+    n.Title = "t";
+    ASSERT_EQ(ln::NotificationCenter::SendNotification(n, "c"), 1);
+    EXPECT_FALSE(log().Contains("cannot", engine::LogLevel::Error));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "notifications.json.tmp"));
+    ln::NotificationCenter::ResetForTests();
+    ln::NotificationCenter::SetDataDir(dir);
+    EXPECT_EQ(ln::NotificationCenter::Scheduled().size(), 1u);
+    // Nothing but the schedule and the stranger's folder is left.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files += e.path() != dir / "notifications.json.tmp";
+    EXPECT_EQ(files, 1u);
 }

@@ -12,17 +12,31 @@ using namespace remoteconfig;
 
 class RemoteConfigTest : public testing_support::WorldFixture {};
 
-TEST_F(RemoteConfigTest, ProfileErrorsKeepDefaults) {
+TEST_F(RemoteConfigTest, AProfileChangesWhatItNamesOrNothingWhenItHasAProblem) {
+    ServiceProfile base;
+    base.fetchDelay = 2.5;
+    base.serverValues["old"] = "x";
     std::vector<std::string> errors;
-    auto p = ServiceProfile::FromJson(nlohmann::json::parse(R"({"dependency": "Sometimes", "fetch_delay": -1,
-        "fetch": "maybe", "values": {"a": "text", "b": {"default": "u"}}})"),
-                                      &errors);
-    EXPECT_EQ(p.dependency, DependencyStatus::Available);
-    EXPECT_DOUBLE_EQ(p.fetchDelay, 1.0);
+    auto p = ServiceProfile::FromJson(nlohmann::json::parse(R"({"fetch": "error",
+        "values": {"a": "text", "b": {"default": "u"}}})"),
+                                      &errors, base);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(p.fetch, "error");
+    EXPECT_DOUBLE_EQ(p.fetchDelay, 2.5);
+    EXPECT_EQ(p.serverValues,
+              (std::map<std::string, std::string>{{"a", "text"}, {"b", R"({"default":"u"})"}}));
+
+    p = ServiceProfile::FromJson(nlohmann::json::parse(R"({"dependency": "Sometimes", "fetch_delay": -1,
+        "fetch": "maybe", "fetch_dealy": 0, "values": {"a": "text"}})"),
+                                 &errors, base);
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "unknown key \"fetch_dealy\"", "dependency names no dependency status",
+                  "fetch_delay must be a number of seconds, 0 or more",
+                  "fetch must be one of success, throttled, error, invalid, pending, canceled, faulted"}));
     EXPECT_EQ(p.fetch, "success");
-    EXPECT_EQ(errors.size(), 3u);
-    EXPECT_EQ(p.serverValues["a"], "text");
-    EXPECT_EQ(p.serverValues["b"], R"({"default":"u"})");
+    EXPECT_DOUBLE_EQ(p.fetchDelay, 2.5);
+    EXPECT_EQ(p.serverValues, base.serverValues);
 }
 
 TEST_F(RemoteConfigTest, ValuesAnswerWithDefaultsUntilTheFetchIsActivated) {
@@ -108,13 +122,12 @@ TEST_F(RemoteConfigTest, EventsGoToTheLogFileOneJsonLineEach) {
     EXPECT_EQ(Analytics::Events().size(), 2u);
 }
 
-TEST_F(RemoteConfigTest, ProfileFileThatCannotBeUsedGivesDefaults) {
+TEST_F(RemoteConfigTest, ProfileFileThatCannotBeUsedGivesTheBaseAndSaysWhy) {
     std::vector<std::string> errors;
     auto p = ServiceProfile::FromFile("/nonexistent/remoteconfig.json", &errors);
     EXPECT_EQ(p.fetch, "success");
-    EXPECT_EQ(errors.size(), 1u);
-    auto shipped = ServiceProfile::FromFile(
-        std::string(POSEWALL_DEFAULT_ASSETS) + "/Simulation/remoteconfig.json", &errors);
+    EXPECT_EQ(errors, std::vector<std::string>{"file not found"});
+    auto shipped = ServiceProfile::FromFile(ServiceProfile::ShippedPath(), &errors);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(shipped.dependency, DependencyStatus::Available);
 }
