@@ -81,6 +81,7 @@ uint32_t TweenSystem::Allocate(Kind kind) {
     r.kind = kind;
     r.ease = kind == Kind::Sequence ? Ease::Linear : kDefaultEase;
     r.targetKind = TargetKind::None;
+    r.drivenKind = TargetKind::None;
     r.playing = true;
     r.started = false;
     r.complete = false;
@@ -89,6 +90,8 @@ uint32_t TweenSystem::Allocate(Kind kind) {
     r.callbackMask = 0;
     r.targetSlot = UINT32_MAX;
     r.targetGeneration = 0;
+    r.drivenSlot = UINT32_MAX;
+    r.drivenGeneration = 0;
     World* w = World::CurrentOrNull();
     r.createdFrame = w ? static_cast<uint32_t>(w->time().frameCount) : 0;
     r.delay = 0.f;
@@ -140,19 +143,22 @@ TweenSystem::Record* TweenSystem::LiveTopLevel(detail::TweenId id, const char* o
 
 // ---- Targets -------------------------------------------------------------------------------------
 
+TweenSystem::TargetKind TweenSystem::KindOf(const Object* o) {
+    if (!o) return TargetKind::None;
+    if (dynamic_cast<const Component*>(o)) return TargetKind::Component;
+    if (dynamic_cast<const GameObject*>(o)) return TargetKind::GameObject;
+    return TargetKind::Other;
+}
+
 void TweenSystem::LinkTarget(uint32_t index, Object* target) {
     Record& r = At(index);
     UnlinkTarget(index);
+    r.targetKind = KindOf(target);
     if (!target) {
-        r.targetKind = TargetKind::None;
+        r.targetSlot = UINT32_MAX;
+        r.targetGeneration = 0;
         return;
     }
-    if (dynamic_cast<Component*>(target))
-        r.targetKind = TargetKind::Component;
-    else if (dynamic_cast<GameObject*>(target))
-        r.targetKind = TargetKind::GameObject;
-    else
-        r.targetKind = TargetKind::Other;
     r.targetSlot = target->InstanceSlot();
     r.targetGeneration = target->InstanceGeneration();
     if (r.parent != kNone) return;  // nested tweens are found through their sequence
@@ -177,27 +183,41 @@ void TweenSystem::UnlinkTarget(uint32_t index) {
     r.targetPrev = r.targetNext = kNone;
 }
 
-bool TweenSystem::ResolveTarget(const Record& r, Object*& out) const {
+// An object marked for destruction is gone for the game already; writing to it, or calling the
+// completion of a tween on it, would act on a screen or effect that is going away.
+Object* TweenSystem::ResolveLive(TargetKind kind, uint32_t slot, uint32_t generation) {
+    Object* o = ObjectRegistry::Resolve(slot, generation);
+    if (!o) return nullptr;
+    if (kind == TargetKind::Component && static_cast<Component*>(o)->IsDestroying()) return nullptr;
+    if (kind == TargetKind::GameObject && static_cast<GameObject*>(o)->IsDestroying()) return nullptr;
+    return o;
+}
+
+bool TweenSystem::ResolveDriven(const Record& r, Object*& out) const {
     out = nullptr;
+    if (r.drivenKind != TargetKind::None) {
+        out = ResolveLive(r.drivenKind, r.drivenSlot, r.drivenGeneration);
+        if (!out) return false;
+    }
     if (r.targetKind == TargetKind::None) return true;
-    Object* o = ObjectRegistry::Resolve(r.targetSlot, r.targetGeneration);
-    if (!o) return false;
-    // An object marked for destruction is gone for the game already; writing to it, or calling the
-    // completion of a tween on it, would act on a screen or effect that is going away.
-    if (r.targetKind == TargetKind::Component && static_cast<Component*>(o)->IsDestroying()) return false;
-    if (r.targetKind == TargetKind::GameObject && static_cast<GameObject*>(o)->IsDestroying()) return false;
-    out = o;
-    return true;
+    // The usual case: the target is the driven object, just checked.
+    if (r.targetSlot == r.drivenSlot && r.targetGeneration == r.drivenGeneration) return true;
+    return ResolveLive(r.targetKind, r.targetSlot, r.targetGeneration) != nullptr;
 }
 
 // ---- Creation ------------------------------------------------------------------------------------
 
-detail::TweenId TweenSystem::CreateTweener(Kind kind, Object* target, const float* end, float duration) {
+detail::TweenId TweenSystem::CreateTweener(Kind kind, Object* driven, const float* end, float duration) {
     uint32_t i = Allocate(kind);
     Record& r = At(i);
     r.duration = NonNegative(duration);
     std::copy(end, end + 4, r.to);
-    LinkTarget(i, target);
+    r.drivenKind = KindOf(driven);
+    if (driven) {
+        r.drivenSlot = driven->InstanceSlot();
+        r.drivenGeneration = driven->InstanceGeneration();
+    }
+    LinkTarget(i, driven);
     return IdOf(i);
 }
 
@@ -240,8 +260,8 @@ void TweenSystem::Animate() {
         // lets those fetches overlap. A prefetch of an object that is gone by then is harmless.
         if (i + kLookAhead < n) {
             const Record& ahead = At(m_active[i + kLookAhead]);
-            if (ahead.targetKind != TargetKind::None)
-                if (Object* o = ObjectRegistry::Resolve(ahead.targetSlot, ahead.targetGeneration)) {
+            if (ahead.drivenKind != TargetKind::None)
+                if (Object* o = ObjectRegistry::Resolve(ahead.drivenSlot, ahead.drivenGeneration)) {
                     __builtin_prefetch(o);
                     __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
                 }
@@ -251,9 +271,9 @@ void TweenSystem::Animate() {
         if (r.state != State::Alive || r.parent != kNone || r.createdFrame == static_cast<uint32_t>(frame))
             continue;
         if (!r.playing) {
-            // A paused tween still lets go of a destroyed target.
-            Object* target;
-            if (!ResolveTarget(r, target)) KillNow(index);
+            // A paused tween still lets go of a destroyed object.
+            Object* driven;
+            if (!ResolveDriven(r, driven)) KillNow(index);
             continue;
         }
         r.elapsed += r.unscaled ? ts.unscaledDeltaTime : ts.deltaTime;
@@ -278,8 +298,8 @@ void TweenSystem::Animate() {
 bool TweenSystem::Goto(uint32_t index, double time) {
     Record* r = &At(index);
     const uint32_t gen = r->generation;
-    Object* target;
-    if (!ResolveTarget(*r, target)) {
+    Object* driven;
+    if (!ResolveDriven(*r, driven)) {
         KillNow(index);
         return false;
     }
@@ -289,7 +309,7 @@ bool TweenSystem::Goto(uint32_t index, double time) {
     const bool done = local + kTimeTolerance >= r->duration;
     if (!r->started) {
         r->started = true;
-        CaptureStart(index, target);
+        CaptureStart(index, driven);
         if (Has(*r, kOnStart) && (!Invoke(index, kOnStart) || !Alive(index, gen))) return false;
     }
     if (r->kind == Kind::Sequence) {
@@ -299,7 +319,7 @@ bool TweenSystem::Goto(uint32_t index, double time) {
         if (!GotoChildren(index, t)) return false;
     } else if (r->kind != Kind::Callback) {
         float p = done || r->duration <= 0.f ? 1.f : static_cast<float>(local / r->duration);
-        Apply(index, target, EvaluateEase(r->ease, p));
+        Apply(index, driven, EvaluateEase(r->ease, p));
     }
     if (Has(*r, kOnUpdate) && !Invoke(index, kOnUpdate)) return false;
     if (done) {

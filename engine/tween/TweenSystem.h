@@ -7,8 +7,10 @@
 // 1 s tween made at time T ends in the first frame at or after T + 1 (as WaitForSeconds does). Time
 // left over when a delay ends carries into the tween.
 //
-// Targets are weak: a tween whose target is destroyed (or marked for destruction) is killed at its
-// next update without touching the target and without OnUpdate or OnComplete. Inside a sequence
+// A tween drives the object it was made on for its whole life. Its target is only a key: the object
+// that KillTweensOf finds it by, the driven object itself unless SetTarget names another. Both are
+// weak: a tween whose driven object or target is destroyed (or marked for destruction) is killed at
+// its next update without touching either and without OnUpdate or OnComplete. Inside a sequence
 // only that nested tween is dropped; the sequence keeps its timing and goes on.
 //
 // Callbacks run on the main thread during Animate (or inside Kill/Complete when called directly);
@@ -55,9 +57,10 @@ public:
     int Order() const override { return 0; }
     void Animate() override;
 
-    // A tween of kind (not Sequence, Callback or Float) from the target's current value, read when
-    // the tween starts, to the end value (up to four floats: x y z, r g b a, or one value).
-    detail::TweenId CreateTweener(Kind kind, Object* target, const float* end, float duration);
+    // A tween of kind (not Sequence, Callback or Float) from the driven object's current value, read
+    // when the tween starts, to the end value (up to four floats: x y z, r g b a, or one value). The
+    // driven object is its first target.
+    detail::TweenId CreateTweener(Kind kind, Object* driven, const float* end, float duration);
     detail::TweenId CreateFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
                                 float duration);
     detail::TweenId CreateCallback(float delay, TweenCallback fn, bool ignoreTimeScale);
@@ -111,6 +114,7 @@ private:
         Kind kind = Kind::Callback;
         Ease ease = kDefaultEase;
         TargetKind targetKind = TargetKind::None;
+        TargetKind drivenKind = TargetKind::None;
         bool playing = false;
         bool started = false;
         bool complete = false;
@@ -119,6 +123,8 @@ private:
         uint8_t callbackMask = 0;
         uint32_t targetSlot = UINT32_MAX;
         uint32_t targetGeneration = 0;
+        uint32_t drivenSlot = UINT32_MAX;
+        uint32_t drivenGeneration = 0;
         uint32_t createdFrame = 0;  // low bits of the frame count: only compared with the current frame
         float delay = 0.f;
         float duration = 0.f;
@@ -157,10 +163,12 @@ private:
     uint32_t Allocate(Kind kind);
     detail::TweenId IdOf(uint32_t index) const { return {index, At(index).generation}; }
 
+    static TargetKind KindOf(const Object* o);
+    static Object* ResolveLive(TargetKind kind, uint32_t slot, uint32_t generation);
     void LinkTarget(uint32_t index, Object* target);
     void UnlinkTarget(uint32_t index);
-    // The live target, nullptr when there is none; false when the target is gone.
-    bool ResolveTarget(const Record& r, Object*& out) const;
+    // The live driven object, nullptr when there is none; false when it or the target is gone.
+    bool ResolveDriven(const Record& r, Object*& out) const;
 
     // Plays a record to `time` (seconds since it began, its delay included). False when the record
     // was killed on the way.
