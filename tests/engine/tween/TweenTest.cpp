@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UITweens.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;
@@ -258,6 +260,10 @@ struct TargetCase {
     bool keyIsOwnObject;  // the coin's own game object, or another object (the screen it flies over)
     Stop stop;
 };
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenTargetTest : public TweenTest, public testing::WithParamInterface<TargetCase> {};
 
