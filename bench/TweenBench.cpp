@@ -3,11 +3,13 @@
 
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UITweens.h"
 
 namespace {
 
@@ -45,8 +47,11 @@ void RunFrame(benchmark::State& state, bool withTweens) {
         }
     }
     world.RunFrames(2);  // past the creation frame and every delay
+    bench::AllocationCounter allocations;
     for (auto _ : state) world.Frame(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.Count()) /
+                                                            static_cast<double>(state.iterations()));
 }
 
 void BM_TweenFrame(benchmark::State& state) {

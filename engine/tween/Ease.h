@@ -2,9 +2,11 @@
 // Easing curves. Each maps a tween's linear progress in [0, 1] to eased progress: exactly 0 at 0 and
 // exactly 1 at 1, so a finished tween always lands on its end value (Back and Elastic overshoot in
 // between).
+#include <cstdint>
+
 namespace engine {
 
-enum class Ease : int {
+enum class Ease : uint8_t {
     Linear,
     InSine,
     OutSine,

@@ -98,7 +98,8 @@ public:
     Self& SetUpdate(bool ignoreTimeScale) { return Call(detail::TweenSetUpdate, ignoreTimeScale); }
     // False: keep the tween (complete, not playing) after it ends, until it is killed.
     Self& SetAutoKill(bool autoKill) { return Call(detail::TweenSetAutoKill, autoKill); }
-    // The object whose destruction stops the tween and that KillTweensOf finds it by.
+    // The object whose destruction stops the tween and that KillTweensOf finds it by, in place of the
+    // one it was made on. Only a key: the tween goes on driving the object it was made on.
     Self& SetTarget(Object* target) { return Call(detail::TweenSetTarget, target); }
     Self& OnStart(TweenCallback fn) { return Call(detail::TweenOnStart, std::move(fn)); }
     Self& OnUpdate(TweenCallback fn) { return Call(detail::TweenOnUpdate, std::move(fn)); }

@@ -1,75 +1,64 @@
 #include "engine/tween/Tweening.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/math/Mathf.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/TweenProperty.h"
 #include "engine/tween/TweenSystem.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
 
-using Kind = TweenSystem::Kind;
+Transform& AsTransform(Object& o) {
+    return static_cast<Transform&>(o);
+}
+const Transform& AsTransform(const Object& o) {
+    return static_cast<const Transform&>(o);
+}
+TweenValue Of(Vector3 p) {
+    return {{p.x, p.y, p.z}};
+}
+Vector3 ToVector3(TweenValue t) {
+    return {t.v[0], t.v[1], t.v[2]};
+}
 
-Tween Make(const char* name, Kind kind, Object* target, float x, float y, float z, float w, float duration) {
-    if (!target) {
-        Log::Warning(std::string(name) + ": no target, no tween");
-        return Tween();
-    }
-    const float end[4] = {x, y, z, w};
-    return Tween(TweenSystem::Get().CreateTweener(kind, target, end, duration));
+constexpr TweenProperty kPosition{"Transform.position",
+                                  [](const Object& o) { return Of(AsTransform(o).position()); },
+                                  [](Object& o, TweenValue t) { AsTransform(o).SetPosition(ToVector3(t)); }};
+constexpr TweenProperty kLocalPosition{
+    "Transform.localPosition", [](const Object& o) { return Of(AsTransform(o).localPosition()); },
+    [](Object& o, TweenValue t) { AsTransform(o).SetLocalPosition(ToVector3(t)); }};
+constexpr TweenProperty kLocalScale{
+    "Transform.localScale", [](const Object& o) { return Of(AsTransform(o).localScale()); },
+    [](Object& o, TweenValue t) { AsTransform(o).SetLocalScale(ToVector3(t)); }};
+
+struct TransformKinds {
+    TweenKind position, localPosition, localScale;
+};
+// Registered by the first transform tween.
+const TransformKinds& Kinds() {
+    static const TransformKinds kinds{TweenKinds::Register(kPosition), TweenKinds::Register(kLocalPosition),
+                                      TweenKinds::Register(kLocalScale)};
+    return kinds;
 }
 
 }  // namespace
 
 Tween TweenMove(Transform* target, Vector3 end, float duration) {
-    return Make("TweenMove", Kind::Move, target, end.x, end.y, end.z, 0.f, duration);
+    return MakeTween("TweenMove", Kinds().position, target, Of(end), duration);
 }
 
 Tween TweenLocalMove(Transform* target, Vector3 end, float duration) {
-    return Make("TweenLocalMove", Kind::LocalMove, target, end.x, end.y, end.z, 0.f, duration);
-}
-
-Tween TweenAnchorPos(RectTransform* target, Vector2 end, float duration) {
-    return Make("TweenAnchorPos", Kind::AnchorPos, target, end.x, end.y, 0.f, 0.f, duration);
+    return MakeTween("TweenLocalMove", Kinds().localPosition, target, Of(end), duration);
 }
 
 Tween TweenScale(Transform* target, Vector3 end, float duration) {
-    return Make("TweenScale", Kind::Scale, target, end.x, end.y, end.z, 0.f, duration);
+    return MakeTween("TweenScale", Kinds().localScale, target, Of(end), duration);
 }
 
 Tween TweenScale(Transform* target, float end, float duration) {
-    return Make("TweenScale", Kind::Scale, target, end, end, end, 0.f, duration);
-}
-
-Tween TweenFade(Graphic* target, float endAlpha, float duration) {
-    return Make("TweenFade", Kind::GraphicAlpha, target, 0.f, 0.f, 0.f, endAlpha, duration);
-}
-
-Tween TweenFade(SpriteRenderer* target, float endAlpha, float duration) {
-    return Make("TweenFade", Kind::SpriteAlpha, target, 0.f, 0.f, 0.f, endAlpha, duration);
-}
-
-Tween TweenFade(CanvasGroup* target, float endAlpha, float duration) {
-    return Make("TweenFade", Kind::GroupAlpha, target, endAlpha, 0.f, 0.f, 0.f, duration);
-}
-
-Tween TweenColor(Graphic* target, Color end, float duration) {
-    return Make("TweenColor", Kind::GraphicColor, target, end.r, end.g, end.b, end.a, duration);
-}
-
-Tween TweenColor(SpriteRenderer* target, Color end, float duration) {
-    return Make("TweenColor", Kind::SpriteColor, target, end.r, end.g, end.b, end.a, duration);
-}
-
-Tween TweenFillAmount(Image* target, float end, float duration) {
-    return Make("TweenFillAmount", Kind::FillAmount, target, Mathf::Clamp01(end), 0.f, 0.f, 0.f, duration);
+    return MakeTween("TweenScale", Kinds().localScale, target, Of({end, end, end}), duration);
 }
 
 int KillTweensOf(Object* target, bool complete) {

@@ -2,10 +2,11 @@
 // Tween shortcuts, as game code writes them: `TweenMove(transform, end, 1.f).OnComplete(fn)`.
 // Each starts from the target's value at the moment the tween starts (after its delay) and uses the
 // default ease (OutQuad) unless SetEase says otherwise. The target is held weakly: see TweenSystem.h.
-// A null target gives an inactive handle and a warning.
+// A null target gives an inactive handle and a warning. The shortcuts of types above the core live
+// with their types: engine/ui/UITweens.h (graphics, canvas groups, rectangles) and
+// engine/render/SpriteTweens.h (sprites).
 #include <functional>
 
-#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "engine/tween/Tween.h"
 
@@ -13,30 +14,16 @@ namespace engine {
 
 class Object;
 class Transform;
-class RectTransform;
-class Graphic;
-class Image;
-class SpriteRenderer;
-class CanvasGroup;
 
 // World position.
 Tween TweenMove(Transform* target, Vector3 end, float duration);
 Tween TweenLocalMove(Transform* target, Vector3 end, float duration);
-Tween TweenAnchorPos(RectTransform* target, Vector2 end, float duration);
 // Local scale, per axis or the same on all three.
 Tween TweenScale(Transform* target, Vector3 end, float duration);
 Tween TweenScale(Transform* target, float end, float duration);
-// The colour's alpha alone; the other channels stay free for other code.
-Tween TweenFade(Graphic* target, float endAlpha, float duration);
-Tween TweenFade(SpriteRenderer* target, float endAlpha, float duration);
-Tween TweenFade(CanvasGroup* target, float endAlpha, float duration);
-// All four channels, alpha included.
-Tween TweenColor(Graphic* target, Color end, float duration);
-Tween TweenColor(SpriteRenderer* target, Color end, float duration);
-// The image's fill amount; the end and every value on the way stay within [0, 1].
-Tween TweenFillAmount(Image* target, float end, float duration);
-// Kills every tween made with target as its target (not those inside a sequence, which go with
-// their sequence); with complete, each first jumps to its end. Returns how many were killed.
+// Kills every tween whose target is target: the object it was made on, or the one SetTarget named
+// instead (not those inside a sequence, which go with their sequence); with complete, each first
+// jumps to its end. Returns how many were killed.
 int KillTweensOf(Object* target, bool complete = false);
 
 namespace Tweens {

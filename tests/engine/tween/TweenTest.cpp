@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,9 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/tween/Tweening.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/tween/Tweening.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UITweens.h"
 #include "tests/support/WorldFixture.h"
 
 using namespace engine;
@@ -62,8 +64,9 @@ TEST_F(TweenTest, DelayThenMoveStartsFromWhereTheObjectIsAndLandsExactlyOnTheEnd
 TEST_F(TweenTest, TweenOnADestroyedTargetStopsWithoutCompleting) {
     GameObject* gem = GameObject::Create("gem");
     int updates = 0;
-    Tween flight =
-        TweenMove(gem->transform, {0.f, 10.f, 0.f}, 1.f).OnUpdate([&] { ++updates; }).OnComplete(Record("paid"));
+    Tween flight = TweenMove(gem->transform, {0.f, 10.f, 0.f}, 1.f)
+                       .OnUpdate([&] { ++updates; })
+                       .OnComplete(Record("paid"));
     RunFrames(30);
     ASSERT_EQ(updates, 30);
     engine::Destroy(gem);  // marked now, removed at the end of the next frame
@@ -78,11 +81,12 @@ TEST_F(TweenTest, TweenOnADestroyedTargetStopsWithoutCompleting) {
 TEST_F(TweenTest, SequenceDropsANestedTweenOfADestroyedTargetAndGoesOn) {
     GameObject* flying = GameObject::Create("flying");
     auto* flash = GameObject::Create("flash")->AddComponent<Image>();
-    Sequence seq = Tweens::Sequence()
-                       .Append(TweenMove(flying->transform, {5.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved")))
-                       .Append(TweenFade(flash, 0.5f, 0.5f).SetEase(Ease::Linear))
-                       .AppendCallback(Record("hide"))
-                       .OnComplete(Record("sequence"));
+    Sequence seq =
+        Tweens::Sequence()
+            .Append(TweenMove(flying->transform, {5.f, 0.f, 0.f}, 0.5f).OnComplete(Record("moved")))
+            .Append(TweenFade(flash, 0.5f, 0.5f).SetEase(Ease::Linear))
+            .AppendCallback(Record("hide"))
+            .OnComplete(Record("sequence"));
     RunFrames(15);
     engine::Destroy(flying);
     RunFrames(45);
@@ -247,6 +251,84 @@ TEST_F(TweenTest, KillTweensOfStopsTheTargetsOwnTweensOnly) {
     EXPECT_EQ(Count("move") + Count("scale"), 0);
     EXPECT_EQ(Count("fade"), 1);
 }
+
+// The target is only the key that finds and stops a tween; what the tween writes to stays the object
+// it was made on, whatever the key is set to.
+enum class Stop { None, KillTweensOfKey, DestroyKey, DestroyDriven };
+struct TargetCase {
+    const char* name;
+    bool keyIsOwnObject;  // the coin's own game object, or another object (the screen it flies over)
+    Stop stop;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TweenTargetTest : public TweenTest, public testing::WithParamInterface<TargetCase> {};
+
+TEST_P(TweenTargetTest, TheTargetIsAKeyAndTheTweenDrivesWhatItWasMadeOn) {
+    const TargetCase& c = GetParam();
+    GameObject* coin = GameObject::Create("coin");
+    GameObject* screen = GameObject::Create("screen");
+    GameObject* key = c.keyIsOwnObject ? coin : screen;
+    Transform* driven = coin->transform;
+    int updates = 0;
+    Tween flight = TweenMove(driven, {6.f, 0.f, 0.f}, 1.f)
+                       .SetEase(Ease::Linear)
+                       .SetTarget(key)
+                       .OnUpdate([&] { ++updates; })
+                       .OnComplete(Record("landed"))
+                       .OnKill(Record("killed"));
+    EXPECT_EQ(KillTweensOf(driven), 0);  // the tween left the key it was made with
+    EXPECT_TRUE(Tweens::IsTweening(key));
+    RunFrames(30);
+    ASSERT_NEAR(driven->position().x, 3.f, 1e-4f);
+
+    switch (c.stop) {
+        case Stop::None:
+            break;
+        case Stop::KillTweensOfKey:
+            EXPECT_EQ(KillTweensOf(key), 1);
+            break;
+        case Stop::DestroyKey:
+            engine::Destroy(key);
+            break;
+        case Stop::DestroyDriven:
+            engine::Destroy(coin);
+            break;
+    }
+    const bool coinSurvives =
+        !(c.stop == Stop::DestroyDriven || (c.stop == Stop::DestroyKey && c.keyIsOwnObject));
+    RunFrames(60);
+
+    EXPECT_EQ(Count("killed"), 1);
+    EXPECT_FALSE(flight.IsActive());
+    if (c.stop == Stop::None) {
+        EXPECT_EQ(driven->position(), (Vector3{6.f, 0.f, 0.f}));
+        EXPECT_EQ(Count("landed"), 1);
+        EXPECT_EQ(updates, 60);
+        return;
+    }
+    // Stopped silently where it stood: no further step, no completion, nothing logged.
+    EXPECT_EQ(updates, 30);
+    EXPECT_EQ(Count("landed"), 0);
+    if (coinSurvives) {
+        EXPECT_NEAR(driven->position().x, 3.f, 1e-4f);
+    }
+    EXPECT_TRUE(log().Lines().empty()) << log().Lines().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tween, TweenTargetTest,
+                         testing::Values(TargetCase{"OwnObjectRuns", true, Stop::None},
+                                         TargetCase{"OwnObjectKilledByKey", true, Stop::KillTweensOfKey},
+                                         TargetCase{"OwnObjectDestroyed", true, Stop::DestroyKey},
+                                         TargetCase{"OtherObjectRuns", false, Stop::None},
+                                         TargetCase{"OtherObjectKilledByKey", false, Stop::KillTweensOfKey},
+                                         TargetCase{"OtherObjectDestroyed", false, Stop::DestroyKey},
+                                         TargetCase{"DrivenObjectDestroyedUnderAnotherKey", false,
+                                                    Stop::DestroyDriven}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, RecordsAreReusedAndOldHandlesDoNotReachTheirSuccessors) {
     Transform* t = MakeTransform("t");
