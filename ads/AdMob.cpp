@@ -249,7 +249,7 @@ void AdMob::RequestInterstitial() {
 bool AdMob::ShowInterstitial(AdTaskPtr task, int idIdx) {
     m_interstitialTask = task;
     if (idIdx >= 0 && idIdx < static_cast<int>(interstitials.size()) && interstitials[idIdx] &&
-        interstitials[idIdx]->IsLoaded()) {
+        interstitials[idIdx]->IsLoaded() && !OnScreen(m_showingInterstitials, interstitials[idIdx].get())) {
         PutShowing(m_showingInterstitials, {interstitials[idIdx].get(), task, interstitials[idIdx]});
         interstitials[idIdx]->Show();
         Logger::Log("ShowInterstitial-done:" + Slot(::Advertiser::AdMob, idIdx));
@@ -329,7 +329,8 @@ bool AdMob::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
     const AdPlacement placement = task ? task->Placement : AdPlacement::Retry;
     if (auto it = rewards.find(placement); it != rewards.end() && idIdx >= 0 &&
                                            idIdx < static_cast<int>(it->second.size()) && it->second[idIdx] &&
-                                           it->second[idIdx]->IsLoaded()) {
+                                           it->second[idIdx]->IsLoaded() &&
+                                           !OnScreen(m_showingRewards, it->second[idIdx].get())) {
         // Keep the ad alive while it is on screen, whatever happens to its entry.
         PutShowing(m_showingRewards, {it->second[idIdx].get(), task, it->second[idIdx]});
         it->second[idIdx]->Show();
@@ -395,8 +396,7 @@ bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
     m_rewardedInterstitialTask = task;
     const AdPlacement placement = task ? task->Placement : AdPlacement::Banner;
     auto it = rewardedInterstitialAds.find(placement);
-    if (it != rewardedInterstitialAds.end() &&
-        !FindShowing(m_showingRewardedInterstitials, it->second.get())) {
+    if (it != rewardedInterstitialAds.end() && !OnScreen(m_showingRewardedInterstitials, it->second.get())) {
         PutShowing(m_showingRewardedInterstitials, {it->second.get(), task, it->second});
         std::weak_ptr<AdTask> weak = task;
         it->second->Show([weak](const admob::Reward& r) {

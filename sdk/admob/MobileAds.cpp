@@ -92,18 +92,19 @@ void BannerView::LoadAd(const AdRequest&) {
     const char* fmt = m_size.width == 300 && m_size.height == 250 ? "big_banner" : "banner";
     adsim::LoadPlan p = adsim::PlanLoad(kNet, fmt);
     if (!p.answers) return;
-    int times = p.duplicate ? 2 : 1;
-    for (int i = 0; i < times; ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p, fmt](BannerView& v) {
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p, repeat = i > 0](BannerView& v) {
             if (v.m_destroyed) return;
-            v.m_loading = false;
+            // A repeated answer repeats the event only: the first one settled the view.
+            if (!repeat) {
+                v.m_loading = false;
+                if (p.fills) v.m_response = Response();
+            }
             if (p.fills) {
-                v.m_response = Response();
                 if (v.OnAdLoaded) v.OnAdLoaded();
             } else if (v.OnAdFailedToLoad) {
                 v.OnAdFailedToLoad(AdError{"No fill."});
             }
-            (void)fmt;
         });
     }
     if (p.fills) {
@@ -124,12 +125,18 @@ void FullScreenAd::LoadAd(const AdRequest&) {
     adsim::LoadPlan p = adsim::PlanLoad(kNet, m_format);
     if (!p.answers) return;
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p](FullScreenAd& a) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p, repeat = i > 0](FullScreenAd& a) {
             if (a.m_destroyed) return;
-            a.m_loading = false;
+            // A repeated answer repeats the event only: an ad shown in between stays on screen
+            // and not loaded.
+            if (!repeat) {
+                a.m_loading = false;
+                if (p.fills) {
+                    a.m_loaded = true;
+                    a.m_response = Response();
+                }
+            }
             if (p.fills) {
-                a.m_loaded = true;
-                a.m_response = Response();
                 if (a.OnAdLoaded) a.OnAdLoaded();
             } else if (a.OnAdFailedToLoad) {
                 a.OnAdFailedToLoad(AdError{"No fill."});

@@ -52,6 +52,37 @@ TEST_F(MobileAdsTest, AnAdOnScreenDoesNotLoadAgainUntilItCloses) {
     EXPECT_EQ(loads, 2);
 }
 
+TEST_F(MobileAdsTest, ARepeatedLoadAnswerRepeatsOnlyTheEvent) {
+    adsim::NetworkProfile n = adsim::SimProfiles::Network("admob");
+    for (auto& [name, f] : n.formats) f.duplicate = 1;  // every answer arrives twice, 10 ms apart
+    adsim::SimProfiles::Set("admob", n);
+    auto check = [&](auto ad) {
+        int loads = 0, closes = 0;
+        ad->OnAdLoaded = [&] { ++loads; };
+        ad->OnAdClosed = [&] { ++closes; };
+        ad->LoadAd({});
+        RunFrames(30);  // frame 30 brings the first copy, frame 31 the second
+        ASSERT_EQ(loads, 1);
+        ASSERT_TRUE(ad->IsLoaded());
+        ad->Show();
+        RunFrames(1);
+        EXPECT_EQ(loads, 2);
+        EXPECT_FALSE(ad->IsLoaded());  // still on screen
+        EXPECT_TRUE(ad->showing());
+        RunSeconds(1.2);
+        EXPECT_EQ(closes, 2);
+        EXPECT_FALSE(ad->IsLoaded());
+    };
+    {
+        SCOPED_TRACE("interstitial");
+        check(admob::InterstitialAd::Create("unit"));
+    }
+    {
+        SCOPED_TRACE("rewarded");
+        check(admob::RewardedAd::Create("unit"));
+    }
+}
+
 TEST_F(MobileAdsTest, AdaptiveBannerSizeFollowsTheScreenWidthInPoints) {
     auto d = *engine::DeviceProfile::Named("android");
     engine::DeviceProfile::SetCurrent(d);
