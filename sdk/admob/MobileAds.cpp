@@ -152,8 +152,9 @@ std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
     adsim::ShowPlan p = adsim::PlanShow(kNet, m_format);
     if (!p.answers) return std::nullopt;
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
+        Later(shared_from_this(), kOpenDelay, [serial = p.serial](FullScreenAd& a) {
             a.m_showing = false;
+            adsim::Delivered(serial, adsim::ShowEvent::Failure);
             if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
         });
         return std::nullopt;
@@ -161,10 +162,11 @@ std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
     return p;
 }
 
-void FullScreenAd::PostClose(double at, bool twice) {
-    for (int i = 0; i < (twice ? 2 : 1); ++i)
-        Later(shared_from_this(), at + i * 0.02, [](FullScreenAd& a) {
+void FullScreenAd::PostClose(const adsim::ShowPlan& p, double at) {
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(shared_from_this(), at + i * 0.02, [serial = p.serial](FullScreenAd& a) {
             a.m_showing = false;
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
             if (a.OnAdClosed) a.OnAdClosed();
         });
 }
@@ -181,7 +183,7 @@ void InterstitialAd::Show() {
     Later(shared_from_this(), open, [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     });
-    PostClose(close, p->duplicate);
+    PostClose(*p, close);
 }
 
 std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
@@ -197,15 +199,15 @@ void RewardedAd::Show() {
     double close = kOpenDelay + p->viewTime;
     if (p->outcome == adsim::ViewerOutcome::WatchToEnd) {
         double earned = p->reorder ? close + 0.01 : close - 0.01;
-        Later(shared_from_this(), earned, [](FullScreenAd& a) {
-            adsim::CountReward();
+        Later(shared_from_this(), earned, [serial = p->serial](FullScreenAd& a) {
+            adsim::Delivered(serial, adsim::ShowEvent::Reward);
             auto& r = static_cast<RewardedAd&>(a);
             if (r.OnUserEarnedReward) r.OnUserEarnedReward(Reward{"coins", 1.0});
         });
     } else {
         close = kOpenDelay + p->viewTime * 0.5;
     }
-    PostClose(close, p->duplicate);
+    PostClose(*p, close);
 }
 
 // ---- rewarded interstitials
@@ -230,7 +232,8 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
     if (!p.answers) return;
     auto self = shared_from_this();
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(self, kOpenDelay, [](RewardedInterstitialAd& a) {
+        Later(self, kOpenDelay, [serial = p.serial](RewardedInterstitialAd& a) {
+            adsim::Delivered(serial, adsim::ShowEvent::Failure);
             if (a.OnAdFailedToPresentFullScreenContent)
                 a.OnAdFailedToPresentFullScreenContent(AdError{"The ad could not be presented."});
         });
@@ -243,16 +246,17 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
     double close = kOpenDelay + p.viewTime;
     if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
         double earned = p.reorder ? close + 0.01 : close - 0.01;
-        Later(self, earned, [onEarned](RewardedInterstitialAd& a) {
+        Later(self, earned, [onEarned, serial = p.serial](RewardedInterstitialAd& a) {
             if (a.m_destroyed) return;
-            adsim::CountReward();
+            adsim::Delivered(serial, adsim::ShowEvent::Reward);
             if (onEarned) onEarned(Reward{"coins", 1.0});
         });
     } else {
         close = kOpenDelay + p.viewTime * 0.5;
     }
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](RewardedInterstitialAd& a) {
+        Later(self, close + i * 0.02, [serial = p.serial](RewardedInterstitialAd& a) {
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
             if (a.OnAdDidDismissFullScreenContent) a.OnAdDidDismissFullScreenContent();
         });
 }

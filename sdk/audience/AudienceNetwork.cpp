@@ -89,7 +89,10 @@ bool InterstitialAd::Show() {
     m_loaded = false;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
     // This network reports a refused show only through the return value.
-    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
+        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
+        return false;
+    }
     m_showing = true;
     if (!p.answers) return true;
     auto self = shared_from_this();
@@ -102,9 +105,11 @@ bool InterstitialAd::Show() {
             if (a.Deliverable()) Fire(a.InterstitialAdDidClick);
         });
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](InterstitialAd& a) {
+        Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
             a.m_showing = false;
-            if (a.Deliverable()) Fire(a.InterstitialAdDidClose);
+            if (!a.Deliverable()) return;
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
+            Fire(a.InterstitialAdDidClose);
         });
     return true;
 }
@@ -129,7 +134,10 @@ bool RewardedVideoAd::Show() {
     if (!IsValid()) return false;
     m_loaded = false;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
-    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
+        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
+        return false;
+    }
     m_showing = true;
     if (!p.answers) return true;
     auto self = shared_from_this();
@@ -139,9 +147,9 @@ bool RewardedVideoAd::Show() {
     double close = 0.05 + p.viewTime;
     if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
         double at = p.reorder ? close + 0.01 : close - 0.02;
-        Later(self, at, [](RewardedVideoAd& a) {
+        Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
             if (!a.Deliverable()) return;
-            adsim::CountReward();
+            adsim::Delivered(serial, adsim::ShowEvent::Reward);
             Fire(a.RewardedVideoAdComplete);
         });
         Later(self, at + 0.005, [](RewardedVideoAd& a) {
@@ -151,9 +159,11 @@ bool RewardedVideoAd::Show() {
         close = 0.05 + p.viewTime * 0.5;
     }
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](RewardedVideoAd& a) {
+        Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
             a.m_showing = false;
-            if (a.Deliverable()) Fire(a.RewardedVideoAdDidClose);
+            if (!a.Deliverable()) return;
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
+            Fire(a.RewardedVideoAdDidClose);
         });
     return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/admob/MobileAds.h"
+#include "sdk/adsim/Plans.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/unityads/Advertisement.h"
 #include "tests/support/WorldFixture.h"
@@ -81,6 +82,48 @@ TEST_F(MobileAdsTest, ARepeatedLoadAnswerRepeatsOnlyTheEvent) {
         SCOPED_TRACE("rewarded");
         check(admob::RewardedAd::Create("unit"));
     }
+}
+
+TEST_F(MobileAdsTest, TheShowJournalTellsWhatOfEachShowReachedTheGame) {
+    struct Case {
+        const char* what;
+        double watch, closeEarly, fails, reorder, noAnswer;
+        bool rewarded, beforeClose, closed, failed;
+    } cases[] = {
+        {"watched", 1, 0, 0, 0, 0, true, true, true, false},
+        {"reward after the close", 1, 0, 0, 1, 0, true, false, true, false},
+        {"closed early", 0, 1, 0, 0, 0, false, false, true, false},
+        {"failed to show", 0, 0, 1, 0, 0, false, false, false, true},
+        {"never answered", 1, 0, 0, 0, 1, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        adsim::NetworkProfile n = adsim::SimProfiles::Network("admob");
+        auto& f = n.formats["rewarded"];
+        f.watchToEnd = c.watch;
+        f.closeEarly = c.closeEarly;
+        f.showFails = c.fails;
+        f.reorder = c.reorder;
+        f.showNoAnswer = c.noAnswer;
+        adsim::SimProfiles::Set("admob", n);
+        adsim::ResetTally();
+        std::vector<uint64_t> told;
+        adsim::OpenShowJournal([&](const adsim::ShowRecord& r) { told.push_back(r.plan.serial); });
+        auto ad = admob::RewardedAd::Create("unit");
+        ad->LoadAd({});
+        RunSeconds(0.6);
+        ad->Show();
+        ASSERT_EQ(told.size(), 1u);  // told inside the show call
+        RunSeconds(1.5);
+        const adsim::ShowRecord* r = adsim::FindShow(told[0]);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->format, "rewarded");
+        EXPECT_EQ(r->rewarded, c.rewarded);
+        EXPECT_EQ(r->rewardedBeforeClose, c.beforeClose);
+        EXPECT_EQ(r->closed, c.closed);
+        EXPECT_EQ(r->failed, c.failed);
+    }
+    adsim::ResetTally();
 }
 
 TEST_F(MobileAdsTest, AdaptiveBannerSizeFollowsTheScreenWidthInPoints) {
