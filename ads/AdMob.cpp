@@ -1,7 +1,6 @@
 #include "ads/AdMob.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "ads/Ads.h"
@@ -30,14 +29,6 @@ std::map<AdPlacement, T> ByPlacement(const std::map<std::string, T>& in) {
         else
             engine::Log::Warning("ad settings: \"" + name + "\" is no ad placement; ignored");
     return out;
-}
-
-// A reward amount as the log lines show it: the shortest text that reads back as the value
-// ("1", "0.5"), not a fixed six decimals.
-std::string AmountText(double amount) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 
 std::string Slot(Advertiser a, int idx) {
@@ -189,8 +180,8 @@ void AdMob::AttachBannerHandlers(admob::BannerView* view, int index) {
         Logger::Log("ShowBanner-done:" + Slot(::Advertiser::AdMob, index));
         Logger::Log("admob-showbanner");
         engine::Log::Info("HandleAdLoaded event received");
-        engine::Log::Info("Ad Height: " + std::to_string(view->GetHeightInPixels()) +
-                          ", width: " + std::to_string(view->GetWidthInPixels()));
+        engine::Log::Info("Ad Height: " + Logger::Number(view->GetHeightInPixels()) +
+                          ", width: " + Logger::Number(view->GetWidthInPixels()));
         AdsAnalytics::AdEvent(GAAdAction::Loaded, GAAdType::Banner, Name(), unit);
         AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Banner, Name(), unit);
         GAWrapper::Ad_Banner_Loaded_Times(AdapterClass(view->GetResponseInfo()));
@@ -302,7 +293,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
     };
     ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
         if (AdTaskPtr task = FindShowing(m_showingRewards, raw)) task->HasReward = true;
-        Logger::Log("User rewarded with: " + AmountText(r.Amount) + " " + r.Type);
+        Logger::Log("User rewarded with: " + Logger::Number(r.Amount) + " " + r.Type);
         AdsAnalytics::AdEvent(GAAdAction::RewardReceived, GAAdType::RewardedVideo, Name(), unit);
     };
     ad->OnAdClosed = [this, raw, unit, placement, k]() {
@@ -400,7 +391,7 @@ bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
         PutShowing(m_showingRewardedInterstitials, {it->second.get(), task, it->second});
         std::weak_ptr<AdTask> weak = task;
         it->second->Show([weak](const admob::Reward& r) {
-            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + AmountText(r.Amount));
+            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + Logger::Number(r.Amount));
             float amount = static_cast<float>(r.Amount);
             if (auto t = weak.lock()) t->HasReward = std::fabs(static_cast<double>(amount)) > 0.001;
         });

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] std::string LoadText(std::string_view text, std::string_view origin);
 
     bool Has(std::string_view dottedKey) const;
+    // Whether the key holds a text, for values that may be given in more than one shape.
+    bool IsText(std::string_view dottedKey) const;
     // A missing key gives the default; a value of another type gives the default and a warning naming
     // the key (never the value).
     std::string GetString(std::string_view dottedKey, std::string_view defaultValue = {}) const;
