@@ -22,6 +22,7 @@ void BM_AdsFaultRun(benchmark::State& state) {
     state.counters["pending"] = last.pendingBanner + last.pendingOther;
     state.counters["rewards"] = last.rewardsGranted;
     state.counters["rewards_due"] = last.rewardsDue;
+    state.counters["rewards_delivered"] = static_cast<double>(last.tally.rewardsEarned);
     state.counters["virtual_s"] = last.virtualSeconds;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
