@@ -36,7 +36,7 @@ struct Tally {
 
 // One show as decided, and which of its events reached the game; kept while a journal is open.
 struct ShowRecord {
-    std::string_view network, format;
+    std::string_view network, format;  // the stand-ins' literal names
     ShowPlan plan;
     bool rewarded = false;             // its reward event reached the game
     bool rewardedBeforeClose = false;  // ... before its first closing event
