@@ -2,6 +2,7 @@
 // The contract every network adapter keeps with the manager and its tasks. A Show operation either
 // reports on the task (now or later), hands it on with one ReqNextAd(), or - where a network's
 // answer is awaited - keeps it. The base class hands every format on at once.
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,15 @@ protected:
             if (s.ad == ad) return s.task;
         return nullptr;
     }
-    // A new show of an ad ends any earlier show of it that never closed.
+    // An ad still on screen for one request is not shown for another, whatever the network says
+    // of it: the first request is answered by that ad's own events, never dropped.
+    template <class Ad>
+    static bool OnScreen(const std::vector<Showing<Ad>>& v, const Ad* ad) {
+        return FindShowing(v, ad) != nullptr;
+    }
     template <class Ad>
     static void PutShowing(std::vector<Showing<Ad>>& v, Showing<Ad> s) {
-        std::erase_if(v, [&](const Showing<Ad>& o) { return o.ad == s.ad; });
+        assert(!OnScreen(v, s.ad));
         v.push_back(std::move(s));
     }
     template <class Ad>

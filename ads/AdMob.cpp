@@ -1,7 +1,6 @@
 #include "ads/AdMob.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "ads/Ads.h"
@@ -30,14 +29,6 @@ std::map<AdPlacement, T> ByPlacement(const std::map<std::string, T>& in) {
         else
             engine::Log::Warning("ad settings: \"" + name + "\" is no ad placement; ignored");
     return out;
-}
-
-// A reward amount as the log lines show it: the shortest text that reads back as the value
-// ("1", "0.5"), not a fixed six decimals.
-std::string AmountText(double amount) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 
 std::string Slot(Advertiser a, int idx) {
@@ -189,8 +180,8 @@ void AdMob::AttachBannerHandlers(admob::BannerView* view, int index) {
         Logger::Log("ShowBanner-done:" + Slot(::Advertiser::AdMob, index));
         Logger::Log("admob-showbanner");
         engine::Log::Info("HandleAdLoaded event received");
-        engine::Log::Info("Ad Height: " + std::to_string(view->GetHeightInPixels()) +
-                          ", width: " + std::to_string(view->GetWidthInPixels()));
+        engine::Log::Info("Ad Height: " + Logger::Number(view->GetHeightInPixels()) +
+                          ", width: " + Logger::Number(view->GetWidthInPixels()));
         AdsAnalytics::AdEvent(GAAdAction::Loaded, GAAdType::Banner, Name(), unit);
         AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Banner, Name(), unit);
         GAWrapper::Ad_Banner_Loaded_Times(AdapterClass(view->GetResponseInfo()));
@@ -249,7 +240,7 @@ void AdMob::RequestInterstitial() {
 bool AdMob::ShowInterstitial(AdTaskPtr task, int idIdx) {
     m_interstitialTask = task;
     if (idIdx >= 0 && idIdx < static_cast<int>(interstitials.size()) && interstitials[idIdx] &&
-        interstitials[idIdx]->IsLoaded()) {
+        interstitials[idIdx]->IsLoaded() && !OnScreen(m_showingInterstitials, interstitials[idIdx].get())) {
         PutShowing(m_showingInterstitials, {interstitials[idIdx].get(), task, interstitials[idIdx]});
         interstitials[idIdx]->Show();
         Logger::Log("ShowInterstitial-done:" + Slot(::Advertiser::AdMob, idIdx));
@@ -302,7 +293,7 @@ void AdMob::AttachRewardHandlers(AdPlacement placement, int k, const std::shared
     };
     ad->OnUserEarnedReward = [this, raw, unit](const admob::Reward& r) {
         if (AdTaskPtr task = FindShowing(m_showingRewards, raw)) task->HasReward = true;
-        Logger::Log("User rewarded with: " + AmountText(r.Amount) + " " + r.Type);
+        Logger::Log("User rewarded with: " + Logger::Number(r.Amount) + " " + r.Type);
         AdsAnalytics::AdEvent(GAAdAction::RewardReceived, GAAdType::RewardedVideo, Name(), unit);
     };
     ad->OnAdClosed = [this, raw, unit, placement, k]() {
@@ -329,7 +320,8 @@ bool AdMob::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
     const AdPlacement placement = task ? task->Placement : AdPlacement::Retry;
     if (auto it = rewards.find(placement); it != rewards.end() && idIdx >= 0 &&
                                            idIdx < static_cast<int>(it->second.size()) && it->second[idIdx] &&
-                                           it->second[idIdx]->IsLoaded()) {
+                                           it->second[idIdx]->IsLoaded() &&
+                                           !OnScreen(m_showingRewards, it->second[idIdx].get())) {
         // Keep the ad alive while it is on screen, whatever happens to its entry.
         PutShowing(m_showingRewards, {it->second[idIdx].get(), task, it->second[idIdx]});
         it->second[idIdx]->Show();
@@ -395,12 +387,11 @@ bool AdMob::ShowRewardedInterstitialAd(AdTaskPtr task, int) {
     m_rewardedInterstitialTask = task;
     const AdPlacement placement = task ? task->Placement : AdPlacement::Banner;
     auto it = rewardedInterstitialAds.find(placement);
-    if (it != rewardedInterstitialAds.end() &&
-        !FindShowing(m_showingRewardedInterstitials, it->second.get())) {
+    if (it != rewardedInterstitialAds.end() && !OnScreen(m_showingRewardedInterstitials, it->second.get())) {
         PutShowing(m_showingRewardedInterstitials, {it->second.get(), task, it->second});
         std::weak_ptr<AdTask> weak = task;
         it->second->Show([weak](const admob::Reward& r) {
-            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + AmountText(r.Amount));
+            engine::Log::Info("userEarnedRewardCallback." + r.Type + ", " + Logger::Number(r.Amount));
             float amount = static_cast<float>(r.Amount);
             if (auto t = weak.lock()) t->HasReward = std::fabs(static_cast<double>(amount)) > 0.001;
         });
@@ -439,91 +430,4 @@ void AdMob::OnDestroy() {
     for (auto& b : banners)
         if (b) b->Destroy();
     if (m_bigBanner) m_bigBanner->OnDestroy();
-}
-
-void Admob_BigBanner::Init(AdMob* ad, std::string id) {
-    m_loaded = m_show = false;
-    admob = ad;
-    unitid_banner = std::move(id);
-}
-
-void Admob_BigBanner::RequestBanner() {
-    if (unitid_banner.empty()) return;
-    engine::Log::Info("RequestBanner Big");
-    bannerView = ::admob::BannerView::Create(unitid_banner, ::admob::AdSize::MediumRectangle(),
-                                             ::admob::AdPosition::Bottom);
-    ::admob::BannerView* raw = bannerView.get();
-    // Answers of a replaced view are not this banner's any more.
-    bannerView->OnAdLoaded = [this, raw]() {
-        if (bannerView.get() == raw) HandleAdLoaded();
-    };
-    bannerView->OnAdFailedToLoad = [this, raw](const ::admob::AdError& e) {
-        if (bannerView.get() == raw) HandleAdFailedToLoad(e);
-    };
-    bannerView->OnAdOpening = [this, raw]() {
-        if (bannerView.get() == raw) HandleAdOpened();
-    };
-    bannerView->OnAdClosed = [this, raw]() {
-        if (bannerView.get() == raw) HandleAdClosed();
-    };
-    bannerView->LoadAd(::admob::AdRequest{});
-    bannerView->Hide();
-}
-
-void Admob_BigBanner::HandleAdLoaded() {
-    m_loaded = true;
-    engine::Log::Info("HandleAdLoaded event received");
-    Logger::Log("ShowBanner-done:BigBanner");
-    if (!m_show) bannerView->Hide();
-    Logger::Log("admob-showbanner");
-    AdsAnalytics::AdEvent(GAAdAction::Loaded, GAAdType::Banner, "admob", "BigBanner");
-    AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Banner, "admob", "BigBanner");
-}
-
-void Admob_BigBanner::HandleAdFailedToLoad(const ::admob::AdError& error) {
-    engine::Log::Info("HandleFailedToReceiveAd event received with message: " + error.ToString());
-    if (!Ads::LimitBannerEvent)
-        AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::Banner, "admob", "BigBanner");
-    m_loaded = false;
-}
-
-void Admob_BigBanner::HandleAdOpened() {
-    engine::Log::Info("HandleAdOpened event received");
-    AdsAnalytics::AdEvent(GAAdAction::Clicked, GAAdType::Banner, "admob", "BigBanner");
-}
-
-void Admob_BigBanner::HandleAdClosed() {
-    engine::Log::Info("HandleAdClosed event received");
-}
-
-bool Admob_BigBanner::IsReady() {
-    engine::Log::Info((bannerView ? bannerView->ToString() : std::string("null")) + "   " +
-                      (m_loaded ? "True" : "False"));
-    return bannerView && m_loaded;
-}
-
-bool Admob_BigBanner::ShowBanner(AdTaskPtr task) {
-    engine::Log::Info("ShowBanner Big");
-    m_show = false;
-    if (bannerView) {
-        bannerView->Hide();
-        if (m_loaded) {
-            m_show = true;
-            bannerView->Show();
-            if (task) task->OnAdCompletedSuccess(::Advertiser::AdMob);
-            return true;
-        }
-    }
-    RequestBanner();
-    if (task) task->ReqNextAd();
-    return false;
-}
-
-void Admob_BigBanner::HideBanner() {
-    m_show = false;
-    if (bannerView) bannerView->Hide();
-}
-
-void Admob_BigBanner::OnDestroy() {
-    if (bannerView) bannerView->Destroy();
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The adapter of the mediation network (the only one the shipped settings create), and its
-// medium-rectangle "big banner".
+// The adapter of the mediation network, the only one the shipped settings create.
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,33 +7,8 @@
 #include <vector>
 
 #include "ads/AdBase.h"
+#include "ads/Admob_BigBanner.h"
 #include "sdk/admob/MobileAds.h"
-
-class AdMob;
-
-class Admob_BigBanner {
-public:
-    AdMob* admob = nullptr;
-    std::string unitid_banner;
-    std::shared_ptr<::admob::BannerView> bannerView;
-
-    void Init(AdMob* ad, std::string id);
-    void RequestBanner();
-    bool ShowBanner(AdTaskPtr task);
-    void HideBanner();
-    bool IsReady();
-    void OnDestroy();
-    bool loaded() const { return m_loaded; }
-    bool wanted() const { return m_show; }
-
-private:
-    void HandleAdLoaded();
-    void HandleAdFailedToLoad(const ::admob::AdError& error);
-    void HandleAdOpened();
-    void HandleAdClosed();
-    bool m_loaded = false;
-    bool m_show = false;
-};
 
 class AdMob : public AdBase {
 public:

@@ -39,8 +39,8 @@ std::map<std::string, std::vector<std::string>> AdsSettings::GetStringListMap(st
     ForEachPlacement([&](const std::string& name) {
         std::string k = Key(key) + "." + name;
         if (!s.Has(k)) return;
-        std::string single = s.GetString(k);
-        out[name] = single.empty() ? s.GetStringList(k) : std::vector<std::string>{single};
+        // The shipped settings give lists; a single text is read as a list of one, silently.
+        out[name] = s.IsText(k) ? std::vector<std::string>{s.GetString(k)} : s.GetStringList(k);
     });
     return out;
 }

@@ -104,7 +104,7 @@ bool FBAd::ShowInterstitial(AdTaskPtr task, int idIdx) {
     // The network refuses a show only through Show's answer; a refused show never closes, so it
     // is treated as a show that found nothing to show.
     if (idIdx >= 0 && idIdx < static_cast<int>(interstitialAds.size()) && interstitialAds[idIdx]->IsValid() &&
-        interstitialAds[idIdx]->Show()) {
+        !OnScreen(m_showingInterstitials, interstitialAds[idIdx].get()) && interstitialAds[idIdx]->Show()) {
         PutShowing(m_showingInterstitials, {interstitialAds[idIdx].get(), task, interstitialAds[idIdx]});
         AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::Interstitial, Name(), id);
         Logger::Log("ShowInterstitial-done:" + Slot(idIdx));
@@ -170,7 +170,8 @@ bool FBAd::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
     if (auto it = rewards.find(placement);
         it != rewards.end() && idIdx >= 0 && idIdx < static_cast<int>(it->second.size())) {
         auto& ad = it->second[idIdx];
-        if (ad->IsValid() && ad->Show()) {  // a refused show falls through, as at an invalid ad
+        // A refused show falls through, as at an invalid ad.
+        if (ad->IsValid() && !OnScreen(m_showingRewards, ad.get()) && ad->Show()) {
             PutShowing(m_showingRewards, {ad.get(), task, ad});
             AdsAnalytics::AdEvent(GAAdAction::Show, GAAdType::RewardedVideo, Name(), id);
             Logger::Log("ShowRewardedVideo-done:" + Slot(idIdx));

@@ -94,7 +94,7 @@ bool UnityAd::ShowInterstitial(AdTaskPtr task, int idIdx) {
     m_interstitialTask = task;
     const bool ready = Advertisement::IsReady(placementId_video);
     Logger::Log(std::string("[ShowInterstitial] Advertisement.IsReady: ") + TF(ready));
-    if (!ready) {
+    if (!ready || OnScreen(placementId_video)) {
         AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::Interstitial, Name(), placementId_video);
         HandOn(m_interstitialTask, task);
         return false;
@@ -113,7 +113,7 @@ bool UnityAd::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
     const std::string id = GetPlacementId(placement);
     const bool ready = !id.empty() && Advertisement::IsReady(id);
     Logger::Log(std::string("[ShowRewardedVideo] Advertisement.IsReady: ") + TF(ready));
-    if (!ready) {
+    if (!ready || OnScreen(id)) {
         AdsAnalytics::AdEvent(GAAdAction::FailedShow, GAAdType::RewardedVideo, Name(),
                               GetPlacementId(placement, idIdx));
         HandOn(m_rewardedTask, task);
@@ -126,6 +126,10 @@ bool UnityAd::ShowRewardedVideo(AdTaskPtr task, int idIdx) {
                           GetPlacementId(placement, idIdx));
     Logger::Log("ShowRewardedVideo-done:" + Slot(idIdx));
     return true;
+}
+
+bool UnityAd::OnScreen(const std::string& placementId) const {
+    return m_showing.contains(placementId);
 }
 
 bool UnityAd::IsRewardedVideoReady(AdPlacement placement) {

@@ -38,6 +38,9 @@ public:
     const AdTaskPtr& BannerTask() const { return m_bannerTask; }
 
 private:
+    // A placement still on screen for one request is not shown for another, even when the SDK
+    // calls it ready again: its finish report answers the first request, which is never dropped.
+    bool OnScreen(const std::string& placementId) const;
     AdTaskPtr m_bannerTask, m_interstitialTask, m_rewardedTask;
     // The task each shown placement was shown for; its finish report decides that task only.
     std::map<std::string, AdTaskPtr> m_showing;

@@ -4,7 +4,10 @@
 
 #include "ads/Ads.h"
 #include "ads/AdsRemoteConfig.h"
-#include "tests/ads/FaultRun.h"
+#include "ads/Logger.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "harness/ads/FaultRun.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ void BM_AdsFaultRun(benchmark::State& state) {
     state.counters["callbacks"] = last.callbacks;
     state.counters["pending"] = last.pendingBanner + last.pendingOther;
     state.counters["rewards"] = last.rewardsGranted;
+    state.counters["rewards_due"] = last.rewardsDue;
+    state.counters["rewards_delivered"] = static_cast<double>(last.tally.rewardsEarned);
     state.counters["virtual_s"] = last.virtualSeconds;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

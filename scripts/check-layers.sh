@@ -2,10 +2,10 @@
 # Fails when a source file includes a header of a layer above its own. Every library is built with
 # the repository root on its include path, so the compiler accepts any include; this check is what
 # keeps the layers apart:
-#   app -> game side (foundation game shop ui ads analytics services layout) -> sdk -> engine
-# A layer includes only itself and the layers below it. Shipped code (every layer above) never
-# includes tests/ or bench/, and benchmarks do not include tests/: code both need lives in a
-# support library of its own.
+#   harness -> app -> game side (foundation game shop ui ads analytics services layout) -> sdk -> engine
+# A layer includes only itself and the layers below it. Shipped code (every layer but harness)
+# never includes tests/, bench/ or harness/, and benchmarks do not include tests/: code both need
+# lives in harness/, which includes neither.
 # scripts/check-layers.sh [root]: checks the tree at root (default: this repository). Prints
 # file:line and the include for each offence and exits 1 when there is any.
 set -euo pipefail
@@ -13,7 +13,7 @@ root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
 dirs=()
-for d in engine sdk foundation game shop ui ads analytics services layout app bench tests; do
+for d in engine sdk foundation game shop ui ads analytics services layout app harness bench tests; do
     [ -d "$d" ] && dirs+=("$d")
 done
 [ ${#dirs[@]} -eq 0 ] && { echo "check-layers: no source folders under $(pwd)" >&2; exit 2; }
@@ -27,6 +27,7 @@ function layer(top) {
     if (top == "sdk") return 1
     if (top ~ /^(foundation|game|shop|ui|ads|analytics|services|layout)$/) return 2
     if (top == "app") return 3
+    if (top == "harness") return 4
     return -1
 }
 function name(top) {

@@ -67,6 +67,11 @@ bool BuildSettings::Has(std::string_view dottedKey) const {
     return Find(dottedKey) != nullptr;
 }
 
+bool BuildSettings::IsText(std::string_view dottedKey) const {
+    const nlohmann::json* v = Find(dottedKey);
+    return v && v->is_string();
+}
+
 std::string BuildSettings::GetString(std::string_view dottedKey, std::string_view defaultValue) const {
     const nlohmann::json* v = Find(dottedKey);
     if (!v) return std::string(defaultValue);

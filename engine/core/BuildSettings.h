@@ -29,6 +29,8 @@ public:
     bool Has(std::string_view dottedKey) const;
     // The keys among dottedKeys that are missing or not a text with something in it, in the order given.
     std::vector<std::string> MissingTexts(std::span<const std::string_view> dottedKeys) const;
+    // Whether the key holds a text, for values that may be given in more than one shape.
+    bool IsText(std::string_view dottedKey) const;
     // A missing key gives the default; a value of another type gives the default and a warning naming
     // the key (never the value) and what is used instead, once per key and loaded file.
     std::string GetString(std::string_view dottedKey, std::string_view defaultValue = {}) const;

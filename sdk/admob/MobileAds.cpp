@@ -92,18 +92,19 @@ void BannerView::LoadAd(const AdRequest&) {
     const char* fmt = m_size.width == 300 && m_size.height == 250 ? "big_banner" : "banner";
     adsim::LoadPlan p = adsim::PlanLoad(kNet, fmt);
     if (!p.answers) return;
-    int times = p.duplicate ? 2 : 1;
-    for (int i = 0; i < times; ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p, fmt](BannerView& v) {
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p, repeat = i > 0](BannerView& v) {
             if (v.m_destroyed) return;
-            v.m_loading = false;
+            // A repeated answer repeats the event only: the first one settled the view.
+            if (!repeat) {
+                v.m_loading = false;
+                if (p.fills) v.m_response = Response();
+            }
             if (p.fills) {
-                v.m_response = Response();
                 if (v.OnAdLoaded) v.OnAdLoaded();
             } else if (v.OnAdFailedToLoad) {
                 v.OnAdFailedToLoad(AdError{"No fill."});
             }
-            (void)fmt;
         });
     }
     if (p.fills) {
@@ -124,12 +125,18 @@ void FullScreenAd::LoadAd(const AdRequest&) {
     adsim::LoadPlan p = adsim::PlanLoad(kNet, m_format);
     if (!p.answers) return;
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p](FullScreenAd& a) {
+        Later(shared_from_this(), p.delay + i * 0.01, [p, repeat = i > 0](FullScreenAd& a) {
             if (a.m_destroyed) return;
-            a.m_loading = false;
+            // A repeated answer repeats the event only: an ad shown in between stays on screen
+            // and not loaded.
+            if (!repeat) {
+                a.m_loading = false;
+                if (p.fills) {
+                    a.m_loaded = true;
+                    a.m_response = Response();
+                }
+            }
             if (p.fills) {
-                a.m_loaded = true;
-                a.m_response = Response();
                 if (a.OnAdLoaded) a.OnAdLoaded();
             } else if (a.OnAdFailedToLoad) {
                 a.OnAdFailedToLoad(AdError{"No fill."});
@@ -145,8 +152,9 @@ std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
     adsim::ShowPlan p = adsim::PlanShow(kNet, m_format);
     if (!p.answers) return std::nullopt;
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
+        Later(shared_from_this(), kOpenDelay, [serial = p.serial](FullScreenAd& a) {
             a.m_showing = false;
+            adsim::Delivered(serial, adsim::ShowEvent::Failure);
             if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
         });
         return std::nullopt;
@@ -154,10 +162,11 @@ std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
     return p;
 }
 
-void FullScreenAd::PostClose(double at, bool twice) {
-    for (int i = 0; i < (twice ? 2 : 1); ++i)
-        Later(shared_from_this(), at + i * 0.02, [](FullScreenAd& a) {
+void FullScreenAd::PostClose(const adsim::ShowPlan& p, double at) {
+    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+        Later(shared_from_this(), at + i * 0.02, [serial = p.serial](FullScreenAd& a) {
             a.m_showing = false;
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
             if (a.OnAdClosed) a.OnAdClosed();
         });
 }
@@ -174,7 +183,7 @@ void InterstitialAd::Show() {
     Later(shared_from_this(), open, [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     });
-    PostClose(close, p->duplicate);
+    PostClose(*p, close);
 }
 
 std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
@@ -190,15 +199,15 @@ void RewardedAd::Show() {
     double close = kOpenDelay + p->viewTime;
     if (p->outcome == adsim::ViewerOutcome::WatchToEnd) {
         double earned = p->reorder ? close + 0.01 : close - 0.01;
-        Later(shared_from_this(), earned, [](FullScreenAd& a) {
-            adsim::CountReward();
+        Later(shared_from_this(), earned, [serial = p->serial](FullScreenAd& a) {
+            adsim::Delivered(serial, adsim::ShowEvent::Reward);
             auto& r = static_cast<RewardedAd&>(a);
             if (r.OnUserEarnedReward) r.OnUserEarnedReward(Reward{"coins", 1.0});
         });
     } else {
         close = kOpenDelay + p->viewTime * 0.5;
     }
-    PostClose(close, p->duplicate);
+    PostClose(*p, close);
 }
 
 // ---- rewarded interstitials
@@ -223,7 +232,8 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
     if (!p.answers) return;
     auto self = shared_from_this();
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(self, kOpenDelay, [](RewardedInterstitialAd& a) {
+        Later(self, kOpenDelay, [serial = p.serial](RewardedInterstitialAd& a) {
+            adsim::Delivered(serial, adsim::ShowEvent::Failure);
             if (a.OnAdFailedToPresentFullScreenContent)
                 a.OnAdFailedToPresentFullScreenContent(AdError{"The ad could not be presented."});
         });
@@ -236,16 +246,17 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
     double close = kOpenDelay + p.viewTime;
     if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
         double earned = p.reorder ? close + 0.01 : close - 0.01;
-        Later(self, earned, [onEarned](RewardedInterstitialAd& a) {
+        Later(self, earned, [onEarned, serial = p.serial](RewardedInterstitialAd& a) {
             if (a.m_destroyed) return;
-            adsim::CountReward();
+            adsim::Delivered(serial, adsim::ShowEvent::Reward);
             if (onEarned) onEarned(Reward{"coins", 1.0});
         });
     } else {
         close = kOpenDelay + p.viewTime * 0.5;
     }
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](RewardedInterstitialAd& a) {
+        Later(self, close + i * 0.02, [serial = p.serial](RewardedInterstitialAd& a) {
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
             if (a.OnAdDidDismissFullScreenContent) a.OnAdDidDismissFullScreenContent();
         });
 }

@@ -137,8 +137,8 @@ protected:
     // Starts a show of the loaded ad: the plan of a show that goes on, none when it does not
     // (nothing loaded, no answer, or a failure already on its way).
     std::optional<adsim::ShowPlan> BeginShow();
-    // Ends the show with a close, once per delivered close.
-    void PostClose(double at, bool twice);
+    // Ends the show with its close (twice when the plan repeats it).
+    void PostClose(const adsim::ShowPlan& p, double at);
 
     std::string m_unitId;
     const char* m_format;

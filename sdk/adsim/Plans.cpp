@@ -2,6 +2,28 @@
 
 namespace adsim {
 
+namespace {
+
+struct Journal {
+    bool open = false;
+    uint64_t firstSerial = 1;
+    std::vector<ShowRecord> shows;
+    std::function<void(const ShowRecord&)> onShow;
+};
+
+Journal& journal() {
+    static Journal j;
+    return j;
+}
+
+ShowRecord* Find(uint64_t serial) {
+    Journal& j = journal();
+    if (!j.open || serial < j.firstSerial || serial - j.firstSerial >= j.shows.size()) return nullptr;
+    return &j.shows[serial - j.firstSerial];
+}
+
+}  // namespace
+
 Tally& RunTally() {
     static Tally t;
     return t;
@@ -9,10 +31,42 @@ Tally& RunTally() {
 
 void ResetTally() {
     RunTally() = Tally{};
+    journal() = Journal{};
 }
 
-void CountReward() {
-    ++RunTally().rewardsEarned;
+void OpenShowJournal(std::function<void(const ShowRecord&)> onShow) {
+    Journal& j = journal();
+    j = Journal{};
+    j.open = true;
+    j.firstSerial = RunTally().shows + 1;
+    j.onShow = std::move(onShow);
+}
+
+const ShowRecord* FindShow(uint64_t serial) {
+    return Find(serial);
+}
+
+const std::vector<ShowRecord>& ShowJournal() {
+    return journal().shows;
+}
+
+void Delivered(uint64_t serial, ShowEvent event) {
+    ShowRecord* r = Find(serial);
+    switch (event) {
+        case ShowEvent::Reward:
+            ++RunTally().rewardsEarned;
+            if (r) {
+                r->rewarded = true;
+                if (!r->closed) r->rewardedBeforeClose = true;
+            }
+            break;
+        case ShowEvent::Close:
+            if (r) r->closed = true;
+            break;
+        case ShowEvent::Failure:
+            if (r) r->failed = true;
+            break;
+    }
 }
 
 LoadPlan PlanLoad(std::string_view network, std::string_view format) {
@@ -40,7 +94,7 @@ ShowPlan PlanShow(std::string_view network, std::string_view format) {
     Dice& d = SimProfiles::DiceFor(network, format);
     Tally& t = RunTally();
     ShowPlan p;
-    ++t.shows;
+    p.serial = ++t.shows;
     p.answers = !d.Chance(f.showNoAnswer);
     p.outcome = d.Viewer(f);
     p.viewTime = d.In(f.viewTime);
@@ -50,21 +104,25 @@ ShowPlan PlanShow(std::string_view network, std::string_view format) {
     if (!p.answers) {
         ++t.showsSwallowed;
         p.duplicate = p.reorder = false;
-        return p;
+    } else {
+        switch (p.outcome) {
+            case ViewerOutcome::ShowFails:
+                ++t.showFails;
+                break;
+            case ViewerOutcome::CloseEarly:
+                ++t.closedEarly;
+                break;
+            case ViewerOutcome::WatchToEnd:
+                ++t.watched;
+                break;
+        }
+        if (p.duplicate) ++t.duplicates;
+        if (p.reorder) ++t.reorders;
     }
-    switch (p.outcome) {
-        case ViewerOutcome::ShowFails:
-            ++t.showFails;
-            break;
-        case ViewerOutcome::CloseEarly:
-            ++t.closedEarly;
-            break;
-        case ViewerOutcome::WatchToEnd:
-            ++t.watched;
-            break;
+    if (Journal& j = journal(); j.open) {
+        j.shows.push_back({network, format, p});
+        if (j.onShow) j.onShow(j.shows.back());
     }
-    if (p.duplicate) ++t.duplicates;
-    if (p.reorder) ++t.reorders;
     return p;
 }
 

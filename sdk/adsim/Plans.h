@@ -1,8 +1,11 @@
 #pragma once
-// The stand-ins' decisions for one load or one show, drawn from the seeded profile, and the run's
-// tally of what was decided (tests compare outcomes with it).
+// The stand-ins' decisions for one load or one show, drawn from the seeded profile, the run's
+// tally of what was decided, and on demand a journal of every show (tests compare outcomes with
+// them).
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "sdk/adsim/SimProfile.h"
 
@@ -16,6 +19,7 @@ struct LoadPlan {
 };
 
 struct ShowPlan {
+    uint64_t serial = 0;  // the show's number in the run (1, 2, ...); names it to Delivered
     bool answers = true;  // false: after the show call nothing ever arrives
     ViewerOutcome outcome = ViewerOutcome::WatchToEnd;
     double viewTime = 0.0;
@@ -30,12 +34,32 @@ struct Tally {
     uint64_t rewardsEarned = 0, duplicates = 0, reorders = 0;
 };
 
+// One show as decided, and which of its events reached the game; kept while a journal is open.
+struct ShowRecord {
+    std::string_view network, format;  // the stand-ins' literal names
+    ShowPlan plan;
+    bool rewarded = false;             // its reward event reached the game
+    bool rewardedBeforeClose = false;  // ... before its first closing event
+    bool closed = false;               // a closing (or finished) event reached the game
+    bool failed = false;               // its failure to show reached the game
+};
+
+enum class ShowEvent : int { Reward, Close, Failure };
+
 LoadPlan PlanLoad(std::string_view network, std::string_view format);
 ShowPlan PlanShow(std::string_view network, std::string_view format);
-// A reward event was actually delivered to the game.
-void CountReward();
+// A stand-in handed an event of a show to the game.
+void Delivered(uint64_t serial, ShowEvent event);
 
 Tally& RunTally();
+// Also closes the journal.
 void ResetTally();
+
+// While a journal is open every show is recorded, and onShow hears of it inside the network's
+// show call, so a run can tell which request the show serves. Closed by ResetTally.
+void OpenShowJournal(std::function<void(const ShowRecord&)> onShow);
+// A recorded show; none for shows made while no journal was open.
+const ShowRecord* FindShow(uint64_t serial);
+const std::vector<ShowRecord>& ShowJournal();
 
 }  // namespace adsim

@@ -21,7 +21,8 @@ void Fire(const F& f, A&&... a) {
     if (f) f(std::forward<A>(a)...);
 }
 
-// The load flow every ad of this network shares.
+// The load flow every ad of this network shares. The handlers are told whether the answer is a
+// repeated copy, which repeats the event only.
 template <class Ad, class OnLoad, class OnFail>
 void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onLoad, OnFail onFail) {
     if (ad.IsDisposed() || loading || loaded || ad.Showing()) return;
@@ -29,8 +30,9 @@ void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onL
     adsim::LoadPlan p = adsim::PlanLoad(kNet, format);
     if (!p.answers) return;
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(ad.shared_from_this(), p.delay + i * 0.01,
-              [p, onLoad, onFail](Ad& a) { p.fills ? onLoad(a) : onFail(a); });
+        Later(ad.shared_from_this(), p.delay + i * 0.01, [p, onLoad, onFail, repeat = i > 0](Ad& a) {
+            p.fills ? onLoad(a, repeat) : onFail(a, repeat);
+        });
 }
 
 }  // namespace
@@ -42,16 +44,11 @@ std::shared_ptr<AdView> AdView::Create(std::string placementId, AdSize size) {
 void AdView::LoadAd() {
     SimLoad(
         *this, "banner", m_loading, m_loaded,
-        [](AdView& v) {
-            if (!v.Deliverable()) return;
-            v.m_loading = false;
-            v.m_loaded = true;
-            Fire(v.AdViewDidLoad);
+        [](AdView& v, bool repeat) {
+            if (v.TakeLoadAnswer(true, repeat)) Fire(v.AdViewDidLoad);
         },
-        [](AdView& v) {
-            if (!v.Deliverable()) return;
-            v.m_loading = false;
-            Fire(v.AdViewDidFailWithError, std::string("No fill"));
+        [](AdView& v, bool repeat) {
+            if (v.TakeLoadAnswer(false, repeat)) Fire(v.AdViewDidFailWithError, std::string("No fill"));
         });
 }
 
@@ -78,16 +75,12 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string placementId) 
 void InterstitialAd::LoadAd() {
     SimLoad(
         *this, "interstitial", m_loading, m_loaded,
-        [](InterstitialAd& a) {
-            if (!a.Deliverable()) return;
-            a.m_loading = false;
-            a.m_loaded = true;
-            Fire(a.InterstitialAdDidLoad);
+        [](InterstitialAd& a, bool repeat) {
+            if (a.TakeLoadAnswer(true, repeat)) Fire(a.InterstitialAdDidLoad);
         },
-        [](InterstitialAd& a) {
-            if (!a.Deliverable()) return;
-            a.m_loading = false;
-            Fire(a.InterstitialAdDidFailWithError, std::string("No fill"));
+        [](InterstitialAd& a, bool repeat) {
+            if (a.TakeLoadAnswer(false, repeat))
+                Fire(a.InterstitialAdDidFailWithError, std::string("No fill"));
         });
 }
 
@@ -96,7 +89,10 @@ bool InterstitialAd::Show() {
     m_loaded = false;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
     // This network reports a refused show only through the return value.
-    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
+        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
+        return false;
+    }
     m_showing = true;
     if (!p.answers) return true;
     auto self = shared_from_this();
@@ -109,9 +105,11 @@ bool InterstitialAd::Show() {
             if (a.Deliverable()) Fire(a.InterstitialAdDidClick);
         });
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](InterstitialAd& a) {
+        Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
             a.m_showing = false;
-            if (a.Deliverable()) Fire(a.InterstitialAdDidClose);
+            if (!a.Deliverable()) return;
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
+            Fire(a.InterstitialAdDidClose);
         });
     return true;
 }
@@ -123,16 +121,12 @@ std::shared_ptr<RewardedVideoAd> RewardedVideoAd::Create(std::string placementId
 void RewardedVideoAd::LoadAd() {
     SimLoad(
         *this, "rewarded", m_loading, m_loaded,
-        [](RewardedVideoAd& a) {
-            if (!a.Deliverable()) return;
-            a.m_loading = false;
-            a.m_loaded = true;
-            Fire(a.RewardedVideoAdDidLoad);
+        [](RewardedVideoAd& a, bool repeat) {
+            if (a.TakeLoadAnswer(true, repeat)) Fire(a.RewardedVideoAdDidLoad);
         },
-        [](RewardedVideoAd& a) {
-            if (!a.Deliverable()) return;
-            a.m_loading = false;
-            Fire(a.RewardedVideoAdDidFailWithError, std::string("No fill"));
+        [](RewardedVideoAd& a, bool repeat) {
+            if (a.TakeLoadAnswer(false, repeat))
+                Fire(a.RewardedVideoAdDidFailWithError, std::string("No fill"));
         });
 }
 
@@ -140,7 +134,10 @@ bool RewardedVideoAd::Show() {
     if (!IsValid()) return false;
     m_loaded = false;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
-    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) return false;
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
+        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
+        return false;
+    }
     m_showing = true;
     if (!p.answers) return true;
     auto self = shared_from_this();
@@ -150,9 +147,9 @@ bool RewardedVideoAd::Show() {
     double close = 0.05 + p.viewTime;
     if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
         double at = p.reorder ? close + 0.01 : close - 0.02;
-        Later(self, at, [](RewardedVideoAd& a) {
+        Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
             if (!a.Deliverable()) return;
-            adsim::CountReward();
+            adsim::Delivered(serial, adsim::ShowEvent::Reward);
             Fire(a.RewardedVideoAdComplete);
         });
         Later(self, at + 0.005, [](RewardedVideoAd& a) {
@@ -162,9 +159,11 @@ bool RewardedVideoAd::Show() {
         close = 0.05 + p.viewTime * 0.5;
     }
     for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [](RewardedVideoAd& a) {
+        Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
             a.m_showing = false;
-            if (a.Deliverable()) Fire(a.RewardedVideoAdDidClose);
+            if (!a.Deliverable()) return;
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
+            Fire(a.RewardedVideoAdDidClose);
         });
     return true;
 }

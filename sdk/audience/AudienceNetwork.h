@@ -31,6 +31,16 @@ public:
 protected:
     explicit AdBaseObject(std::string id) : m_placementId(std::move(id)) {}
     bool Deliverable() const { return !m_disposed && m_owner; }
+    // Takes a load's answer: the first copy settles the ad, a repeated copy only repeats the event
+    // (an ad shown in between stays on screen, not valid). False when the ad can no longer be told.
+    bool TakeLoadAnswer(bool fills, bool repeat) {
+        if (!Deliverable()) return false;
+        if (!repeat) {
+            m_loading = false;
+            if (fills) m_loaded = true;
+        }
+        return true;
+    }
     std::string m_placementId;
     engine::Ref<engine::GameObject> m_owner;
     bool m_loaded = false, m_loading = false, m_disposed = false;

@@ -160,8 +160,10 @@ void Advertisement::Show(const std::string& placementId) {
     if (!plan.answers) return;
     if (plan.outcome == adsim::ViewerOutcome::ShowFails) {
         for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-            adsim::MainThread::Post(0.05 + i * 0.02,
-                                    [placementId] { Finish(placementId, ShowResult::Failed); });
+            adsim::MainThread::Post(0.05 + i * 0.02, [placementId, serial = plan.serial] {
+                adsim::Delivered(serial, adsim::ShowEvent::Failure);
+                Finish(placementId, ShowResult::Failed);
+            });
         return;
     }
     adsim::MainThread::Post(0.05, [placementId] {
@@ -172,8 +174,11 @@ void Advertisement::Show(const std::string& placementId) {
     ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
     const bool rewarded = std::string_view(FormatOf(*s, placementId)) == "rewarded";
     for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-        adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded] {
-            if (rewarded && r == ShowResult::Finished && i == 0) adsim::CountReward();
+        adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded, serial = plan.serial] {
+            // A finished rewarded show is its reward and its close at once; a repeat is no new reward.
+            if (rewarded && r == ShowResult::Finished && i == 0)
+                adsim::Delivered(serial, adsim::ShowEvent::Reward);
+            adsim::Delivered(serial, adsim::ShowEvent::Close);
             Finish(placementId, r);
         });
 }

@@ -25,6 +25,7 @@ TEST_F(AdMobTest, SecondBannerRequestDuringALoadIsDroppedAndTheFirstSucceeds) {
     EXPECT_TRUE(admob(ads)->CurrentBannerView()->visible());
     // Height in pixels less 15 points: the adaptive height of a 411-point-wide screen is 64 points.
     EXPECT_FLOAT_EQ(Ads::BannerHeight, (64 - 15) * 2.625f);
+    EXPECT_TRUE(log().Contains("Ad Height: 168, width: 1078.875"));
 
     // Once loaded, the same view serves every later request without a new load.
     Outcome third;

@@ -61,7 +61,7 @@ TEST_F(BannerAdTest, WaterfallFailureRetriesEverySecond) {
 }
 
 TEST_F(BannerAdTest, RotatingBannerWaitsUntilItMayBeReplaced) {
-    Ads* ads = MakeSilentAds();
+    MakeSilentAds();
     BannerAd* w = MakeWidget();
     w->SetCanShow(false);
     Ads::CanShowBanner = true;
@@ -69,14 +69,15 @@ TEST_F(BannerAdTest, RotatingBannerWaitsUntilItMayBeReplaced) {
     const size_t before = Requests();
     RunSeconds(45);
     EXPECT_TRUE(Ads::CanShowBanner);  // not replaced while it may not be
+    // Waiting asked for nothing: the only request is the widget's own, 3 s after start.
+    EXPECT_EQ(Requests(), before + 1);
     w->SetCanShow(true);
     RunSeconds(1.05);
     EXPECT_FALSE(Ads::CanShowBanner);  // hidden by the refresh
     const size_t hidden = Requests();
+    EXPECT_EQ(hidden, before + 1);
     RunSeconds(0.55);
     EXPECT_EQ(Requests(), hidden + 1);
-    EXPECT_GE(hidden, before);
-    (void)ads;
 }
 
 TEST_F(BannerAdTest, ASecondWidgetDestroysItself) {

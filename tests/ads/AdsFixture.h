@@ -119,6 +119,20 @@ protected:
         return ads;
     }
 
+    // Starts the remote configuration with the given server documents, builds the manager and lets
+    // the documents activate.
+    Ads* MakeWithRemote(std::map<std::string, std::string> values, std::function<void(Ads&)> configure = {}) {
+        auto s = TestSettings();
+        s["enable_firebase"] = true;
+        AdsSettings::SetSection(s);
+        remoteconfig::ServiceProfile p;
+        p.serverValues = std::move(values);
+        remoteconfig::SetProfile(p);
+        Ads* ads = MakeAds(std::move(configure));
+        RunSeconds(3);
+        return ads;
+    }
+
     static void EnableAll(Ads& a) {
         a.adDisabled.clear();
         a.bannerDisabled.clear();

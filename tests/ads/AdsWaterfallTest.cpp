@@ -5,21 +5,7 @@ using namespace ads_test;
 
 namespace {
 
-class AdsWaterfallTest : public AdsFixture {
-protected:
-    // Starts the remote configuration with the given server documents and lets it activate.
-    Ads* MakeWithRemote(std::map<std::string, std::string> values, std::function<void(Ads&)> configure = {}) {
-        auto s = TestSettings();
-        s["enable_firebase"] = true;
-        AdsSettings::SetSection(s);
-        remoteconfig::ServiceProfile p;
-        p.serverValues = std::move(values);
-        remoteconfig::SetProfile(p);
-        Ads* ads = MakeAds(std::move(configure));
-        RunSeconds(3);
-        return ads;
-    }
-};
+class AdsWaterfallTest : public AdsFixture {};
 
 struct ParseCase {
     const char* order;

@@ -77,7 +77,9 @@ TEST_F(FBAdTest, RefusedInterstitialShowHandsOnAndReloads) {
     Run(2);
     ASSERT_EQ(o.calls, 1);
     EXPECT_FALSE(o.succ);
-    EXPECT_GE(AdEvents("failed_show/interstitial/fb ad/fint0"), 1u);
+    // The waterfall holds f1 and f2, both at unit 0 under bidding; each slot reports its failure once.
+    EXPECT_TRUE(log().Contains("[ads]ShowInterstitial: FBAd_0,FBAd_1"));
+    EXPECT_EQ(AdEvents("failed_show/interstitial/fb ad/fint0"), 2u);
     EXPECT_FALSE(log().Contains("[ads]ShowInterstitial-done:FBAd_0"));
     Run(1);
     EXPECT_TRUE(fb(ads)->interstitialAds[0]->IsValid());
@@ -92,9 +94,25 @@ TEST_F(FBAdTest, SecondBannerRequestWhileTheViewLoadsIsDropped) {
     EXPECT_TRUE(first.succ);
     EXPECT_EQ(first.ad, Advertiser::FBAd);
     EXPECT_EQ(second.calls, 0);
-    // Slot f2 with a single banner id: the view is made for that one id.
-    EXPECT_EQ(fb(ads)->banners.size(), 1u);
+    EXPECT_EQ(fb(ads)->BannerTask(), nullptr);
+}
+
+TEST_F(FBAdTest, BannerSlotF2WithASingleIdMakesItsViewForThatId) {
+    Ads* ads = MakeWithRemote({{"ad_banner", R"({"default": "f2"})"}}, [](Ads& a) {
+        a.adDisabled = {Advertiser::AdMob, Advertiser::UnityAd};
+        a.bannerDisabled.clear();
+    });
+    Ads::CanShowBanner = true;
+    Outcome o;
+    ads->ShowBanner(Record(o));
+    Run(2);
+    ASSERT_TRUE(log().Contains("[ads]ShowBanner: FBAd_1"));
+    ASSERT_EQ(o.calls, 1);
+    EXPECT_TRUE(o.succ);
+    ASSERT_EQ(fb(ads)->banners.size(), 1u);
+    EXPECT_EQ(fb(ads)->banners[0]->PlacementId(), "fban0");
     EXPECT_TRUE(fb(ads)->banners[0]->visible());
+    EXPECT_TRUE(log().Contains("[ads]ShowBanner-done:FBAd_0"));
     EXPECT_EQ(Ads::BannerHeight, 50.f);  // no frame yet, so the height is untouched
 }
 

@@ -77,6 +77,25 @@ TEST_F(UnityAdTest, BannerCallsBackOnlyWhenItsShowIsReportedFinished) {
     EXPECT_EQ(o.ad, Advertiser::UnityAd);
 }
 
+TEST_F(UnityAdTest, APlacementOnScreenIsNotShownForASecondRequest) {
+    Ads* ads = MakeUnity();
+    Run(4);
+    Outcome first, second;
+    ads->ShowRewardedVideo(Record(first), AdPlacement::Retry);
+    Run(0.1);
+    // Something loads the placement again while it is on screen, as a caching SDK may.
+    unityads::Advertisement::Load("rewardedVideo");
+    Run(1);
+    ASSERT_TRUE(unityads::Advertisement::IsReady("rewardedVideo"));
+    ads->ShowRewardedVideo(Record(second), AdPlacement::Retry);
+    Run(3);
+    ASSERT_EQ(first.calls, 1);
+    EXPECT_TRUE(first.rewarded);
+    ASSERT_EQ(second.calls, 1);  // handed on to the end of its waterfall, not left waiting
+    EXPECT_FALSE(second.succ);
+    EXPECT_TRUE(ads->TasksInFlight().empty());
+}
+
 TEST_F(UnityAdTest, UnsupportedPlatformHandsEveryShowOn) {
     adsim::NetworkProfile n = adsim::SimProfiles::Network("unityads");
     n.supported = false;

@@ -40,6 +40,12 @@ cases=(
     'bench/PhysicsBench.cpp|#include "engine/physics/Collider.h"|0'
     'bench/PhysicsBench.cpp|#include "app/Options.h"|0'
     'bench/AdsBench.cpp|#include "tests/ads/FaultRun.h"|1'
+    'bench/AdsBench.cpp|#include "harness/ads/FaultRun.h"|0'
+    'tests/ads/AdsFaultRunTest.cpp|#include "harness/ads/FaultRun.h"|0'
+    'harness/ads/FaultRun.cpp|#include "ads/Ads.h"|0'
+    'harness/ads/FaultRun.cpp|#include "tests/ads/AdsFixture.h"|1'
+    'ads/Ads.cpp|#include "harness/ads/FaultRun.h"|1'
+    'app/Options.cpp|#include "harness/ads/FaultRun.h"|1'
     'tests/engine/core/WorldTest.cpp|#include "tests/support/WorldFixture.h"|0'
     'tests/game/GamePlayTest.cpp|#include "app/Options.h"|0'
 )

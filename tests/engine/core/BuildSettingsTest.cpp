@@ -100,6 +100,9 @@ TEST(BuildSettingsTest, DottedKeysReadNestedValuesAndWrongTypesGiveTheDefault) {
     EXPECT_FALSE(s.Has(""));
     EXPECT_TRUE(s.GetBool("ads.debug"));
     EXPECT_EQ(s.GetString("ads.unit"), "ca-unit");
+    EXPECT_TRUE(s.IsText("ads.unit"));
+    EXPECT_FALSE(s.IsText("ads.list"));
+    EXPECT_FALSE(s.IsText("ads.missing"));
     EXPECT_EQ(s.GetInt("ads.limit", 0), 4);
     EXPECT_EQ(s.GetInt("ads.neg", 0), -2);
     EXPECT_EQ(s.GetInt("ads.missing", 9), 9);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/admob/MobileAds.h"
+#include "sdk/adsim/Plans.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/unityads/Advertisement.h"
 #include "tests/support/WorldFixture.h"
@@ -50,6 +51,79 @@ TEST_F(MobileAdsTest, AnAdOnScreenDoesNotLoadAgainUntilItCloses) {
     ad->LoadAd({});
     RunSeconds(0.6);
     EXPECT_EQ(loads, 2);
+}
+
+TEST_F(MobileAdsTest, ARepeatedLoadAnswerRepeatsOnlyTheEvent) {
+    adsim::NetworkProfile n = adsim::SimProfiles::Network("admob");
+    for (auto& [name, f] : n.formats) f.duplicate = 1;  // every answer arrives twice, 10 ms apart
+    adsim::SimProfiles::Set("admob", n);
+    auto check = [&](auto ad) {
+        int loads = 0, closes = 0;
+        ad->OnAdLoaded = [&] { ++loads; };
+        ad->OnAdClosed = [&] { ++closes; };
+        ad->LoadAd({});
+        RunFrames(30);  // frame 30 brings the first copy, frame 31 the second
+        ASSERT_EQ(loads, 1);
+        ASSERT_TRUE(ad->IsLoaded());
+        ad->Show();
+        RunFrames(1);
+        EXPECT_EQ(loads, 2);
+        EXPECT_FALSE(ad->IsLoaded());  // still on screen
+        EXPECT_TRUE(ad->showing());
+        RunSeconds(1.2);
+        EXPECT_EQ(closes, 2);
+        EXPECT_FALSE(ad->IsLoaded());
+    };
+    {
+        SCOPED_TRACE("interstitial");
+        check(admob::InterstitialAd::Create("unit"));
+    }
+    {
+        SCOPED_TRACE("rewarded");
+        check(admob::RewardedAd::Create("unit"));
+    }
+}
+
+TEST_F(MobileAdsTest, TheShowJournalTellsWhatOfEachShowReachedTheGame) {
+    struct Case {
+        const char* what;
+        double watch, closeEarly, fails, reorder, noAnswer;
+        bool rewarded, beforeClose, closed, failed;
+    } cases[] = {
+        {"watched", 1, 0, 0, 0, 0, true, true, true, false},
+        {"reward after the close", 1, 0, 0, 1, 0, true, false, true, false},
+        {"closed early", 0, 1, 0, 0, 0, false, false, true, false},
+        {"failed to show", 0, 0, 1, 0, 0, false, false, false, true},
+        {"never answered", 1, 0, 0, 0, 1, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        adsim::NetworkProfile n = adsim::SimProfiles::Network("admob");
+        auto& f = n.formats["rewarded"];
+        f.watchToEnd = c.watch;
+        f.closeEarly = c.closeEarly;
+        f.showFails = c.fails;
+        f.reorder = c.reorder;
+        f.showNoAnswer = c.noAnswer;
+        adsim::SimProfiles::Set("admob", n);
+        adsim::ResetTally();
+        std::vector<uint64_t> told;
+        adsim::OpenShowJournal([&](const adsim::ShowRecord& r) { told.push_back(r.plan.serial); });
+        auto ad = admob::RewardedAd::Create("unit");
+        ad->LoadAd({});
+        RunSeconds(0.6);
+        ad->Show();
+        ASSERT_EQ(told.size(), 1u);  // told inside the show call
+        RunSeconds(1.5);
+        const adsim::ShowRecord* r = adsim::FindShow(told[0]);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->format, "rewarded");
+        EXPECT_EQ(r->rewarded, c.rewarded);
+        EXPECT_EQ(r->rewardedBeforeClose, c.beforeClose);
+        EXPECT_EQ(r->closed, c.closed);
+        EXPECT_EQ(r->failed, c.failed);
+    }
+    adsim::ResetTally();
 }
 
 TEST_F(MobileAdsTest, AdaptiveBannerSizeFollowsTheScreenWidthInPoints) {
