@@ -269,9 +269,16 @@ void World::Destroy(Component* c) {
 }
 
 void World::RunDestroyHooks(GameObject* go) {
+    // The tree as it stands now goes, with whatever was made, moved or added under it since the
+    // destroy: marked here, it leaves the frame lists before anything is freed. Index loops: a hook
+    // may add more, which is marked and hooked in the same walk.
+    go->m_destroying = true;
+    for (size_t i = 0; i < go->m_components.size(); ++i) MarkDestroying(go->m_components[i].get());
     for (size_t i = 0; i < go->m_components.size(); ++i) Deactivate(go->m_components[i].get());
     for (size_t i = 0; i < go->m_components.size(); ++i) {
         Component* c = go->m_components[i].get();
+        MarkDestroying(c);  // added by an OnDisable above
+        Deactivate(c);
         if (c->m_awoken) {
             c->m_awoken = false;
             GuardHook("OnDestroy", c, [&] { c->OnDestroy(); });

@@ -67,6 +67,10 @@ public:
     TimeState& time() { return m_time; }
     Scheduler& scheduler() { return m_scheduler; }
 
+    // Marks the object and everything under it at once; at the end of the frame every marked object
+    // goes with whatever hangs under it then. So what is made, moved or added under it in the
+    // meantime goes too (with OnDisable and OnDestroy for what was enabled and awake), and a marked
+    // child moved out still goes.
     void Destroy(GameObject* go);
     void Destroy(Component* c);
 
@@ -152,6 +156,8 @@ private:
     void RefreshActive(GameObject* go);
     void MarkDestroying(GameObject* go);
     void MarkDestroying(Component* c);
+    // A marked object that leaves its doomed tree still goes at the frame's end, as a tree of its own.
+    void KeepMarked(GameObject* go) { m_destroyObjects.push_back(go); }
     void RunDestroyHooks(GameObject* go);
     void FlushDestroys();
     void DeleteTree(GameObject* go);
