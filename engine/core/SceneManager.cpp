@@ -80,7 +80,15 @@ void World::UnloadNow(Scene& s) {
         if (l.unloaded) l.unloaded(s);
 }
 
-Scene& World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+Scene* World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+    if (m_walking > 0) {
+        QueueSceneLoad(name, mode);
+        return nullptr;
+    }
+    return &BuildScene(name, mode);
+}
+
+Scene& World::BuildScene(const std::string& name, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) {
         for (auto& s : m_scenes)
             if (s->isLoaded && !s->persistent) UnloadNow(*s);
@@ -141,7 +149,7 @@ void World::ApplySceneChanges() {
                 m_scenes.push_back(std::move(empty));
             }
         } else {
-            LoadSceneNow(p.name, p.mode);
+            BuildScene(p.name, p.mode);
         }
     }
 }

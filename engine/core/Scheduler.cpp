@@ -118,16 +118,19 @@ void Scheduler::Resume(uint32_t slot) {
 
 void Scheduler::Release(uint32_t slot) {
     RoutineSlot& s = m_routines[slot];
-    if (s.handle) s.handle.destroy();
-    s.handle = {};
+    Routine::Handle frame = std::exchange(s.handle, {});
+    std::function<bool()> condition = std::move(s.condition);
+    s.condition = nullptr;
     s.alive = false;
     s.owner = nullptr;
-    s.condition = nullptr;
     s.parent = UINT32_MAX;
     s.child = UINT32_MAX;
     ++s.generation;
     m_freeRoutines.push_back(slot);
     --m_liveRoutines;
+    // Last, with the slot already free: the destructors of the routine's locals and of the
+    // condition may start or stop routines, which can grow the table.
+    if (frame) frame.destroy();
 }
 
 void Scheduler::Finish(uint32_t slot) {

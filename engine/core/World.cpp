@@ -10,6 +10,18 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+
+// Counts a walk over the frame lists for as long as it lasts.
+class Walk {
+public:
+    explicit Walk(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Walk() { --m_depth; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+private:
+    int& m_depth;
+};
 }  // namespace
 
 // ---------------------------------------------------------------- World
@@ -78,6 +90,7 @@ void World::RunStarts() {
 }
 
 void World::Frame(double realDelta) {
+    Walk walk(m_walking);
     if (realDelta < 0.0) realDelta = 0.0;
     TimeState& t = m_time;
     ++t.frameCount;
@@ -152,6 +165,7 @@ void World::Frame(double realDelta) {
 }
 
 void World::SetApplicationPaused(bool paused) {
+    Walk walk(m_walking);
     m_paused = paused;
     size_t n = m_behaviours.size();
     for (size_t i = 0; i < n; ++i) {
@@ -180,6 +194,7 @@ void World::OnComponentAdded(Component* c) {
 void World::EndBuild() {
     if (--m_buildDepth > 0) return;
     // Hooks may instantiate more, which opens builds of their own on the emptied queue.
+    Walk walk(m_walking);
     std::vector<Component*> queue;
     queue.swap(m_buildQueue);
     for (Component* c : queue) c->m_pendingBuild = false;
@@ -300,6 +315,7 @@ void World::DeleteTree(GameObject* go) {
 }
 
 void World::FlushDestroys() {
+    Walk walk(m_walking);
     int rounds = 0;
     while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
         if (++rounds > 64) {

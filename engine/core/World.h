@@ -126,8 +126,11 @@ public:
     int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn);
     int AddSceneUnloaded(std::function<void(Scene&)> fn);
     void RemoveSceneListener(int id);
-    // Makes a loaded scene at once (used by the pending loads and by tools that need no frame).
-    Scene& LoadSceneNow(const std::string& name, LoadSceneMode mode);
+    // Makes a loaded scene at once, for tools that need no frame. Asked for while the world walks its
+    // lists (from a hook in a frame, the pause broadcast, the wake hooks at a build's end or a destroy
+    // hook), the load is queued to the frame boundary like LoadScene and none is returned: unloading
+    // then would free behaviours that a loop still holds.
+    Scene* LoadSceneNow(const std::string& name, LoadSceneMode mode);
 
 private:
     friend class GameObject;
@@ -162,6 +165,7 @@ private:
     void FlushDestroys();
     void DeleteTree(GameObject* go);
     void ApplySceneChanges();
+    Scene& BuildScene(const std::string& name, LoadSceneMode mode);
     void UnloadNow(Scene& s);
     void RunStarts();
     void AddRoot(GameObject* go, Scene* s);
@@ -192,6 +196,9 @@ private:
     int m_nextListener = 1;
     bool m_paused = false;
     bool m_tearingDown = false;
+    // Walks of the frame lists under way: the frame, the pause broadcast, a build's wake hooks, the
+    // destroy flush.
+    int m_walking = 0;
     World* m_previous = nullptr;
 };
 

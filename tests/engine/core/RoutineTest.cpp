@@ -207,3 +207,29 @@ TEST_F(Routines, DelayedCallsByName) {
     RunFrames(30);
     EXPECT_EQ(calls, 6);
 }
+
+namespace {
+// A routine's local whose destructor starts routines: freeing the routine grows the slot table.
+struct StartsMoreWhenFreed {
+    Behaviour* host;
+    Probe* probe;
+    ~StartsMoreWhenFreed() {
+        for (int i = 0; i < 64; ++i) host->StartCoroutine(Counter(probe));
+    }
+};
+Routine Guarded(Behaviour* host, Probe* p) {
+    StartsMoreWhenFreed guard{host, p};
+    for (;;) co_await NextFrame();
+}
+}  // namespace
+
+TEST_F(Routines, AStoppedRoutineWhoseEndStartsOthersIsGoneAndTheOthersRun) {
+    Probe p;
+    RoutineHandle h = host->StartCoroutine(Guarded(host, &p));
+    host->StopCoroutine(h);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(world().scheduler().RunningCount(), 64u);
+    EXPECT_EQ(p.steps, 64);
+    RunFrames(2);
+    EXPECT_EQ(p.steps, 64 * 3);
+}
