@@ -12,6 +12,14 @@ namespace engine {
 namespace {
 // Float seconds summed frame by frame drift; this much early still counts as on time.
 constexpr double kWakeTolerance = 1e-5;
+// Generations come from one counter for every scheduler, so a handle kept from another world (an
+// earlier test's, a tool's) never matches a routine of this one.
+uint32_t g_nextGeneration = 1;
+uint32_t NextGeneration() {
+    uint32_t g = g_nextGeneration++;
+    if (g_nextGeneration == 0) g_nextGeneration = 1;
+    return g;
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -79,6 +87,7 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine) {
     }
     RoutineSlot& s = m_routines[slot];
     s.handle = h;
+    s.generation = NextGeneration();
     s.owner = owner;
     s.alive = true;
     s.running = false;
@@ -125,7 +134,7 @@ void Scheduler::Release(uint32_t slot) {
     s.owner = nullptr;
     s.parent = UINT32_MAX;
     s.child = UINT32_MAX;
-    ++s.generation;
+    s.generation = 0;
     m_freeRoutines.push_back(slot);
     --m_liveRoutines;
     // Last, with the slot already free: the destructors of the routine's locals and of the

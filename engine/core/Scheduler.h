@@ -56,7 +56,7 @@ private:
     struct RoutineSlot {
         Routine::Handle handle{};
         Behaviour* owner = nullptr;
-        uint32_t generation = 1;
+        uint32_t generation = 0;       // of the routine in the slot; 0 while free
         uint32_t parent = UINT32_MAX;  // slot of the routine awaiting this one as its child
         uint32_t child = UINT32_MAX;   // slot of the child this routine awaits
         bool alive = false;

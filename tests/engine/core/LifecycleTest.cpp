@@ -346,3 +346,20 @@ TEST_F(Lifecycle, TheFrameEndFreesEveryMarkedObjectWithWhatHangsUnderItThen) {
         RunFrames(1);
     }
 }
+
+TEST_F(Lifecycle, AHandleToAFreedObjectIsLikeAnEmptyOne) {
+    GameObject* gone = GameObject::Create("gone");
+    Ref<GameObject> stale = gone;
+    Ref<GameObject> live = GameObject::Create("live");
+    Destroy(gone);
+    RunFrames(1);
+    EXPECT_TRUE(stale == nullptr);
+    EXPECT_TRUE(stale == Ref<GameObject>());
+    EXPECT_FALSE(stale == live);
+    EXPECT_TRUE(live == Ref<GameObject>(live.get()));
+    EXPECT_FALSE(live == Ref<GameObject>());
+#ifndef NDEBUG
+    EXPECT_DEATH((void)stale->name.size(), "freed or missing");
+    EXPECT_DEATH((void)(*stale).name.size(), "freed or missing");
+#endif
+}

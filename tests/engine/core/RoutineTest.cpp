@@ -233,3 +233,22 @@ TEST_F(Routines, AStoppedRoutineWhoseEndStartsOthersIsGoneAndTheOthersRun) {
     RunFrames(2);
     EXPECT_EQ(p.steps, 64 * 3);
 }
+
+TEST_F(Routines, AHandleKeptFromAnotherWorldMatchesNoRoutineThere) {
+    Probe mine;
+    RoutineHandle kept = host->StartCoroutine(Counter(&mine));
+    {
+        World other;
+        Probe theirs;
+        auto* otherHost = GameObject::Create("other host")->AddComponent<Host>();
+        RoutineHandle live = otherHost->StartCoroutine(Counter(&theirs));
+        EXPECT_FALSE(kept.IsRunning());
+        otherHost->StopCoroutine(kept);
+        EXPECT_TRUE(live.IsRunning()) << "stopping a foreign handle leaves this world's routine alone";
+        other.RunFrames(1);
+        EXPECT_EQ(theirs.steps, 2);
+    }
+    EXPECT_TRUE(kept.IsRunning());
+    RunFrames(1);
+    EXPECT_EQ(mine.steps, 2);
+}
