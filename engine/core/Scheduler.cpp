@@ -67,11 +67,10 @@ Scheduler::~Scheduler() { Clear(); }
 
 Scheduler& Scheduler::Current() { return World::Current().scheduler(); }
 
-void Scheduler::SetClock(uint64_t frame, double gameTime, double realTime, bool inEndOfFrame) {
+void Scheduler::SetClock(uint64_t frame, double gameTime, double realTime) {
     m_frame = frame;
     m_gameTime = gameTime;
     m_realTime = realTime;
-    m_inEndOfFrame = inEndOfFrame;
 }
 
 RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine) {
@@ -317,8 +316,8 @@ void Scheduler::RunHeap(std::vector<Timed>& heap, double now, uint64_t frame) {
     }
 }
 
-void Scheduler::RunDue(uint64_t frame, double gameTime, double realTime) {
-    SetClock(frame, gameTime, realTime, false);
+void Scheduler::RunDue() {
+    const uint64_t frame = m_frame;
 
     if (!m_nextFrame.empty()) {
         m_nextFrameSwap.clear();
@@ -357,20 +356,17 @@ void Scheduler::RunDue(uint64_t frame, double gameTime, double realTime) {
         }
     }
 
-    RunHeap(m_gameHeap, gameTime, frame);
-    RunHeap(m_realHeap, realTime, frame);
+    RunHeap(m_gameHeap, m_gameTime, frame);
+    RunHeap(m_realHeap, m_realTime, frame);
 }
 
-void Scheduler::RunEndOfFrame(uint64_t frame) {
-    m_inEndOfFrame = true;
+void Scheduler::RunEndOfFrame() {
     if (!m_endOfFrame.empty()) {
         m_endOfFrameSwap.clear();
         m_endOfFrameSwap.swap(m_endOfFrame);
         for (Waiting w : m_endOfFrameSwap)
             if (Valid(w) && m_routines[w.slot].wait == Wait::EndOfFrame) Resume(w.slot);
     }
-    (void)frame;
-    m_inEndOfFrame = false;
 }
 
 void Scheduler::Clear() {

@@ -1,8 +1,22 @@
 #include "engine/core/Time.h"
 
+#include <algorithm>
+
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+void TimeState::Advance(double realDelta) {
+    if (realDelta < 0.0) realDelta = 0.0;
+    ++frameCount;
+    realtime += realDelta;
+    WallClock::Advance(realDelta);  // only a fixed clock moves; the system clock moves by itself
+    unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, maximumDeltaTime));
+    unscaledTime += unscaledDeltaTime;
+    deltaTime = unscaledDeltaTime * timeScale;
+    time += deltaTime;
+}
 
 namespace {
 TimeState& ts() { return World::Current().time(); }

@@ -5,7 +5,6 @@
 
 #include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
-#include "engine/core/WallClock.h"
 
 namespace engine {
 namespace {
@@ -91,15 +90,11 @@ void World::RunStarts() {
 
 void World::Frame(double realDelta) {
     Walk walk(m_walking);
-    if (realDelta < 0.0) realDelta = 0.0;
+    // 1. Time. The scheduler takes the frame's clock now, before any hook of the frame runs, so a
+    // wait made anywhere in this frame counts from this frame.
     TimeState& t = m_time;
-    ++t.frameCount;
-    t.realtime += realDelta;
-    WallClock::Advance(realDelta);  // only a fixed clock moves; the system clock moves by itself
-    t.unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, t.maximumDeltaTime));
-    t.unscaledTime += t.unscaledDeltaTime;
-    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-    t.time += t.deltaTime;
+    t.Advance(realDelta);
+    m_scheduler.SetClock(t.frameCount, t.time, t.realtime);
 
     // 2. Fixed steps; behaviours waiting to start do so before their first step.
     RunStarts();
@@ -136,7 +131,7 @@ void World::Frame(double realDelta) {
     }
 
     // 5. Routines and delayed calls.
-    m_scheduler.RunDue(t.frameCount, t.time, t.realtime);
+    m_scheduler.RunDue();
 
     // 6. Animation.
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Animate();
@@ -155,13 +150,12 @@ void World::Frame(double realDelta) {
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Render();
 
     // 9. End of frame.
-    m_scheduler.RunEndOfFrame(t.frameCount);
+    m_scheduler.RunEndOfFrame();
 
     // 10. Destroys, then scene changes.
     FlushDestroys();
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->AfterDestroys();
     ApplySceneChanges();
-    m_scheduler.SetClock(t.frameCount, t.time, t.realtime, false);
 }
 
 void World::SetApplicationPaused(bool paused) {
