@@ -2,24 +2,27 @@
 // The world: every object, the clock, the scheduler, the scenes and the engine systems, and the
 // frame that drives them. One frame, in this order:
 //
-//  1. time advances (delta capped at maximumDeltaTime, scaled by the time scale)
+//  1. time advances (delta capped at maximumDeltaTime, scaled by the time scale); the scheduler
+//     takes the frame's clock, so a wait made anywhere in the frame counts from this frame
 //  2. Start of behaviours waiting for it; then fixed steps while the accumulator allows (at most
 //     maxFixedStepsPerFrame): FixedUpdate of every started behaviour, then each system's FixedStep
 //     (physics, then its trigger events)
-//  3. each system's Input (pointer sampling, UI event delivery)
+//  3. each system's Input (pointer sampling, UI event delivery, outside services' answers)
 //  4. Start of behaviours that became active and enabled since step 2, then Update
 //  5. routines whose wait is over resume; delayed calls whose time has come run
-//  6. each system's Animate (tweens, animators and their events)
+//  6. each system's Animate (tweens, then animators and their events)
 //  7. LateUpdate
-//  8. each system's Render
+//  8. each system's Render (cameras, then their image handlers)
 //  9. end-of-frame routines resume
 // 10. deferred destroys run (OnDisable, then OnDestroy, parents before children); pending scene
-//     loads are applied
+//     loads are applied (the scene's build, then the loaded listeners)
 //
 // Objects made during a frame get Awake and OnEnable at once (at the end of the build inside a
 // template or scene builder). A behaviour made before step 4 starts and updates in that frame; one
 // made during or after Update starts at the beginning of the next frame. A behaviour that
-// is destroyed or deactivated gets no further hook in the frame except OnDisable.
+// is destroyed or deactivated gets no further hook in the frame except OnDisable. Nothing waited
+// for in a frame (a routine's wait, a delayed call, a tween) ends in that same frame.
+// OnApplicationPause comes between frames, when the application is sent away and back.
 #include <algorithm>
 #include <functional>
 #include <memory>
