@@ -1,7 +1,7 @@
 #include "shop/CarSkinInfo.h"
 
 #include "engine/core/Resources.h"
-#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 std::optional<std::string> CarSkinInfo::GetIconprite() const {
     std::string path = "CarSkinIcon/" + Icon;

@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything that lives in the world, and the generational weak handle that refers to it.
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -67,13 +68,21 @@ public:
         return o ? static_cast<T*>(o) : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
-    bool operator==(const Ref& o) const { return m_slot == o.m_slot && m_generation == o.m_generation; }
+    // Test the handle first: going through one to a freed or missing object is a bug.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
+    // By what they refer to now: handles to freed objects equal empty ones, as they read.
+    bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { *this = Ref(); }
 
 private:
+    T* Checked() const {
+        T* p = get();
+        assert(p && "handle to a freed or missing object");
+        return p;
+    }
+
     uint32_t m_slot = UINT32_MAX;
     uint32_t m_generation = 0;
 };

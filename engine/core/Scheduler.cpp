@@ -12,6 +12,14 @@ namespace engine {
 namespace {
 // Float seconds summed frame by frame drift; this much early still counts as on time.
 constexpr double kWakeTolerance = 1e-5;
+// Generations come from one counter for every scheduler, so a handle kept from another world (an
+// earlier test's, a tool's) never matches a routine of this one.
+uint32_t g_nextGeneration = 1;
+uint32_t NextGeneration() {
+    uint32_t g = g_nextGeneration++;
+    if (g_nextGeneration == 0) g_nextGeneration = 1;
+    return g;
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -59,11 +67,10 @@ Scheduler::~Scheduler() { Clear(); }
 
 Scheduler& Scheduler::Current() { return World::Current().scheduler(); }
 
-void Scheduler::SetClock(uint64_t frame, double gameTime, double realTime, bool inEndOfFrame) {
+void Scheduler::SetClock(uint64_t frame, double gameTime, double realTime) {
     m_frame = frame;
     m_gameTime = gameTime;
     m_realTime = realTime;
-    m_inEndOfFrame = inEndOfFrame;
 }
 
 RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine) {
@@ -79,6 +86,7 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine) {
     }
     RoutineSlot& s = m_routines[slot];
     s.handle = h;
+    s.generation = NextGeneration();
     s.owner = owner;
     s.alive = true;
     s.running = false;
@@ -118,16 +126,19 @@ void Scheduler::Resume(uint32_t slot) {
 
 void Scheduler::Release(uint32_t slot) {
     RoutineSlot& s = m_routines[slot];
-    if (s.handle) s.handle.destroy();
-    s.handle = {};
+    Routine::Handle frame = std::exchange(s.handle, {});
+    std::function<bool()> condition = std::move(s.condition);
+    s.condition = nullptr;
     s.alive = false;
     s.owner = nullptr;
-    s.condition = nullptr;
     s.parent = UINT32_MAX;
     s.child = UINT32_MAX;
-    ++s.generation;
+    s.generation = 0;
     m_freeRoutines.push_back(slot);
     --m_liveRoutines;
+    // Last, with the slot already free: the destructors of the routine's locals and of the
+    // condition may start or stop routines, which can grow the table.
+    if (frame) frame.destroy();
 }
 
 void Scheduler::Finish(uint32_t slot) {
@@ -305,8 +316,8 @@ void Scheduler::RunHeap(std::vector<Timed>& heap, double now, uint64_t frame) {
     }
 }
 
-void Scheduler::RunDue(uint64_t frame, double gameTime, double realTime) {
-    SetClock(frame, gameTime, realTime, false);
+void Scheduler::RunDue() {
+    const uint64_t frame = m_frame;
 
     if (!m_nextFrame.empty()) {
         m_nextFrameSwap.clear();
@@ -345,20 +356,17 @@ void Scheduler::RunDue(uint64_t frame, double gameTime, double realTime) {
         }
     }
 
-    RunHeap(m_gameHeap, gameTime, frame);
-    RunHeap(m_realHeap, realTime, frame);
+    RunHeap(m_gameHeap, m_gameTime, frame);
+    RunHeap(m_realHeap, m_realTime, frame);
 }
 
-void Scheduler::RunEndOfFrame(uint64_t frame) {
-    m_inEndOfFrame = true;
+void Scheduler::RunEndOfFrame() {
     if (!m_endOfFrame.empty()) {
         m_endOfFrameSwap.clear();
         m_endOfFrameSwap.swap(m_endOfFrame);
         for (Waiting w : m_endOfFrameSwap)
             if (Valid(w) && m_routines[w.slot].wait == Wait::EndOfFrame) Resume(w.slot);
     }
-    (void)frame;
-    m_inEndOfFrame = false;
 }
 
 void Scheduler::Clear() {

@@ -34,9 +34,12 @@ public:
     bool InvokeAlive(uint32_t id) const;
     bool InvokeNamed(uint32_t id, std::string_view name) const;
 
+    // The frame's clock, set by World as soon as time advances: every wait made from then on, in
+    // whatever phase, counts from this frame, and nothing made in it ends in it.
+    void SetClock(uint64_t frame, double gameTime, double realTime);
     // Frame phases, called by World.
-    void RunDue(uint64_t frame, double gameTime, double realTime);
-    void RunEndOfFrame(uint64_t frame);
+    void RunDue();
+    void RunEndOfFrame();
     // Ends every routine and delayed call (world teardown).
     void Clear();
 
@@ -49,14 +52,12 @@ public:
     bool StartChild(uint32_t parentSlot, Routine::Handle child);
     void WaitOther(uint32_t slot, RoutineHandle other);
 
-    void SetClock(uint64_t frame, double gameTime, double realTime, bool inEndOfFrame);
-
 private:
     enum class Wait : uint8_t { None, Game, Real, NextFrame, EndOfFrame, Condition, Routine };
     struct RoutineSlot {
         Routine::Handle handle{};
         Behaviour* owner = nullptr;
-        uint32_t generation = 1;
+        uint32_t generation = 0;       // of the routine in the slot; 0 while free
         uint32_t parent = UINT32_MAX;  // slot of the routine awaiting this one as its child
         uint32_t child = UINT32_MAX;   // slot of the child this routine awaits
         bool alive = false;
@@ -114,7 +115,6 @@ private:
     uint64_t m_frame = 0;
     double m_gameTime = 0.0;
     double m_realTime = 0.0;
-    bool m_inEndOfFrame = false;
     size_t m_liveRoutines = 0;
 };
 

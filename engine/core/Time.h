@@ -20,6 +20,9 @@ struct TimeState {
     int maxFixedStepsPerFrame = 8;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
+
+    // The start of a frame of the given real duration (seconds; a negative one counts as 0).
+    void Advance(double realDelta);
 };
 
 class Time {

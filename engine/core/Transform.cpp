@@ -104,6 +104,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         newParent->m_children.push_back(this);
     else
         w.AddRoot(gameObject, scene ? scene : &w.activeScene());
+    if (gameObject->IsDestroying() && !(newParent && newParent->gameObject->IsDestroying()))
+        w.KeepMarked(gameObject);
     if (worldPositionStays) {
         m_localPosition = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
         m_localRotation = newParent ? (newParent->rotation().Inverse() * worldRot).normalized() : worldRot;

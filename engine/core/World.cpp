@@ -2,24 +2,25 @@
 
 #include <cmath>
 #include <exception>
-#include <map>
 
 #include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
-#include "engine/core/WallClock.h"
 
 namespace engine {
 namespace {
 World* g_current = nullptr;
 
-struct Registries {
-    std::map<std::string, SceneBuilder, std::less<>> scenes;
-    std::map<std::string, TemplateBuilder, std::less<>> templates;
+// Counts a walk over the frame lists for as long as it lasts.
+class Walk {
+public:
+    explicit Walk(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Walk() { --m_depth; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+private:
+    int& m_depth;
 };
-Registries& registries() {
-    static Registries r;
-    return r;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- World
@@ -88,15 +89,12 @@ void World::RunStarts() {
 }
 
 void World::Frame(double realDelta) {
-    if (realDelta < 0.0) realDelta = 0.0;
+    Walk walk(m_walking);
+    // 1. Time. The scheduler takes the frame's clock now, before any hook of the frame runs, so a
+    // wait made anywhere in this frame counts from this frame.
     TimeState& t = m_time;
-    ++t.frameCount;
-    t.realtime += realDelta;
-    WallClock::Advance(realDelta);  // only a fixed clock moves; the system clock moves by itself
-    t.unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, t.maximumDeltaTime));
-    t.unscaledTime += t.unscaledDeltaTime;
-    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
-    t.time += t.deltaTime;
+    t.Advance(realDelta);
+    m_scheduler.SetClock(t.frameCount, t.time, t.realtime);
 
     // 2. Fixed steps; behaviours waiting to start do so before their first step.
     RunStarts();
@@ -133,7 +131,7 @@ void World::Frame(double realDelta) {
     }
 
     // 5. Routines and delayed calls.
-    m_scheduler.RunDue(t.frameCount, t.time, t.realtime);
+    m_scheduler.RunDue();
 
     // 6. Animation.
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Animate();
@@ -152,16 +150,16 @@ void World::Frame(double realDelta) {
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Render();
 
     // 9. End of frame.
-    m_scheduler.RunEndOfFrame(t.frameCount);
+    m_scheduler.RunEndOfFrame();
 
     // 10. Destroys, then scene changes.
     FlushDestroys();
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->AfterDestroys();
     ApplySceneChanges();
-    m_scheduler.SetClock(t.frameCount, t.time, t.realtime, false);
 }
 
 void World::SetApplicationPaused(bool paused) {
+    Walk walk(m_walking);
     m_paused = paused;
     size_t n = m_behaviours.size();
     for (size_t i = 0; i < n; ++i) {
@@ -190,6 +188,7 @@ void World::OnComponentAdded(Component* c) {
 void World::EndBuild() {
     if (--m_buildDepth > 0) return;
     // Hooks may instantiate more, which opens builds of their own on the emptied queue.
+    Walk walk(m_walking);
     std::vector<Component*> queue;
     queue.swap(m_buildQueue);
     for (Component* c : queue) c->m_pendingBuild = false;
@@ -279,9 +278,16 @@ void World::Destroy(Component* c) {
 }
 
 void World::RunDestroyHooks(GameObject* go) {
+    // The tree as it stands now goes, with whatever was made, moved or added under it since the
+    // destroy: marked here, it leaves the frame lists before anything is freed. Index loops: a hook
+    // may add more, which is marked and hooked in the same walk.
+    go->m_destroying = true;
+    for (size_t i = 0; i < go->m_components.size(); ++i) MarkDestroying(go->m_components[i].get());
     for (size_t i = 0; i < go->m_components.size(); ++i) Deactivate(go->m_components[i].get());
     for (size_t i = 0; i < go->m_components.size(); ++i) {
         Component* c = go->m_components[i].get();
+        MarkDestroying(c);  // added by an OnDisable above
+        Deactivate(c);
         if (c->m_awoken) {
             c->m_awoken = false;
             GuardHook("OnDestroy", c, [&] { c->OnDestroy(); });
@@ -303,6 +309,7 @@ void World::DeleteTree(GameObject* go) {
 }
 
 void World::FlushDestroys() {
+    Walk walk(m_walking);
     int rounds = 0;
     while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
         if (++rounds > 64) {
@@ -350,337 +357,5 @@ void World::FlushDestroys() {
     }
     m_needsCompaction = false;
 }
-
-// ---------------------------------------------------------------- scenes
-
-void World::AddRoot(GameObject* go, Scene* s) {
-    go->m_scene = s;
-    s->roots.push_back(go);
-}
-
-void World::RemoveRoot(GameObject* go) {
-    if (go->m_scene) std::erase(go->m_scene->roots, go);
-    go->m_scene = nullptr;
-}
-
-Scene& World::persistentScene() {
-    if (!m_persistent) {
-        auto s = std::make_unique<Scene>();
-        s->name = "DontDestroyOnLoad";
-        s->handle = m_nextSceneHandle++;
-        s->isLoaded = true;
-        s->persistent = true;
-        m_persistent = s.get();
-        m_scenes.push_back(std::move(s));
-    }
-    return *m_persistent;
-}
-
-void World::DontDestroyOnLoad(GameObject* go) {
-    if (!go) return;
-    GameObject* root = go->transform->root()->gameObject;
-    if (root != go) Log::Warning("DontDestroyOnLoad works on root objects; keeping the whole hierarchy of '" +
-                                 root->name + "'");
-    if (root->m_scene == m_persistent && m_persistent) return;
-    RemoveRoot(root);
-    AddRoot(root, &persistentScene());
-}
-
-void World::QueueSceneLoad(std::string name, LoadSceneMode mode) {
-    m_pendingScenes.push_back({std::move(name), false, mode});
-}
-void World::QueueSceneUnload(std::string name) { m_pendingScenes.push_back({std::move(name), true, {}}); }
-
-int World::AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) {
-    m_sceneListeners.push_back({m_nextListener, std::move(fn), nullptr});
-    return m_nextListener++;
-}
-int World::AddSceneUnloaded(std::function<void(Scene&)> fn) {
-    m_sceneListeners.push_back({m_nextListener, nullptr, std::move(fn)});
-    return m_nextListener++;
-}
-void World::RemoveSceneListener(int id) {
-    std::erase_if(m_sceneListeners, [&](const SceneListener& l) { return l.id == id; });
-}
-
-void World::UnloadNow(Scene& s) {
-    for (GameObject* go : std::vector<GameObject*>(s.roots)) Destroy(go);
-    FlushDestroys();
-    s.isLoaded = false;
-    auto listeners = m_sceneListeners;
-    for (auto& l : listeners)
-        if (l.unloaded) l.unloaded(s);
-}
-
-Scene& World::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
-    if (mode == LoadSceneMode::Single) {
-        for (auto& s : m_scenes)
-            if (s->isLoaded && !s->persistent) UnloadNow(*s);
-        std::erase_if(m_scenes, [](auto& s) { return !s->isLoaded; });
-    }
-    auto scene = std::make_unique<Scene>();
-    scene->name = name;
-    scene->handle = m_nextSceneHandle++;
-    scene->isLoaded = true;
-    Scene& ref = *scene;
-    m_scenes.push_back(std::move(scene));
-    Scene* previousActive = m_activeScene;
-    if (mode == LoadSceneMode::Single || !previousActive || !previousActive->isLoaded) previousActive = &ref;
-    // New roots made by the builder belong to the scene being built.
-    m_activeScene = &ref;
-    auto& reg = registries().scenes;
-    if (auto it = reg.find(name); it != reg.end()) {
-        BuildScope build;
-        try {
-            it->second(ref);
-        } catch (const std::exception& e) {
-            Log::Error("Scene '" + name + "' failed to build: " + e.what());
-        }
-    }
-    m_activeScene = previousActive;
-    auto listeners = m_sceneListeners;
-    for (auto& l : listeners)
-        if (l.loaded) l.loaded(ref, mode);
-    return ref;
-}
-
-void World::ApplySceneChanges() {
-    if (m_pendingScenes.empty()) return;
-    std::vector<PendingScene> pending;
-    pending.swap(m_pendingScenes);
-    for (auto& p : pending) {
-        if (p.unload) {
-            Scene* s = nullptr;
-            for (auto& sc : m_scenes)
-                if (sc->isLoaded && !sc->persistent && sc->name == p.name) s = sc.get();
-            if (!s) {
-                Log::Warning("UnloadScene: no loaded scene named '" + p.name + "'");
-                continue;
-            }
-            UnloadNow(*s);
-            if (m_activeScene == s) {
-                m_activeScene = nullptr;
-                for (auto& sc : m_scenes)
-                    if (sc->isLoaded && !sc->persistent && sc.get() != s) m_activeScene = sc.get();
-            }
-            std::erase_if(m_scenes, [&](auto& sc) { return sc.get() == s; });
-            if (!m_activeScene) {
-                auto empty = std::make_unique<Scene>();
-                empty->name = "Untitled";
-                empty->handle = m_nextSceneHandle++;
-                empty->isLoaded = true;
-                m_activeScene = empty.get();
-                m_scenes.push_back(std::move(empty));
-            }
-        } else {
-            LoadSceneNow(p.name, p.mode);
-        }
-    }
-}
-
-// ---------------------------------------------------------------- scene and template registries
-
-void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
-    registries().scenes[std::move(name)] = std::move(builder);
-}
-bool SceneManager::HasScene(std::string_view name) {
-    return registries().scenes.find(name) != registries().scenes.end();
-}
-void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
-    if (!HasScene(name)) {
-        Log::Error("LoadScene: no scene named '" + std::string(name) + "'");
-        return;
-    }
-    World::Current().QueueSceneLoad(std::string(name), mode);
-}
-void SceneManager::UnloadScene(std::string_view name) { World::Current().QueueSceneUnload(std::string(name)); }
-Scene* SceneManager::GetActiveScene() { return &World::Current().activeScene(); }
-void SceneManager::SetActiveScene(Scene* scene) { World::Current().SetActiveScene(scene); }
-Scene* SceneManager::GetSceneByName(std::string_view name) {
-    for (auto& s : World::Current().scenes())
-        if (s->isLoaded && s->name == name) return s.get();
-    return nullptr;
-}
-int SceneManager::sceneCount() {
-    int n = 0;
-    for (auto& s : World::Current().scenes())
-        if (s->isLoaded && !s->persistent) ++n;
-    return n;
-}
-int SceneManager::AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) {
-    return World::Current().AddSceneLoaded(std::move(fn));
-}
-int SceneManager::AddSceneUnloaded(std::function<void(Scene&)> fn) {
-    return World::Current().AddSceneUnloaded(std::move(fn));
-}
-void SceneManager::RemoveListener(int id) { World::Current().RemoveSceneListener(id); }
-
-void Templates::Register(std::string name, TemplateBuilder builder) {
-    registries().templates[std::move(name)] = std::move(builder);
-}
-bool Templates::Has(std::string_view name) {
-    return registries().templates.find(name) != registries().templates.end();
-}
-GameObject* Templates::Instantiate(std::string_view name, Transform* parent) {
-    auto& reg = registries().templates;
-    auto it = reg.find(name);
-    if (it == reg.end()) {
-        Log::Error("Instantiate: no template named '" + std::string(name) + "'");
-        return nullptr;
-    }
-    BuildScope build;
-    try {
-        return it->second(parent);
-    } catch (const std::exception& e) {
-        Log::Error("Template '" + std::string(name) + "' failed to build: " + e.what());
-        return nullptr;
-    }
-}
-
-// ---------------------------------------------------------------- GameObject
-
-GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return CreateInternal(std::move(name), parent, std::make_unique<Transform>());
-}
-
-GameObject* GameObject::CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> t) {
-    World& w = World::Current();
-    auto* go = new GameObject();
-    go->name = std::move(name);
-    go->transform = t.get();
-    t->gameObject = go;
-    t->transform = t.get();
-    go->m_components.push_back(std::move(t));
-    w.Register(go);
-    if (parent) {
-        parent->m_children.push_back(go->transform);
-        go->transform->m_parent = parent;
-        go->m_activeInHierarchy = parent->gameObject->m_activeInHierarchy;
-    } else {
-        w.AddRoot(go, &w.activeScene());
-    }
-    w.OnComponentAdded(go->transform);
-    return go;
-}
-
-GameObject::~GameObject() {
-    // Components go in reverse order of addition; the transform last.
-    while (!m_components.empty()) m_components.pop_back();
-}
-
-void GameObject::Attach(std::unique_ptr<Component> c) {
-    c->gameObject = this;
-    c->transform = transform;
-    Component* raw = c.get();
-    m_components.push_back(std::move(c));
-    World::Current().OnComponentAdded(raw);
-}
-
-void GameObject::SetActive(bool on) {
-    if (m_activeSelf == on) return;
-    m_activeSelf = on;
-    World::Current().RefreshActive(this);
-}
-
-Scene* GameObject::scene() const {
-    const Transform* t = transform;
-    while (t->parent()) t = t->parent();
-    return t->gameObject->m_scene;
-}
-
-// ---------------------------------------------------------------- Component and Behaviour
-
-const std::string& Component::name() const { return gameObject->name; }
-const std::string& Component::tag() const { return gameObject->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject->tag == t; }
-
-Behaviour::Behaviour() = default;
-Behaviour::Behaviour(FrameHooks hooks) : m_frameHooks(hooks == FrameHooks::Used) {}
-Behaviour::~Behaviour() = default;
-
-void Behaviour::SetEnabled(bool on) {
-    if (m_enabled == on) return;
-    m_enabled = on;
-    if (IsDestroying() || !gameObject || !gameObject->activeInHierarchy() || !m_awoken) return;
-    if (on)
-        World::Current().Activate(this);
-    else
-        World::Current().Deactivate(this);
-}
-
-bool Behaviour::isActiveAndEnabled() const { return m_enabled && gameObject->activeInHierarchy(); }
-
-RoutineHandle Behaviour::StartCoroutine(Routine routine) {
-    if (IsDestroying() || !gameObject->activeInHierarchy()) {
-        Log::Warning("Routine not started: '" + name() + "' is inactive or destroyed");
-        return {};
-    }
-    if (m_routines.size() > 32) std::erase_if(m_routines, [](RoutineHandle h) { return !h.IsRunning(); });
-    return World::Current().scheduler().Start(this, std::move(routine));
-}
-
-void Behaviour::StopCoroutine(RoutineHandle handle) { World::Current().scheduler().Stop(handle); }
-
-void Behaviour::StopAllCoroutines() {
-    if (m_routines.empty()) return;
-    std::vector<RoutineHandle> list;
-    list.swap(m_routines);
-    Scheduler& s = World::Current().scheduler();
-    for (RoutineHandle h : list) s.Stop(h);
-}
-
-void Behaviour::Invoke(std::string_view name, float delay, std::function<void()> fn) {
-    if (IsDestroying()) return;
-    m_invokes.push_back(World::Current().scheduler().AddInvoke(this, name, delay, -1.f, std::move(fn)));
-}
-
-void Behaviour::InvokeRepeating(std::string_view name, float delay, float rate, std::function<void()> fn) {
-    if (IsDestroying()) return;
-    m_invokes.push_back(World::Current().scheduler().AddInvoke(this, name, delay, std::max(rate, 0.f), std::move(fn)));
-}
-
-void Behaviour::CancelInvoke(std::string_view name) {
-    Scheduler& s = World::Current().scheduler();
-    std::erase_if(m_invokes, [&](uint32_t id) {
-        if (!s.InvokeAlive(id)) return true;
-        if (!s.InvokeNamed(id, name)) return false;
-        s.CancelInvoke(id);
-        return true;
-    });
-}
-
-void Behaviour::CancelInvoke() {
-    World* w = World::CurrentOrNull();
-    if (!w) return;
-    for (uint32_t id : m_invokes) w->scheduler().CancelInvoke(id);
-    m_invokes.clear();
-}
-
-bool Behaviour::IsInvoking(std::string_view name) const {
-    Scheduler& s = World::Current().scheduler();
-    return std::any_of(m_invokes.begin(), m_invokes.end(), [&](uint32_t id) { return s.InvokeNamed(id, name); });
-}
-
-bool Behaviour::IsInvoking() const {
-    Scheduler& s = World::Current().scheduler();
-    return std::any_of(m_invokes.begin(), m_invokes.end(), [&](uint32_t id) { return s.InvokeAlive(id); });
-}
-
-// ---------------------------------------------------------------- Time
-
-namespace {
-TimeState& ts() { return World::Current().time(); }
-}  // namespace
-float Time::deltaTime() { return ts().inFixedStep ? ts().fixedDeltaTime : ts().deltaTime; }
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return ts().inFixedStep ? ts().fixedTime : ts().time; }
-float Time::unscaledDeltaTime() { return ts().unscaledDeltaTime; }
-float Time::unscaledTime() { return static_cast<float>(ts().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(ts().realtime); }
-double Time::realtimeSinceStartupAsDouble() { return ts().realtime; }
-float Time::fixedDeltaTime() { return ts().fixedDeltaTime; }
-float Time::timeScale() { return ts().timeScale; }
-void Time::SetTimeScale(float scale) { ts().timeScale = scale < 0.f ? 0.f : scale; }
-uint64_t Time::frameCount() { return ts().frameCount; }
 
 }  // namespace engine

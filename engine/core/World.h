@@ -2,24 +2,27 @@
 // The world: every object, the clock, the scheduler, the scenes and the engine systems, and the
 // frame that drives them. One frame, in this order:
 //
-//  1. time advances (delta capped at maximumDeltaTime, scaled by the time scale)
+//  1. time advances (delta capped at maximumDeltaTime, scaled by the time scale); the scheduler
+//     takes the frame's clock, so a wait made anywhere in the frame counts from this frame
 //  2. Start of behaviours waiting for it; then fixed steps while the accumulator allows (at most
 //     maxFixedStepsPerFrame): FixedUpdate of every started behaviour, then each system's FixedStep
 //     (physics, then its trigger events)
-//  3. each system's Input (pointer sampling, UI event delivery)
+//  3. each system's Input (pointer sampling, UI event delivery, outside services' answers)
 //  4. Start of behaviours that became active and enabled since step 2, then Update
 //  5. routines whose wait is over resume; delayed calls whose time has come run
-//  6. each system's Animate (tweens, animators and their events)
+//  6. each system's Animate (tweens, then animators and their events)
 //  7. LateUpdate
-//  8. each system's Render
+//  8. each system's Render (cameras, then their image handlers)
 //  9. end-of-frame routines resume
 // 10. deferred destroys run (OnDisable, then OnDestroy, parents before children); pending scene
-//     loads are applied
+//     loads are applied (the scene's build, then the loaded listeners)
 //
 // Objects made during a frame get Awake and OnEnable at once (at the end of the build inside a
 // template or scene builder). A behaviour made before step 4 starts and updates in that frame; one
 // made during or after Update starts at the beginning of the next frame. A behaviour that
-// is destroyed or deactivated gets no further hook in the frame except OnDisable.
+// is destroyed or deactivated gets no further hook in the frame except OnDisable. Nothing waited
+// for in a frame (a routine's wait, a delayed call, a tween) ends in that same frame.
+// OnApplicationPause comes between frames, when the application is sent away and back.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -28,7 +31,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
@@ -67,6 +70,10 @@ public:
     TimeState& time() { return m_time; }
     Scheduler& scheduler() { return m_scheduler; }
 
+    // Marks the object and everything under it at once; at the end of the frame every marked object
+    // goes with whatever hangs under it then. So what is made, moved or added under it in the
+    // meantime goes too (with OnDisable and OnDestroy for what was enabled and awake), and a marked
+    // child moved out still goes.
     void Destroy(GameObject* go);
     void Destroy(Component* c);
 
@@ -122,8 +129,11 @@ public:
     int AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn);
     int AddSceneUnloaded(std::function<void(Scene&)> fn);
     void RemoveSceneListener(int id);
-    // Makes a loaded scene at once (used by the pending loads and by tools that need no frame).
-    Scene& LoadSceneNow(const std::string& name, LoadSceneMode mode);
+    // Makes a loaded scene at once, for tools that need no frame. Asked for while the world walks its
+    // lists (from a hook in a frame, the pause broadcast, the wake hooks at a build's end or a destroy
+    // hook), the load is queued to the frame boundary like LoadScene and none is returned: unloading
+    // then would free behaviours that a loop still holds.
+    Scene* LoadSceneNow(const std::string& name, LoadSceneMode mode);
 
 private:
     friend class GameObject;
@@ -152,10 +162,13 @@ private:
     void RefreshActive(GameObject* go);
     void MarkDestroying(GameObject* go);
     void MarkDestroying(Component* c);
+    // A marked object that leaves its doomed tree still goes at the frame's end, as a tree of its own.
+    void KeepMarked(GameObject* go) { m_destroyObjects.push_back(go); }
     void RunDestroyHooks(GameObject* go);
     void FlushDestroys();
     void DeleteTree(GameObject* go);
     void ApplySceneChanges();
+    Scene& BuildScene(const std::string& name, LoadSceneMode mode);
     void UnloadNow(Scene& s);
     void RunStarts();
     void AddRoot(GameObject* go, Scene* s);
@@ -186,6 +199,9 @@ private:
     int m_nextListener = 1;
     bool m_paused = false;
     bool m_tearingDown = false;
+    // Walks of the frame lists under way: the frame, the pause broadcast, a build's wake hooks, the
+    // destroy flush.
+    int m_walking = 0;
     World* m_previous = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -252,4 +253,113 @@ TEST_F(Lifecycle, DeactivatingAnotherDuringUpdateSkipsItsUpdateThisFrame) {
     a->onUpdate = [&](Recorder*) { b->gameObject->SetActive(false); };
     RunFrames(1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Update", "b.OnDisable", "a.LateUpdate"}));
+}
+
+namespace {
+// Objects reachable from the loaded scenes' roots.
+size_t Reachable(const Transform* t) {
+    size_t n = 1;
+    for (const Transform* c : t->children()) n += Reachable(c);
+    return n;
+}
+size_t ReachableObjects(const World& w) {
+    size_t n = 0;
+    for (auto& s : w.scenes())
+        for (GameObject* root : s->roots) n += Reachable(root->transform);
+    return n;
+}
+std::vector<std::string> CallsOf(const std::string& id) {
+    std::vector<std::string> out;
+    for (auto& c : g_calls)
+        if (c.rfind(id + ".", 0) == 0) out.push_back(c);
+    return out;
+}
+}  // namespace
+
+// What hangs under a destroyed object when the frame ends goes with it, whenever it got there; an
+// object marked with its parent still goes when it is moved out. "s" is the one that must go.
+TEST_F(Lifecycle, TheFrameEndFreesEveryMarkedObjectWithWhatHangsUnderItThen) {
+    struct Case {
+        const char* what;
+        // Done in the parent's Update right after it destroyed itself; gives "s".
+        Recorder* (*act)(Recorder* parent, Recorder* child, Recorder* outsider);
+        const char* childId;
+        const char* outsiderId;
+        std::vector<std::string> hooks;  // of "s", in the frame of the destroy
+    };
+    const Case cases[] = {
+        {"a child made under the doomed parent",
+         [](Recorder* p, Recorder*, Recorder*) { return MakeRecorder("s", p->transform); },
+         "c",
+         "o",
+         {"s.Awake", "s.OnEnable", "s.OnDisable", "s.OnDestroy"}},
+        {"an object moved under the doomed parent",
+         [](Recorder* p, Recorder*, Recorder* o) {
+             o->transform->SetParent(p->transform);
+             return o;
+         },
+         "c",
+         "s",
+         {"s.Update", "s.LateUpdate", "s.OnDisable", "s.OnDestroy"}},
+        {"a component added to the doomed parent",
+         [](Recorder* p, Recorder*, Recorder*) {
+             BuildScope build;
+             Recorder* r = p->gameObject->AddComponent<Recorder>();
+             r->id = "s";
+             return r;
+         },
+         "c",
+         "o",
+         {"s.Awake", "s.OnEnable", "s.OnDisable", "s.OnDestroy"}},
+        {"a marked child moved out of the doomed parent",
+         [](Recorder*, Recorder* c, Recorder*) {
+             c->transform->SetParent(nullptr);
+             return c;
+         },
+         "s",
+         "o",
+         {"s.OnDisable", "s.OnDestroy"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Recorder* p = MakeRecorder("p");
+        Recorder* c = MakeRecorder(k.childId, p->transform);
+        Recorder* o = MakeRecorder(k.outsiderId);
+        RunFrames(1);
+        g_calls.clear();
+        Ref<Recorder> subject;
+        bool acted = false;
+        p->onUpdate = [&](Recorder* self) {
+            if (std::exchange(acted, true)) return;
+            Destroy(self->gameObject);
+            subject = k.act(self, c, o);
+        };
+        RunFrames(1);
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(CallsOf("s"), k.hooks);
+        EXPECT_FALSE(subject) << "freed at the end of the frame";
+        EXPECT_EQ(world().ObjectCount(), ReachableObjects(world())) << "the frame lists hold what lives";
+        g_calls.clear();
+        RunFrames(1);  // walks the frame lists again
+        EXPECT_TRUE(CallsOf("s").empty());
+        for (GameObject* root : std::vector<GameObject*>(world().activeScene().roots)) Destroy(root);
+        RunFrames(1);
+    }
+}
+
+TEST_F(Lifecycle, AHandleToAFreedObjectIsLikeAnEmptyOne) {
+    GameObject* gone = GameObject::Create("gone");
+    Ref<GameObject> stale = gone;
+    Ref<GameObject> live = GameObject::Create("live");
+    Destroy(gone);
+    RunFrames(1);
+    EXPECT_TRUE(stale == nullptr);
+    EXPECT_TRUE(stale == Ref<GameObject>());
+    EXPECT_FALSE(stale == live);
+    EXPECT_TRUE(live == Ref<GameObject>(live.get()));
+    EXPECT_FALSE(live == Ref<GameObject>());
+#ifndef NDEBUG
+    EXPECT_DEATH((void)stale->name.size(), "freed or missing");
+    EXPECT_DEATH((void)(*stale).name.size(), "freed or missing");
+#endif
 }

@@ -151,3 +151,76 @@ TEST(RandomGenerator, IntegerRangeStaysInBoundsAndCoversEveryValue) {
     }
     EXPECT_EQ(g.Range(4, 4), 4) << "an empty range gives its lower end";
 }
+
+namespace {
+// Loads a scene at once from one of its hooks; counts the updates and the end of its neighbour.
+class Loader : public Behaviour {
+public:
+    enum class From { Nowhere, Update, Pause, Awake };
+    static inline From from = From::Nowhere;
+    static inline std::vector<std::string>* log = nullptr;
+
+protected:
+    void Awake() override {
+        if (from == From::Awake) Load();
+    }
+    void Update() override {
+        log->push_back(name() + ".Update");
+        if (from == From::Update) Load();
+    }
+    void OnApplicationPause(bool) override {
+        if (from == From::Pause) Load();
+    }
+    void OnDestroy() override { log->push_back(name() + ".OnDestroy"); }
+
+private:
+    void Load() {
+        if (name() != "first") return;
+        World& w = World::Current();
+        w.LoadSceneNow("test.B", LoadSceneMode::Single);
+        log->push_back("load asked, active " + w.activeScene().name);
+    }
+};
+}  // namespace
+
+TEST_F(Scenes, ALoadAskedForFromAHookWaitsForTheFrameBoundary) {
+    struct Case {
+        const char* what;
+        Loader::From from;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"from Update, with a behaviour still to update",
+         Loader::From::Update,
+         {"first.Update", "load asked, active test.A", "second.Update", "first.OnDestroy",
+          "second.OnDestroy"}},
+        {"from the pause hook, with a behaviour still to hear it",
+         Loader::From::Pause,
+         {"load asked, active test.A", "first.Update", "second.Update", "first.OnDestroy",
+          "second.OnDestroy"}},
+        {"from Awake at the end of a build, with a behaviour still to wake",
+         Loader::From::Awake,
+         {"load asked, active test.A", "first.Update", "second.Update", "first.OnDestroy",
+          "second.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneManager::LoadScene("test.A");
+        RunFrames(1);
+        std::vector<std::string> log;
+        Loader::log = &log;
+        Loader::from = c.from;
+        {
+            BuildScope build;
+            GameObject::Create("first")->AddComponent<Loader>();
+            GameObject::Create("second")->AddComponent<Loader>();
+        }
+        if (c.from == Loader::From::Update) RunFrames(1);  // both start; the first loads
+        if (c.from == Loader::From::Pause) world().SetApplicationPaused(true);
+        if (c.from != Loader::From::Update) RunFrames(1);
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name, "test.B");
+        Loader::from = Loader::From::Nowhere;
+        Loader::log = nullptr;
+    }
+}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/render/ObjectPool.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/support/WorldFixture.h"
