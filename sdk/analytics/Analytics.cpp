@@ -162,6 +162,9 @@ void Annotate(const State& s, RecordedEvent& e) {
 void Append(std::ofstream& out, const std::filesystem::path& path, const std::string& line) {
     if (path.empty()) return;
     if (!out.is_open()) {
+        if (engine::EndTornLine(path))
+            engine::Log::Warning("analytics: the last line of " + path.string() +
+                                 " was cut short; new events start on the next line");
         out.open(path, std::ios::app);
         if (!out.is_open()) return;
     }
@@ -219,9 +222,10 @@ std::optional<int64_t> LastClientTs(const std::filesystem::path& path, std::stri
     while (end != std::string::npos && end != 0 && end != stop) {
         size_t begin = tail.rfind('\n', end - 1);
         size_t first = begin == std::string::npos ? 0 : begin + 1;
-        nlohmann::json j =
-            nlohmann::json::parse(tail.begin() + static_cast<std::ptrdiff_t>(first),
-                                  tail.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+        std::string error;
+        const nlohmann::json j =
+            engine::ParseJson(std::string_view(tail).substr(first, end - first), error, kEventLineLimits)
+                .value_or(nlohmann::json());
         const nlohmann::json& e = j.is_object() && j.contains("event") ? j["event"] : j;
         if (e.is_object() && e.value("session_id", "") == sessionId && e.contains("client_ts") &&
             e["client_ts"].is_number_integer())
@@ -236,7 +240,8 @@ void EndKilledSession(State& s) {
     std::string text = engine::PlayerPrefs::GetString(kOpenSessionKey);
     engine::PlayerPrefs::DeleteKey(kOpenSessionKey);
     if (text.empty()) return;
-    nlohmann::json open = nlohmann::json::parse(text, nullptr, false);
+    std::string error;
+    const nlohmann::json open = engine::ParseJson(text, error, kEventLineLimits).value_or(nlohmann::json());
     if (!open.is_object() || !open.value("session_id", nlohmann::json()).is_string() ||
         !open.value("session_num", nlohmann::json()).is_number_integer() ||
         !open.value("start", nlohmann::json()).is_number_integer()) {

@@ -5,14 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Resources.h"
+#include "engine/core/JsonInput.h"
 #include "sdk/analytics/EventRules.h"
 
 namespace sdk::analytics {
 
+namespace {
+// Far beyond what one batch may hold, but an endless file (/dev/zero) is refused.
+constexpr size_t kMaxLogBytes = size_t{256} << 20;
+}  // namespace
+
 std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip, CollectorBatch& out) {
-    std::optional<std::string> text = engine::ReadFile(eventLog);
-    if (!text) return "cannot read the event log " + eventLog.string();
+    std::string error;
+    std::optional<std::string> text = engine::ReadTextFile(eventLog, kMaxLogBytes, error);
+    if (!text) return "cannot read the event log " + eventLog.string() + ": " + error;
 
     CollectorBatch batch;
     std::string body = "[";
@@ -29,11 +35,12 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
             batch.Skipped.push_back(where + "cut short (no end of line)");
             continue;
         }
-        nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_discarded()) {
-            batch.Skipped.push_back(where + "not valid JSON");
+        std::optional<nlohmann::json> parsed = engine::ParseJson(line, error, kEventLineLimits);
+        if (!parsed) {
+            batch.Skipped.push_back(where + error);
             continue;
         }
+        const nlohmann::json& event = *parsed;
         if (std::vector<std::string> broken = CheckCollectorEvent(event); !broken.empty()) {
             std::string reasons;
             for (const std::string& b : broken) reasons += (reasons.empty() ? "" : "; ") + b;

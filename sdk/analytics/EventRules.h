@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonInput.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 
 namespace sdk::analytics {
@@ -24,6 +25,10 @@ struct EventVocabulary {
     std::vector<std::string> ResourceItemTypes;
     std::vector<std::string> CustomDimensions01;
 };
+
+// A line of an event log read back is outside input (a kill, a full disk or a hand may have changed
+// it): an event is flat, and the longest one, an error with its longest message, is far shorter.
+inline constexpr engine::JsonLimits kEventLineLimits{64u << 10, 8};
 
 // One field of the collector's event format.
 struct FieldRule {

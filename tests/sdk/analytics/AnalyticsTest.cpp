@@ -257,6 +257,15 @@ TEST_F(AnalyticsTest, AKilledSessionIsEndedAtTheNextStartAsOfItsLastEvent) {
     EXPECT_EQ(lines[3]["category"], "user");
     EXPECT_EQ(lines[3]["session_num"], 2);
 
+    // The next rejected event starts on a line of its own after the torn one.
+    Analytics::AddDesignEvent("a:b:c:d:e:f");
+    std::istringstream rejected(engine::test::ReadBytes(Dir() / Analytics::RejectedLogFileName));
+    std::vector<std::string> rejectedLines;
+    for (std::string line; std::getline(rejected, line);) rejectedLines.push_back(line);
+    ASSERT_EQ(rejectedLines.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(rejectedLines[2])["event"]["session_num"], 2);
+    EXPECT_TRUE(log().Contains("was cut short", engine::LogLevel::Warning));
+
     Analytics::EndSession();
     Launch();
     EXPECT_EQ(Logged().size(), 6u);  // the clean end, the next start; nothing ended twice
