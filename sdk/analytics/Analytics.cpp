@@ -96,16 +96,20 @@ void StartDeliveries(State& s) {
         engine::Log::Warning("analytics: no world to deliver remote configs on; they will not arrive");
 }
 
-// A version 4 UUID in lower case, as the collector takes session ids.
-std::string MakeUuid(uint32_t seed) {
-    engine::RandomGenerator rng(seed);
+// A version 4 UUID in lower case, as the collector takes ids. A seeded run draws it from the seed,
+// so it can be replayed; otherwise every hex digit comes from the system's random source, as ids of
+// many installations must not meet.
+std::string MakeUuid(const std::optional<uint32_t>& seed, uint32_t salt) {
+    engine::RandomGenerator seeded(seed ? *seed ^ (salt * 0x9E3779B9u) : 0u);
+    std::random_device system;
+    auto next = [&]() -> uint32_t { return seed ? seeded.NextU32() : system(); };
     const char* hex = "0123456789abcdef";
     std::string id = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
     for (char& c : id) {
         if (c == 'x')
-            c = hex[rng.NextU32() & 15u];
+            c = hex[next() & 15u];
         else if (c == 'y')
-            c = hex[8u + (rng.NextU32() & 3u)];
+            c = hex[8u + (next() & 3u)];
     }
     return id;
 }
@@ -114,11 +118,6 @@ std::string Joined(const std::vector<std::string>& warnings) {
     std::string out;
     for (const std::string& w : warnings) out += (out.empty() ? "" : "; ") + w;
     return out;
-}
-
-uint32_t Seed(const State& s, uint32_t salt) {
-    if (s.profile.Seed) return *s.profile.Seed ^ (salt * 0x9E3779B9u);
-    return std::random_device{}();
 }
 
 int64_t NowSeconds() {
@@ -381,13 +380,13 @@ void Analytics::Initialize(const InitOptions& options) {
 
     s.userId = engine::PlayerPrefs::GetString(kUserIdKey);
     if (s.userId.empty()) {
-        s.userId = MakeUuid(Seed(s, 0));
+        s.userId = MakeUuid(s.profile.Seed, 0);
         engine::PlayerPrefs::SetString(kUserIdKey, s.userId);
     }
     EndKilledSession(s);
     s.sessionNum = engine::PlayerPrefs::GetInt(kSessionNumKey, 0) + 1;
     engine::PlayerPrefs::SetInt(kSessionNumKey, s.sessionNum);
-    s.sessionId = MakeUuid(Seed(s, static_cast<uint32_t>(s.sessionNum)));
+    s.sessionId = MakeUuid(s.profile.Seed, static_cast<uint32_t>(s.sessionNum));
     s.sessionStart = NowSeconds();
     engine::PlayerPrefs::SetString(
         kOpenSessionKey,
