@@ -99,8 +99,8 @@ struct RecordedEvent {
     // session_end: the seconds from the session's start to its last event.
     std::optional<int64_t> Length;
 
-    // The default annotations every event carries.
-    // One per installation, the same across launches.
+    // The shared fields every event carries. The user id is one per installation, the same across
+    // launches.
     std::string UserId;
     std::string SessionId;
     // Sessions since installation, this one included.
