@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "app/commands/AdsCommand.h"
+#include "app/commands/AnalyticsBatchCommand.h"
 
 namespace app {
 
 std::span<const Command> Commands() {
-    static const Command all[] = {AdsCommand()};
+    static const Command all[] = {AdsCommand(), AnalyticsBatchCommand()};
     return all;
 }
 

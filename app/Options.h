@@ -11,6 +11,14 @@
 
 namespace app {
 
+// Options of "posewall analytics-batch".
+struct AnalyticsBatchOptions {
+    // Where the request body goes; none writes it beside the event log.
+    std::optional<std::filesystem::path> out;
+    // Gzip the body (the collector takes both; the Authorization value is of the bytes sent).
+    bool gzip = false;
+};
+
 struct Options {
     // Frames to run before exiting; none runs 120 frames.
     std::optional<int> frames;
@@ -32,6 +40,8 @@ struct Options {
     std::string command;
     // Options of "posewall ads".
     AdsToolOptions ads;
+    // Options of "posewall analytics-batch".
+    AnalyticsBatchOptions analyticsBatch;
 };
 
 struct ParseResult {

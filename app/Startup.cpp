@@ -55,7 +55,8 @@ std::string LoadBuildSettings(const Options& o) {
     if (std::string error = settings.Load(o.settingsFile.value_or(engine::BuildSettings::DefaultPath()));
         !error.empty())
         return error;
-    if (std::string id = settings.GetString("app.identifier"); !id.empty()) engine::Application::SetIdentifier(id);
+    if (std::string id = settings.GetString("app.identifier"); !id.empty())
+        engine::Application::SetIdentifier(id);
     return {};
 }
 
@@ -123,9 +124,9 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
         if (!problems.empty()) return ProfileError("remote config", *file, problems);
     }
     remoteconfig::SetProfile(std::move(profile));
-    // The remote-config service's few events share the analytics event log.
+    // A log of its own: the analytics event log holds only what that service's collector takes.
     remoteconfig::Analytics::SetLogFile(
-        dataDir.empty() ? std::string{} : (dataDir / sdk::analytics::Analytics::EventLogFileName).string());
+        dataDir.empty() ? std::string{} : (dataDir / remoteconfig::Analytics::EventLogFileName).string());
     return {};
 }
 

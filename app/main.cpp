@@ -19,6 +19,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "layout/MainScene.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/notifications/LocalNotifications.h"
 
 namespace {
@@ -64,6 +65,8 @@ int RunGame(const app::Options& o) {
             next += frameTime;
         }
         engine::Log::Info("posewall: ran " + std::to_string(frames) + " frames");
+        // A clean end: the session ends with its length now, not at the next start.
+        if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();
     }
     engine::PlayerPrefs::SetStore(nullptr);
     if (const int lost = data.prefs->FailedChanges(); lost > 0) {

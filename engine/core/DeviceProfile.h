@@ -15,6 +15,11 @@ struct DeviceProfile {
     std::string profileName = "android";
     PlatformKind platform = PlatformKind::Android;
     std::string model = "Pixel 7";
+    // Maker of the device as the platform reports it; "unknown" where it does not.
+    std::string manufacturer = "Google";
+    // Version of the operating system, numbers only ("13", "16.4"); the desktop profile takes the
+    // running system's.
+    std::string osVersion = "13";
     int screenWidth = 1080;
     int screenHeight = 2400;
     // Pixels per density-independent point, as the phone platforms report it.
@@ -34,5 +39,9 @@ struct DeviceProfile {
 };
 
 std::string_view PlatformName(PlatformKind k);
+
+// The running system's release as dotted numbers ("6.1.0"), without any suffix the system adds;
+// empty when it cannot be read.
+std::string HostOsVersion();
 
 }  // namespace engine

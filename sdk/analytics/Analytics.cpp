@@ -3,13 +3,16 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 
 #include "engine/core/BuildSettings.h"
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace sdk::analytics {
 
@@ -26,12 +29,31 @@ struct Listener {
     std::function<void()> fn;
 };
 
+// What the service keeps on the device between launches, in the preference store.
+constexpr const char* kUserIdKey = "analytics.user_id";
+constexpr const char* kSessionNumKey = "analytics.session_num";
+// The session that is running: {"session_id", "session_num", "start"}; still there at the next
+// start when the program was killed.
+constexpr const char* kOpenSessionKey = "analytics.open_session";
+// Followed by the progression ("game:level:12"): the attempts at it that ended without a Complete.
+constexpr const char* kAttemptKeyPrefix = "analytics.attempts.";
+
 struct State {
     SimulationProfile profile;
     std::filesystem::path logPath;
     std::ofstream log;
+    // Events the collector would reject, each with the rules it broke; opened at the first one.
+    std::filesystem::path rejectedPath;
+    std::ofstream rejected;
     bool initialized = false;
+    bool sessionEnded = false;
+    std::string userId;
     std::string sessionId;
+    int32_t sessionNum = 0;
+    int64_t sessionStart = 0;
+    std::string build;
+    // Attempts per progression, as read from the preference store or counted since.
+    std::map<std::string, int32_t, std::less<>> attempts;
     EventVocabulary vocabulary;
     std::string custom01;
     std::vector<RecordedEvent> events;
@@ -74,15 +96,20 @@ void StartDeliveries(State& s) {
         engine::Log::Warning("analytics: no world to deliver remote configs on; they will not arrive");
 }
 
-std::string MakeSessionId(uint32_t seed) {
-    engine::RandomGenerator rng(seed);
+// A version 4 UUID in lower case, as the collector takes ids. A seeded run draws it from the seed,
+// so it can be replayed; otherwise every hex digit comes from the system's random source, as ids of
+// many installations must not meet.
+std::string MakeUuid(const std::optional<uint32_t>& seed, uint32_t salt) {
+    engine::RandomGenerator seeded(seed ? *seed ^ (salt * 0x9E3779B9u) : 0u);
+    std::random_device system;
+    auto next = [&]() -> uint32_t { return seed ? seeded.NextU32() : system(); };
     const char* hex = "0123456789abcdef";
     std::string id = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
     for (char& c : id) {
         if (c == 'x')
-            c = hex[rng.NextU32() & 15u];
+            c = hex[next() & 15u];
         else if (c == 'y')
-            c = hex[8u + (rng.NextU32() & 3u)];
+            c = hex[8u + (next() & 3u)];
     }
     return id;
 }
@@ -93,21 +120,148 @@ std::string Joined(const std::vector<std::string>& warnings) {
     return out;
 }
 
-void Record(RecordedEvent e) {
-    State& s = S();
-    if (!s.initialized) e.Warnings.push_back("sent before the service was initialised");
-    e.Custom01 = s.custom01;
-    e.ClientTs = engine::WallClock::UtcNowMs() / 1000;
+int64_t NowSeconds() {
+    return engine::WallClock::UtcNowMs() / 1000;
+}
+
+std::string PlatformOf(const engine::DeviceProfile& d) {
+    switch (d.platform) {
+        case engine::PlatformKind::Android:
+            return "android";
+        case engine::PlatformKind::IOS:
+            return "ios";
+        case engine::PlatformKind::Desktop:
+            break;
+    }
+#if defined(__APPLE__)
+    return "mac_osx";
+#elif defined(_WIN32)
+    return "windows";
+#else
+    return "linux";
+#endif
+}
+
+// The shared fields of the running session and device.
+void Annotate(const State& s, RecordedEvent& e) {
+    const engine::DeviceProfile& d = engine::DeviceProfile::Current();
+    e.UserId = s.userId;
     e.SessionId = s.sessionId;
-    if (!e.Warnings.empty()) {
+    e.SessionNum = s.sessionNum;
+    e.ClientTs = NowSeconds();
+    e.Platform = PlatformOf(d);
+    e.OsVersion = e.Platform + " " + d.osVersion;
+    e.Manufacturer = d.manufacturer.empty() ? "unknown" : d.manufacturer;
+    e.Device = d.model.empty() ? "unknown" : d.model;
+    e.Build = s.build;
+    e.Custom01 = s.custom01;
+}
+
+// Appends one line to a log that may not be open yet.
+void Append(std::ofstream& out, const std::filesystem::path& path, const std::string& line) {
+    if (path.empty()) return;
+    if (!out.is_open()) {
+        if (engine::EndTornLine(path))
+            engine::Log::Warning("analytics: the last line of " + path.string() +
+                                 " was cut short; new events start on the next line");
+        out.open(path, std::ios::app);
+        if (!out.is_open()) return;
+    }
+    out << line << '\n';
+    out.flush();
+}
+
+// Judges an annotated event by the collector's rules and files it: accepted events in the event log,
+// rejected ones in their own log with the rules they broke. True when accepted.
+bool File(RecordedEvent e) {
+    State& s = S();
+    nlohmann::json j = e.ToJson();
+    std::vector<std::string> broken = CheckCollectorEvent(j);
+    e.Warnings.insert(e.Warnings.end(), broken.begin(), broken.end());
+    const bool accepted = e.Warnings.empty();
+    if (accepted) {
+        if (s.log.is_open()) {
+            s.log << j.dump() << '\n';
+            s.log.flush();
+        }
+    } else {
         std::string what = e.EventId.empty() ? e.Category : e.Category + " '" + e.EventId + "'";
         engine::Log::Warning("analytics: the service would reject " + what + ": " + Joined(e.Warnings));
-    }
-    if (s.log.is_open()) {
-        s.log << e.ToJson().dump() << '\n';
-        s.log.flush();
+        Append(s.rejected, s.rejectedPath, nlohmann::json{{"rules_broken", e.Warnings}, {"event", j}}.dump());
     }
     s.events.push_back(std::move(e));
+    return accepted;
+}
+
+bool Record(RecordedEvent e) {
+    State& s = S();
+    if (!s.initialized) e.Warnings.push_back("sent before the service was initialised");
+    if (s.sessionEnded) e.Warnings.push_back("sent after the session ended");
+    Annotate(s, e);
+    return File(std::move(e));
+}
+
+// The client_ts of the last complete line of the log that belongs to the session, read from the end
+// of the file: the session's own lines are the last ones written.
+std::optional<int64_t> LastClientTs(const std::filesystem::path& path, std::string_view sessionId) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    constexpr std::streamoff kTail = 64 * 1024;
+    const std::streamoff from = size > kTail ? size - kTail : 0;
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.seekg(from);
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    // What follows the last newline was cut short; what precedes the first one may be the end of a
+    // line that began before the tail.
+    size_t end = tail.rfind('\n');
+    size_t stop = from > 0 ? tail.find('\n') : std::string::npos;
+    while (end != std::string::npos && end != 0 && end != stop) {
+        size_t begin = tail.rfind('\n', end - 1);
+        size_t first = begin == std::string::npos ? 0 : begin + 1;
+        std::string error;
+        const nlohmann::json j =
+            engine::ParseJson(std::string_view(tail).substr(first, end - first), error, kEventLineLimits)
+                .value_or(nlohmann::json());
+        const nlohmann::json& e = j.is_object() && j.contains("event") ? j["event"] : j;
+        if (e.is_object() && e.value("session_id", "") == sessionId && e.contains("client_ts") &&
+            e["client_ts"].is_number_integer())
+            return e["client_ts"].get<int64_t>();
+        end = begin;
+    }
+    return std::nullopt;
+}
+
+// A session the last run left open was killed: it ends now, as of its last event.
+void EndKilledSession(State& s) {
+    std::string text = engine::PlayerPrefs::GetString(kOpenSessionKey);
+    engine::PlayerPrefs::DeleteKey(kOpenSessionKey);
+    if (text.empty()) return;
+    std::string error;
+    const nlohmann::json open = engine::ParseJson(text, error, kEventLineLimits).value_or(nlohmann::json());
+    if (!open.is_object() || !open.value("session_id", nlohmann::json()).is_string() ||
+        !open.value("session_num", nlohmann::json()).is_number_integer() ||
+        !open.value("start", nlohmann::json()).is_number_integer()) {
+        engine::Log::Warning("analytics: the record of the last session is damaged; its end is not reported");
+        return;
+    }
+    const std::string id = open["session_id"];
+    const int64_t start = open["start"];
+    int64_t last = start;
+    for (const std::filesystem::path* p : {&s.logPath, &s.rejectedPath})
+        if (std::optional<int64_t> ts = LastClientTs(*p, id)) last = std::max(last, *ts);
+
+    RecordedEvent e;
+    e.Category = "session_end";
+    Annotate(s, e);
+    e.SessionId = id;
+    e.SessionNum = open["session_num"];
+    e.ClientTs = last;
+    e.Length = last - start;
+    engine::Log::Info("analytics: session " + id + " was not ended; it is ended as of its last event");
+    File(std::move(e));
 }
 
 std::string JoinId(std::initializer_list<std::string_view> parts) {
@@ -129,8 +283,28 @@ void Progression(ProgressionStatus status, std::string_view p1, std::string_view
     for (std::string_view p : {p1, p2, p3})
         if (!p.empty()) e.Progression.emplace_back(p);
     e.Score = score;
-    e.Warnings = CheckProgression(status, p1, p2, p3);
-    Record(std::move(e));
+    e.Warnings = CheckProgressionParts(p1, p2, p3);
+
+    // Attempts count per progression across launches: each Fail adds one, and the Complete that
+    // follows counts itself and starts the count again. Only events the service takes count.
+    State& s = S();
+    const bool finishes = status == ProgressionStatus::Complete || status == ProgressionStatus::Fail;
+    std::string key;
+    if (finishes) {
+        key = JoinId({p1, p2, p3});
+        auto it = s.attempts.find(key);
+        if (it == s.attempts.end())
+            it = s.attempts.emplace(key, engine::PlayerPrefs::GetInt(kAttemptKeyPrefix + key, 0)).first;
+        e.AttemptNum = it->second + 1;
+    }
+    if (!Record(std::move(e)) || !finishes) return;
+    if (status == ProgressionStatus::Complete) {
+        s.attempts.erase(key);
+        engine::PlayerPrefs::DeleteKey(kAttemptKeyPrefix + key);
+    } else {
+        int32_t& n = s.attempts[key];
+        engine::PlayerPrefs::SetInt(kAttemptKeyPrefix + key, ++n);
+    }
 }
 
 void Design(std::string_view eventId, std::optional<double> value) {
@@ -138,7 +312,6 @@ void Design(std::string_view eventId, std::optional<double> value) {
     e.Category = "design";
     e.EventId = std::string(eventId);
     e.Value = value;
-    e.Warnings = CheckDesignId(eventId);
     Record(std::move(e));
 }
 
@@ -152,7 +325,6 @@ void Ad(AdAction action, AdType type, std::string_view sdkName, std::string_view
     e.AdPlacement = std::string(placement);
     e.AdDuration = duration;
     e.FailReason = reason;
-    e.Warnings = CheckAd(action, type, sdkName, placement);
     Record(std::move(e));
 }
 
@@ -173,7 +345,10 @@ void Analytics::Configure(SimulationProfile profile, std::filesystem::path event
     State& s = S();
     s.profile = std::move(profile);
     if (s.log.is_open()) s.log.close();
+    if (s.rejected.is_open()) s.rejected.close();
     s.logPath = std::move(eventLogFile);
+    s.rejectedPath =
+        s.logPath.empty() ? std::filesystem::path{} : s.logPath.parent_path() / RejectedLogFileName;
     StartDeliveries(s);
     if (s.logPath.empty()) return;
     if (engine::EndTornLine(s.logPath))
@@ -199,14 +374,30 @@ void Analytics::Initialize(const InitOptions& options) {
         return;
     }
     s.initialized = true;
+    s.sessionEnded = false;
     s.vocabulary = options.Vocabulary;
-    uint32_t seed = s.profile.Seed ? *s.profile.Seed : static_cast<uint32_t>(engine::WallClock::UtcNowMs());
-    s.sessionId = MakeSessionId(seed);
+    s.build = options.Build;
+
+    s.userId = engine::PlayerPrefs::GetString(kUserIdKey);
+    if (s.userId.empty()) {
+        s.userId = MakeUuid(s.profile.Seed, 0);
+        engine::PlayerPrefs::SetString(kUserIdKey, s.userId);
+    }
+    EndKilledSession(s);
+    s.sessionNum = engine::PlayerPrefs::GetInt(kSessionNumKey, 0) + 1;
+    engine::PlayerPrefs::SetInt(kSessionNumKey, s.sessionNum);
+    s.sessionId = MakeUuid(s.profile.Seed, static_cast<uint32_t>(s.sessionNum));
+    s.sessionStart = NowSeconds();
+    engine::PlayerPrefs::SetString(
+        kOpenSessionKey,
+        nlohmann::json{{"session_id", s.sessionId}, {"session_num", s.sessionNum}, {"start", s.sessionStart}}
+            .dump());
     s.initializedAt = RealNow();
     s.nextDocument = 0;
     s.deliveryWorld = engine::World::CurrentOrNull();
     StartDeliveries(s);
-    engine::Log::Info("analytics: initialised, build '" + options.Build + "', session " + s.sessionId);
+    engine::Log::Info("analytics: initialised, build '" + options.Build + "', session " + s.sessionId + " (" +
+                      std::to_string(s.sessionNum) + ")");
 
     RecordedEvent start;
     start.Category = "user";
@@ -247,8 +438,37 @@ void Analytics::AddResourceEvent(ResourceFlowType flow, std::string_view currenc
     e.ItemId = std::string(itemId);
     e.Value = amount;
     e.EventId = JoinId({ToString(flow), currency, itemType, itemId});
-    e.Warnings = CheckResource(flow, currency, amount, itemType, itemId, S().vocabulary);
+    e.Warnings = CheckResourceArguments(currency, amount, itemType, S().vocabulary);
     Record(std::move(e));
+}
+
+void Analytics::AddErrorEvent(ErrorSeverity severity, std::string_view message) {
+    RecordedEvent e;
+    e.Category = "error";
+    e.Severity = severity;
+    e.Message = std::string(message);
+    Record(std::move(e));
+}
+
+void Analytics::EndSession() {
+    State& s = S();
+    if (!s.initialized || s.sessionEnded) {
+        engine::Log::Warning("analytics: no session is running; nothing to end");
+        return;
+    }
+    RecordedEvent e;
+    e.Category = "session_end";
+    e.Length = NowSeconds() - s.sessionStart;
+    Record(std::move(e));
+    s.sessionEnded = true;
+    engine::PlayerPrefs::DeleteKey(kOpenSessionKey);
+}
+
+int32_t Analytics::SessionNum() {
+    return S().sessionNum;
+}
+const std::string& Analytics::UserId() {
+    return S().userId;
 }
 
 void Analytics::AddAdEvent(AdAction action, AdType type, std::string_view sdkName,
@@ -356,10 +576,18 @@ void Analytics::ClearEvents() {
 void Analytics::Reset() {
     State& s = S();
     if (s.log.is_open()) s.log.close();
+    if (s.rejected.is_open()) s.rejected.close();
     s.profile = {};
     s.logPath.clear();
+    s.rejectedPath.clear();
     s.initialized = false;
+    s.sessionEnded = false;
+    s.userId.clear();
     s.sessionId.clear();
+    s.sessionNum = 0;
+    s.sessionStart = 0;
+    s.build.clear();
+    s.attempts.clear();
     s.vocabulary = {};
     s.custom01.clear();
     s.events.clear();

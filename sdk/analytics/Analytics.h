@@ -1,10 +1,15 @@
 #pragma once
 // Stand-in for the analytics service: the operations a game calls (initialise; progression, design,
-// resource and ad events; custom dimension 01; remote configs; named timers), behaving as the service
-// does as seen from the game. Events are recorded in memory and appended, one JSON line each, to an
-// event log file. An event the service would reject by its rules is still recorded, with the reasons
-// in its warnings and a warning in the engine log. Remote configs arrive on the engine's main loop as
-// the simulation profile says (after a delay of real time, or never). Main-thread only.
+// resource, ad and error events; custom dimension 01; remote configs; named timers), behaving as the
+// service does as seen from the game. Every event carries the collector's shared fields (user,
+// session and its number, device, platform, build) and is recorded in memory. Events the collector
+// would take are appended, one JSON line each in its own format, to the event log; an event it would
+// reject by its rules goes to the log of rejected events beside it, with the rules it broke, and a
+// warning to the engine log. The user id, the session count, the running session and the attempts
+// per progression live in the preference store, so they carry over between launches; a session the
+// program did not end (it was killed) is ended at the next start, as of its last event. Remote
+// configs arrive on the engine's main loop as the simulation profile says (after a delay of real
+// time, or never). Main-thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,6 +47,8 @@ public:
 
     // The event log's usual name in the user's data directory.
     static constexpr const char* EventLogFileName = "analytics_events.jsonl";
+    // The log of rejected events, in the event log's folder.
+    static constexpr const char* RejectedLogFileName = "analytics_rejected.jsonl";
 
     // Behaviour and event log of the run; called by the program (or a test) before Initialize (a profile
     // given later applies to documents not yet delivered). An empty
@@ -52,6 +59,10 @@ public:
     static void Initialize(const InitOptions& options);
     static bool IsInitialized();
     static const std::string& SessionId();
+    static int32_t SessionNum();
+    static const std::string& UserId();
+    // Ends the session with its length; the program calls it when it ends cleanly.
+    static void EndSession();
 
     // Progression: part 1 is required; parts 2 and 3 are optional in order (an empty text is absent).
     static void AddProgressionEvent(ProgressionStatus status, std::string_view p1, std::string_view p2 = {},
@@ -69,6 +80,7 @@ public:
                            int64_t duration);
     static void AddAdEvent(AdAction action, AdType type, std::string_view sdkName, std::string_view placement,
                            AdError failReason);
+    static void AddErrorEvent(ErrorSeverity severity, std::string_view message);
 
     // Attached to every event sent after it.
     static void SetCustomDimension01(std::string_view value);
@@ -94,6 +106,7 @@ public:
     static void ClearEvents();
 
     // Back to a fresh process: no session, events, configs, listeners or timers; no profile or log file.
+    // What the preference store keeps stays, as it does when a process ends.
     static void Reset();
 
     // Delivers the documents that are due; the main-loop hook calls it once a frame.

@@ -88,12 +88,47 @@ const char* ToString(AdError error) {
     return "undefined";
 }
 
+const char* ToString(ErrorSeverity severity) {
+    switch (severity) {
+        case ErrorSeverity::Debug:
+            return "debug";
+        case ErrorSeverity::Info:
+            return "info";
+        case ErrorSeverity::Warning:
+            return "warning";
+        case ErrorSeverity::Error:
+            return "error";
+        case ErrorSeverity::Critical:
+            return "critical";
+        case ErrorSeverity::Undefined:
+            break;
+    }
+    return "undefined";
+}
+
 nlohmann::json RecordedEvent::ToJson() const {
     nlohmann::json j;
     j["category"] = Category;
+    j["v"] = kEventVersion;
+    j["user_id"] = UserId;
+    j["session_id"] = SessionId;
+    j["session_num"] = SessionNum;
+    j["client_ts"] = ClientTs;
+    j["sdk_version"] = kSdkVersion;
+    j["os_version"] = OsVersion;
+    j["manufacturer"] = Manufacturer;
+    j["device"] = Device;
+    j["platform"] = Platform;
+    if (!Build.empty()) j["build"] = Build;
+    if (!Custom01.empty()) j["custom_01"] = Custom01;
+
     if (!EventId.empty()) j["event_id"] = EventId;
+    if (AttemptNum) j["attempt_num"] = *AttemptNum;
     if (Score) j["score"] = *Score;
-    if (Value) j[Category == "resource" ? "amount" : "value"] = *Value;
+    if (Category == "resource")
+        j["amount"] = Value ? (Flow == ResourceFlowType::Sink ? -*Value : *Value) : 0.0;
+    else if (Value)
+        j["value"] = *Value;
     if (Category == "ads") {
         j["ad_action"] = ToString(Action);
         j["ad_type"] = ToString(Type);
@@ -102,10 +137,11 @@ nlohmann::json RecordedEvent::ToJson() const {
         if (AdDuration) j["ad_duration"] = *AdDuration;
         if (FailReason != AdError::Undefined) j["ad_fail_show_reason"] = ToString(FailReason);
     }
-    if (!Custom01.empty()) j["custom_01"] = Custom01;
-    j["client_ts"] = ClientTs;
-    j["session_id"] = SessionId;
-    if (!Warnings.empty()) j["warnings"] = Warnings;
+    if (Category == "error") {
+        j["severity"] = ToString(Severity);
+        j["message"] = Message;
+    }
+    if (Length) j["length"] = *Length;
     return j;
 }
 

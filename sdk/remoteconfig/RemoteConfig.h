@@ -101,6 +101,9 @@ public:
 
 class Analytics {
 public:
+    // The usual name of its event log in the user's data directory, apart from the analytics service's.
+    static constexpr const char* EventLogFileName = "remoteconfig_events.jsonl";
+
     static void LogEvent(std::string_view name);
     // Every event logged in this world, oldest first.
     static const std::vector<std::string>& Events();

@@ -9,11 +9,13 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "layout/MainScene.h"
-#include "sdk/notifications/LocalNotifications.h"
-#include "sdk/social/SocialSdk.h"
 #include "sdk/adsim/SimProfile.h"
+#include "sdk/analytics/Analytics.h"
 #include "sdk/attribution/AttributionService.h"
+#include "sdk/notifications/LocalNotifications.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
+#include "sdk/social/SocialSdk.h"
+#include "tests/engine/prefs/TempDir.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WorldFixture.h"
 
@@ -283,4 +285,24 @@ TEST_F(WorldStartup, RemoteConfigProfileErrorsNameTheFile) {
     EXPECT_NE(app::ConfigureWorldServices(r.options, {}).find(bad.string()), std::string::npos);
     EXPECT_EQ(app::ConfigureWorldServices(app::ParseOptions({}).options, {}), "");
     std::filesystem::remove(bad);
+}
+
+TEST_F(WorldStartup, TheRemoteConfigServiceKeepsItsEventsInALogOfItsOwn) {
+    engine::test::TempDir dir;
+    sdk::analytics::Analytics::Reset();
+    const app::Options o = app::ParseOptions({}).options;
+    ASSERT_EQ(app::ConfigureServices(o, dir.Path()), "");
+    ASSERT_EQ(app::ConfigureWorldServices(o, dir.Path()), "");
+    layout::RegisterScenes();
+    engine::SceneManager::LoadScene("Main");
+    RunSeconds(3);
+    sdk::analytics::Analytics::Reset();  // closes its log
+    remoteconfig::Analytics::SetLogFile({});
+
+    const std::string own = engine::test::ReadBytes(dir.Path() / remoteconfig::Analytics::EventLogFileName);
+    EXPECT_NE(own.find("\"[quorra]init ads\""), std::string::npos) << own;
+    const std::string analytics =
+        engine::test::ReadBytes(dir.Path() / sdk::analytics::Analytics::EventLogFileName);
+    EXPECT_NE(analytics.find("\"category\":\"user\""), std::string::npos) << analytics;
+    EXPECT_EQ(analytics.find("remoteconfig"), std::string::npos) << analytics;
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/support/TestFiles.h"
@@ -30,6 +33,25 @@ protected:
         return o;
     }
     static const RecordedEvent& Last() { return Analytics::Events().back(); }
+
+    // A launch of the program as far as the service sees it: a fresh process over the same data.
+    void Launch() {
+        Analytics::Reset();
+        Analytics::Configure({}, m_dir.Path() / Analytics::EventLogFileName);
+        Analytics::Initialize(Keys());
+    }
+    std::vector<nlohmann::json> Lines(const char* file) const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(engine::test::ReadBytes(m_dir.Path() / file));
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+    std::vector<nlohmann::json> Logged() const { return Lines(Analytics::EventLogFileName); }
+    std::vector<nlohmann::json> Rejected() const { return Lines(Analytics::RejectedLogFileName); }
+    const std::filesystem::path& Dir() const { return m_dir.Path(); }
+
+private:
+    engine::test::TempDir m_dir;
 };
 
 struct IdRow {
@@ -132,7 +154,8 @@ TEST_F(AnalyticsTest, AdEventsNeedAPlacement) {
 TEST_F(AnalyticsTest, EventsBeforeInitialisationAreKeptWithAWarning) {
     Analytics::AddDesignEvent("homepage:enter");
     ASSERT_EQ(Analytics::Events().size(), 1u);
-    EXPECT_EQ(Last().Warnings, (std::vector<std::string>{"sent before the service was initialised"}));
+    ASSERT_FALSE(Last().Warnings.empty());
+    EXPECT_EQ(Last().Warnings.front(), "sent before the service was initialised");
 }
 
 TEST_F(AnalyticsTest, InitialisingWithoutAKeyIsAnErrorThatNeverShowsTheOtherKey) {
@@ -174,11 +197,132 @@ TEST_F(AnalyticsTest, EveryEventIsAppendedToTheEventLogAsOneJsonLine) {
     EXPECT_EQ(lines[1]["custom_01"], "level-a");
     EXPECT_EQ(lines[1]["client_ts"], testing_support::kDefaultUtcMs / 1000);
     EXPECT_EQ(lines[2]["event_id"], "Sink:gold:steer_get:steer_2");
-    EXPECT_EQ(lines[2]["amount"], 150.0);
+    EXPECT_EQ(lines[2]["amount"], -150.0);  // spent
     const std::string session = lines[0]["session_id"];
     EXPECT_EQ(session.size(), 36u);
     EXPECT_EQ(lines[2]["session_id"], session);
     EXPECT_EQ(lines[0].dump().find(Keys().SecretKey), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, TheUserAndTheSessionCountCarryOverLaunches) {
+    Launch();
+    const std::string user = Analytics::UserId();
+    const std::string first = Analytics::SessionId();
+    engine::WallClock::Advance(42.0);
+    Analytics::EndSession();
+    Analytics::AddDesignEvent("after:end");
+    EXPECT_EQ(Last().Warnings.front(), "sent after the session ended");
+
+    Launch();
+    EXPECT_NE(Analytics::SessionId(), first);
+    const std::vector<nlohmann::json> lines = Logged();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["category"], "user");
+    EXPECT_EQ(lines[0]["session_num"], 1);
+    EXPECT_EQ(lines[1]["category"], "session_end");
+    EXPECT_EQ(lines[1]["session_id"], first);
+    EXPECT_EQ(lines[1]["length"], 42);
+    EXPECT_EQ(lines[2]["category"], "user");  // a clean end leaves nothing to end at the next start
+    EXPECT_EQ(lines[2]["session_num"], 2);
+    EXPECT_EQ(lines[2]["session_id"], Analytics::SessionId());
+    for (const nlohmann::json& line : lines) EXPECT_EQ(line["user_id"], user);
+}
+
+TEST_F(AnalyticsTest, AKilledSessionIsEndedAtTheNextStartAsOfItsLastEvent) {
+    Launch();
+    const std::string killed = Analytics::SessionId();
+    const int64_t start = engine::WallClock::UtcNowMs() / 1000;
+    engine::WallClock::Advance(10.0);
+    Analytics::AddDesignEvent("homepage:enter");
+    engine::WallClock::Advance(20.0);
+    Analytics::AddDesignEvent("a:b:c:d:e:f");  // rejected: the last event is in the other log
+    ASSERT_FALSE(Last().Warnings.empty());
+    Analytics::Reset();  // killed: no end
+    // The kill cut the last line of the rejected log short.
+    {
+        std::ofstream(Dir() / Analytics::RejectedLogFileName, std::ios::app)
+            << R"({"rules_broken":["x"],"ev)";
+    }
+    engine::WallClock::Advance(3600.0);
+
+    Analytics::Configure({}, Dir() / Analytics::EventLogFileName);
+    Analytics::Initialize(Keys());
+    const std::vector<nlohmann::json> lines = Logged();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2]["category"], "session_end");
+    EXPECT_EQ(lines[2]["session_id"], killed);
+    EXPECT_EQ(lines[2]["session_num"], 1);
+    EXPECT_EQ(lines[2]["client_ts"], start + 30);
+    EXPECT_EQ(lines[2]["length"], 30);
+    EXPECT_EQ(lines[3]["category"], "user");
+    EXPECT_EQ(lines[3]["session_num"], 2);
+
+    // The next rejected event starts on a line of its own after the torn one.
+    Analytics::AddDesignEvent("a:b:c:d:e:f");
+    std::istringstream rejected(engine::test::ReadBytes(Dir() / Analytics::RejectedLogFileName));
+    std::vector<std::string> rejectedLines;
+    for (std::string line; std::getline(rejected, line);) rejectedLines.push_back(line);
+    ASSERT_EQ(rejectedLines.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(rejectedLines[2])["event"]["session_num"], 2);
+    EXPECT_TRUE(log().Contains("was cut short", engine::LogLevel::Warning));
+
+    Analytics::EndSession();
+    Launch();
+    EXPECT_EQ(Logged().size(), 6u);  // the clean end, the next start; nothing ended twice
+}
+
+TEST_F(AnalyticsTest, AttemptsCountPerProgressionAcrossLaunches) {
+    struct Step {
+        ProgressionStatus status;
+        const char* p1;
+        const char* p2;
+        std::optional<int32_t> attempt;  // none: the event carries no attempt_num
+        bool relaunchFirst = false;
+    };
+    const std::vector<Step> steps = {
+        {ProgressionStatus::Start, "world", "1", std::nullopt},
+        {ProgressionStatus::Fail, "world", "1", 1},
+        {ProgressionStatus::Fail, "world", "1", 2},
+        {ProgressionStatus::Fail, "world", "2", 1},
+        {ProgressionStatus::Complete, "world", "1", 3, true},
+        {ProgressionStatus::Complete, "world", "1", 1},
+        {ProgressionStatus::Complete, "world", "2", 2},
+        // An event the service rejects is no attempt: "bad:part" is no part.
+        {ProgressionStatus::Fail, "world", "bad:part", 1},
+        {ProgressionStatus::Fail, "world", "bad:part", 1},
+    };
+    Launch();
+    for (const Step& step : steps) {
+        if (step.relaunchFirst) Launch();
+        SCOPED_TRACE(std::string(ToString(step.status)) + ":" + step.p1 + ":" + step.p2);
+        Analytics::AddProgressionEvent(step.status, step.p1, step.p2);
+        EXPECT_EQ(Last().AttemptNum, step.attempt);
+        EXPECT_EQ(Last().ToJson().contains("attempt_num"), step.attempt.has_value());
+    }
+}
+
+TEST_F(AnalyticsTest, RejectedEventsGoToTheirOwnLogWithTheRulesTheyBroke) {
+    Launch();
+    Analytics::AddAdEvent(AdAction::Show, AdType::Banner, "fb ad", "p1");
+    Analytics::AddDesignEvent("homepage:enter");
+    Analytics::AddErrorEvent(ErrorSeverity::Warning, "level 12 has no walls");
+    Analytics::AddErrorEvent(ErrorSeverity::Undefined, "no severity");
+
+    const std::vector<nlohmann::json> logged = Logged();
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[1]["event_id"], "homepage:enter");
+    EXPECT_EQ(logged[2]["category"], "error");
+    EXPECT_EQ(logged[2]["severity"], "warning");
+    EXPECT_EQ(logged[2]["message"], "level 12 has no walls");
+
+    const std::vector<nlohmann::json> rejected = Rejected();
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[0]["event"]["ad_sdk_name"], "fb ad");
+    EXPECT_EQ(rejected[0]["event"]["session_id"], Analytics::SessionId());
+    ASSERT_EQ(rejected[0]["rules_broken"].size(), 1u);
+    EXPECT_EQ(rejected[0]["rules_broken"][0].get<std::string>().rfind("ad_sdk_name: ", 0), 0u);
+    EXPECT_EQ(rejected[1]["event"]["severity"], "undefined");
+    EXPECT_TRUE(log().Contains("the service would reject ads", engine::LogLevel::Warning));
 }
 
 TEST_F(AnalyticsTest, RemoteConfigsArriveOnTheMainLoopAfterTheirDelay) {

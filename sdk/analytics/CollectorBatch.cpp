@@ -1,0 +1,98 @@
+#include "sdk/analytics/CollectorBatch.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonInput.h"
+#include "sdk/analytics/EventRules.h"
+
+namespace sdk::analytics {
+
+namespace {
+// Far beyond what one batch may hold, but an endless file (/dev/zero) is refused.
+constexpr size_t kMaxLogBytes = size_t{256} << 20;
+}  // namespace
+
+std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip, CollectorBatch& out) {
+    std::string error;
+    std::optional<std::string> text = engine::ReadTextFile(eventLog, kMaxLogBytes, error);
+    if (!text) return "cannot read the event log " + eventLog.string() + ": " + error;
+
+    CollectorBatch batch;
+    std::string body = "[";
+    size_t lineNo = 0;
+    for (size_t start = 0; start < text->size();) {
+        size_t nl = text->find('\n', start);
+        const bool complete = nl != std::string::npos;
+        std::string_view line(text->data() + start, (complete ? nl : text->size()) - start);
+        start = complete ? nl + 1 : text->size();
+        ++lineNo;
+        if (line.empty()) continue;
+        const std::string where = eventLog.filename().string() + " line " + std::to_string(lineNo) + ": ";
+        if (!complete) {
+            batch.Skipped.push_back(where + "cut short (no end of line)");
+            continue;
+        }
+        std::optional<nlohmann::json> parsed = engine::ParseJson(line, error, kEventLineLimits);
+        if (!parsed) {
+            batch.Skipped.push_back(where + error);
+            continue;
+        }
+        const nlohmann::json& event = *parsed;
+        if (std::vector<std::string> broken = CheckCollectorEvent(event); !broken.empty()) {
+            std::string reasons;
+            for (const std::string& b : broken) reasons += (reasons.empty() ? "" : "; ") + b;
+            batch.Skipped.push_back(where + reasons);
+            continue;
+        }
+        if (batch.Events++ > 0) body += ',';
+        body += event.dump();
+    }
+    body += ']';
+
+    if (gzip) {
+        batch.Body = Gzip(body);
+        if (batch.Body.empty()) return "cannot compress the batch of " + eventLog.string();
+        batch.Gzipped = true;
+    } else {
+        batch.Body = std::move(body);
+    }
+    out = std::move(batch);
+    return {};
+}
+
+std::string CollectorAuthorization(std::string_view body, std::string_view secretKey) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    size_t length = 0;
+    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, secretKey.data(), secretKey.size(),
+                   reinterpret_cast<const unsigned char*>(body.data()), body.size(), digest, sizeof digest,
+                   &length))
+        return {};
+    std::string encoded(4 * ((length + 2) / 3), '\0');
+    int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), digest, static_cast<int>(length));
+    if (written < 0) return {};
+    encoded.resize(static_cast<size_t>(written));
+    return encoded;
+}
+
+std::string Gzip(std::string_view data) {
+    z_stream zs{};
+    // 15 + 16: the largest window, with the gzip header and trailer rather than zlib's.
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&zs, static_cast<uLong>(data.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&zs, Z_FINISH);
+    const size_t produced = zs.total_out;
+    deflateEnd(&zs);
+    if (result != Z_STREAM_END) return {};
+    out.resize(produced);
+    return out;
+}
+
+}  // namespace sdk::analytics

@@ -1,0 +1,36 @@
+#pragma once
+// The collector's request for a batch of events: the body (a JSON array of the event log's accepted
+// events, optionally gzip) and the value of its Authorization header, the base64 HMAC-SHA256 of the
+// exact body bytes keyed with the game's secret key. Nothing is sent; a person posts it.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdk::analytics {
+
+// The collector refuses larger bodies.
+inline constexpr size_t kCollectorMaxBodyBytes = 1024 * 1024;
+
+struct CollectorBatch {
+    // The bytes to post, gzip when Gzipped.
+    std::string Body;
+    bool Gzipped = false;
+    size_t Events = 0;
+    // Lines left out, one reason each naming the line: cut short, not JSON, or against the collector's
+    // rules (an older log's lines, or lines edited by hand).
+    std::vector<std::string> Skipped;
+};
+
+// Reads the event log. Empty on success; otherwise what is wrong, naming the file.
+[[nodiscard]] std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip,
+                                              CollectorBatch& out);
+
+// base64(HMAC-SHA256(secretKey, body)); empty if the digest could not be made.
+std::string CollectorAuthorization(std::string_view body, std::string_view secretKey);
+
+// data in the gzip format; empty if it could not be compressed.
+std::string Gzip(std::string_view data);
+
+}  // namespace sdk::analytics
