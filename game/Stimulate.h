@@ -1,0 +1,20 @@
+#pragma once
+// The bonus stage behind the walls: ten glass figures, each showing a pose to match, and the chest.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+class GlassPlayer;
+class WoedenChestProp;
+
+class Stimulate : public engine::Behaviour {
+public:
+    static constexpr int kGlassCount = 10;
+
+    std::array<engine::Ref<GlassPlayer>, kGlassCount> glassPlayers;
+    engine::Ref<WoedenChestProp> woeden;
+    // The glass figure being judged; -1 until the walls are passed.
+    int32_t idx = -1;
+};
