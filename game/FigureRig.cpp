@@ -61,11 +61,11 @@ const std::array<FigurePose, FigureRig::kKeyCount> kKeyPoses = {{
     // T: arms straight out, legs together.
     MakePose(0.f, 0.f, 90.f, 90.f, 0.f, 0.f, 4.f, 4.f, 0.f, 0.f),
     // Y: arms up and apart, legs apart.
-    MakePose(0.f, 0.f, 150.f, 150.f, 0.f, 0.f, 22.f, 22.f, 0.f, 0.f),
+    MakePose(0.f, 0.f, 160.f, 160.f, 0.f, 0.f, 12.f, 12.f, 0.f, 0.f),
     // Flamingo: arms low, the right leg lifted sideways and bent.
     MakePose(0.f, 6.f, 22.f, 22.f, 0.f, 0.f, 3.f, 80.f, 0.f, 100.f),
     // Star: arms and legs spread wide.
-    MakePose(0.f, 0.f, 135.f, 135.f, 0.f, 0.f, 32.f, 32.f, 0.f, 0.f),
+    MakePose(0.f, 0.f, 125.f, 125.f, 0.f, 0.f, 36.f, 36.f, 0.f, 0.f),
     // Sumo: deep wide squat, forearms raised like goal posts.
     MakePose(0.f, 0.f, 90.f, 90.f, 90.f, 90.f, 55.f, 55.f, 95.f, 95.f),
     // Side stretch: leaning right, the left arm arched over the head.

@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "game/Env.h"
 #include "game/GamePlay.h"
 #include "game/PlayerShadow.h"
 #include "game/ThemeResource.h"
@@ -104,7 +105,9 @@ void BuildPlayScene(GamePlay* gp) {
 
     ThemeFile theme;
     if (std::string error = ThemeResource::Load("Theme/6", theme); error.empty()) {
-        gp->Theme = ThemeResource::Instantiate(theme, "Theme/6", nullptr);
+        engine::GameObject* shown = ThemeResource::Instantiate(theme, "Theme/6", nullptr);
+        shown->GetComponent<Env>()->Apply();
+        gp->Theme = shown;
         gp->m_lastBgIndex = 5;
     } else {
         engine::Log::Error(error);

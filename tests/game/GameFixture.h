@@ -92,6 +92,13 @@ protected:
         return it == m_plays.end() ? 0 : it->second;
     }
 
+    // Recorded analytics events with exactly this id ("Start:game:people:1").
+    static int EventCount(std::string_view id) {
+        int n = 0;
+        for (const auto& e : sdk::analytics::Analytics::Events()) n += e.EventId == id;
+        return n;
+    }
+
     // A press, one horizontal move that takes the pose to target, and (unless told otherwise) the
     // release: a frame each.
     void PoseTo(float target, bool release = true) {
