@@ -31,6 +31,25 @@ public:
     const nlohmann::json* Array(const nlohmann::json& obj, std::string_view key, std::string_view field);
     const nlohmann::json* Object(const nlohmann::json& obj, std::string_view key, std::string_view field);
 
+    // A list of exactly count finite numbers. The field's name (from name()) is only made for an
+    // error: a level holds thousands of numbers.
+    template <class NameFn>
+    bool Numbers(const nlohmann::json& v, size_t count, float* out, NameFn name, std::string_view what) {
+        if (!v.is_array() || v.size() != count) return Fail(name(), what);
+        for (size_t i = 0; i < count; ++i) {
+            const nlohmann::json& e = v[i];
+            if (e.is_number()) {
+                double d = e.get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= 3.0e38) {
+                    out[i] = static_cast<float>(d);
+                    continue;
+                }
+            }
+            return Number(e, Index(name(), i), out[i]);
+        }
+        return true;
+    }
+
     // "field[i]" and "field.key", for nested names.
     static std::string Index(std::string_view field, size_t i);
     static std::string Member(std::string_view field, std::string_view key);

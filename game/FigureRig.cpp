@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -116,6 +118,31 @@ Vector3 FigurePart::Center() const {
     return {0.f, -length * 0.5f, 0.f};
 }
 
+engine::PrimitiveType FigurePart::Primitive() const {
+    switch (shape) {
+        case FigureShape::Box:
+            return engine::PrimitiveType::Cube;
+        case FigureShape::Sphere:
+            return engine::PrimitiveType::Sphere;
+        case FigureShape::Capsule:
+            break;
+    }
+    return engine::PrimitiveType::Capsule;
+}
+
+Vector3 FigurePart::MeshScale() const {
+    switch (shape) {
+        case FigureShape::Box:
+            return boxSize;
+        case FigureShape::Sphere:
+            return Vector3::one() * (radius * 2.f);
+        case FigureShape::Capsule:
+            break;
+    }
+    // The primitive capsule is 2 high and 1 across.
+    return {radius * 2.f, (length + radius * 2.f) * 0.5f, radius * 2.f};
+}
+
 const std::array<FigurePart, FigureRig::kPartCount>& FigureRig::Parts() {
     return kParts;
 }
@@ -202,6 +229,38 @@ std::shared_ptr<const engine::AnimationClip> FigureRig::PoseClip() {
         return std::shared_ptr<const engine::AnimationClip>(std::move(c));
     }();
     return clip;
+}
+
+std::shared_ptr<engine::Mesh> FigureRig::PartMesh(int i) {
+    static const std::array<std::shared_ptr<engine::Mesh>, kPartCount> meshes = [] {
+        std::array<std::shared_ptr<engine::Mesh>, kPartCount> out;
+        for (size_t k = 0; k < kParts.size(); ++k) {
+            const FigurePart& part = kParts[k];
+            engine::Matrix4x4 shape =
+                engine::Matrix4x4::TRS(part.Center(), Quaternion::identity(), part.MeshScale());
+            out[k] = engine::Mesh::Combine({{engine::Mesh::Primitive(part.Primitive()).get(), shape}},
+                                           std::string(part.name));
+        }
+        return out;
+    }();
+    return i >= 0 && i < kPartCount ? meshes[static_cast<size_t>(i)] : nullptr;
+}
+
+std::shared_ptr<engine::Mesh> FigureRig::PoseMesh(float t) {
+    static std::map<float, std::shared_ptr<engine::Mesh>> made;
+    if (auto it = made.find(t); it != made.end()) return it->second;
+    auto placed = Place(PoseAt(t));
+    std::vector<engine::CombineInstance> pieces;
+    for (size_t i = 0; i < kParts.size(); ++i) {
+        const FigurePart& part = kParts[i];
+        engine::Matrix4x4 at = engine::Matrix4x4::TRS(placed[i].position, placed[i].rotation, Vector3::one());
+        engine::Matrix4x4 shape =
+            engine::Matrix4x4::TRS(part.Center(), Quaternion::identity(), part.MeshScale());
+        pieces.push_back({engine::Mesh::Primitive(part.Primitive()).get(), at * shape});
+    }
+    auto mesh = engine::Mesh::Combine(pieces, "Figure " + std::to_string(t));
+    made.emplace(t, mesh);
+    return mesh;
 }
 
 engine::ControllerPtr FigureRig::PoseController() {

@@ -15,6 +15,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Mesh.h"
 
 enum class FigureShape : int { Box = 0, Sphere = 1, Capsule = 2 };
 
@@ -29,6 +30,9 @@ struct FigurePart {
     engine::Vector3 boxSize{};
     // Centre of the shape in the part's space.
     engine::Vector3 Center() const;
+    // The built-in primitive that draws the part, and its scale when placed at Center().
+    engine::PrimitiveType Primitive() const;
+    engine::Vector3 MeshScale() const;
 };
 
 // Joint angles in degrees. Shoulders: 0 hangs down, 90 points sideways, 180 straight up. Elbows add
@@ -85,4 +89,9 @@ public:
     static std::shared_ptr<const engine::AnimationClip> PoseClip();
     // One layer with the single state "SportGril" at speed 0.
     static engine::ControllerPtr PoseController();
+    // Part i's shape as a mesh in the part's own space, so the part's object draws it itself.
+    static std::shared_ptr<engine::Mesh> PartMesh(int i);
+    // The whole body at a pose as one mesh in the figure's space, made once per pose value: a figure
+    // that holds one pose draws with a single renderer.
+    static std::shared_ptr<engine::Mesh> PoseMesh(float t);
 };

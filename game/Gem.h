@@ -4,8 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector.h"
 
-class Gem : public engine::Behaviour {
+class Gem final : public engine::Behaviour {
 public:
+    // Needs none of the per-frame hooks, so the frame loops pass it by.
+    Gem() : engine::Behaviour(FrameHooks::Unused) {}
+
     bool isfirst = true;
     // World position of the HUD coin counter's icon when the gem was made.
     engine::Vector3 v3;

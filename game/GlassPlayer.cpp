@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/FigureRig.h"
 #include "game/PropComplete.h"
@@ -17,6 +18,8 @@ void GlassPlayer::Start() {
     if (!nums.empty())
         num = nums[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(nums.size())))];
     if (engine::Animator* a = anim.get()) a->Play(FigureRig::kStateName, 0, num);
+    // A glass figure drawn as one mesh shows the pose through that mesh.
+    if (auto* filter = GetComponent<engine::MeshFilter>()) filter->sharedMesh = FigureRig::PoseMesh(num);
     ChangeColor();
     PropComplete = GetComponentInParent<::PropComplete>();
 }

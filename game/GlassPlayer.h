@@ -10,8 +10,11 @@
 
 class PropComplete;
 
-class GlassPlayer : public engine::Behaviour {
+class GlassPlayer final : public engine::Behaviour {
 public:
+    // Needs none of the per-frame hooks, so the frame loops pass it by.
+    GlassPlayer() : engine::Behaviour(FrameHooks::Unused) {}
+
     engine::Ref<engine::Animator> anim;
     // The poses a glass figure may show.
     std::vector<float> nums = {0.f, 0.136f, 0.227f, 0.41f, 0.59f, 0.773f, 0.836f, 1.f};

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/DataFields.h"
 #include "game/GlassPlayer.h"
 #include "game/Level.h"
@@ -22,20 +23,15 @@ using nlohmann::json;
 
 namespace {
 
-bool ReadPoint(DataFields& in, const json& v, const std::string& field, Vector3& out) {
-    if (!v.is_array() || v.size() != 3) return in.Fail(field, "expected three numbers x, y, z");
-    return in.Number(v[0], DataFields::Index(field, 0), out.x) &&
-           in.Number(v[1], DataFields::Index(field, 1), out.y) &&
-           in.Number(v[2], DataFields::Index(field, 2), out.z);
-}
-
 bool ReadPoints(DataFields& in, const json& doc, std::string_view key, std::vector<Vector3>& out) {
     const json* list = in.Array(doc, key, "");
     if (!list) return false;
     for (size_t i = 0; i < list->size(); ++i) {
-        Vector3 p;
-        if (!ReadPoint(in, (*list)[i], DataFields::Index(key, i), p)) return false;
-        out.push_back(p);
+        float p[3];
+        if (!in.Numbers((*list)[i], 3, p, [&] { return DataFields::Index(key, i); },
+                        "expected three numbers x, y, z"))
+            return false;
+        out.push_back({p[0], p[1], p[2]});
     }
     return true;
 }
@@ -52,20 +48,15 @@ bool ReadWall(DataFields& in, const json& w, const std::string& field, const Lev
     if (solids->empty()) return in.Fail(solidsField, "a wall needs at least one solid box");
     const float halfWidth = level.wallWidth * 0.5f;
     for (size_t i = 0; i < solids->size(); ++i) {
-        const json& b = (*solids)[i];
-        std::string name = DataFields::Index(solidsField, i);
-        if (!b.is_array() || b.size() != 4) return in.Fail(name, "expected four numbers x0, y0, x1, y1");
-        WallBox box;
-        if (!in.Number(b[0], DataFields::Index(name, 0), box.x0) ||
-            !in.Number(b[1], DataFields::Index(name, 1), box.y0) ||
-            !in.Number(b[2], DataFields::Index(name, 2), box.x1) ||
-            !in.Number(b[3], DataFields::Index(name, 3), box.y1))
-            return false;
-        if (!(box.x0 < box.x1) || !(box.y0 < box.y1)) return in.Fail(name, "needs x0 < x1 and y0 < y1");
+        auto name = [&] { return DataFields::Index(solidsField, i); };
+        float v[4];
+        if (!in.Numbers((*solids)[i], 4, v, name, "expected four numbers x0, y0, x1, y1")) return false;
+        WallBox box{v[0], v[1], v[2], v[3]};
+        if (!(box.x0 < box.x1) || !(box.y0 < box.y1)) return in.Fail(name(), "needs x0 < x1 and y0 < y1");
         const float slack = 1e-3f;
         if (box.x0 < -halfWidth - slack || box.x1 > halfWidth + slack || box.y0 < -slack ||
             box.y1 > level.wallHeight + slack)
-            return in.Fail(name, "lies outside the wall");
+            return in.Fail(name(), "lies outside the wall");
         out.solids.push_back(box);
     }
     return true;
@@ -218,12 +209,19 @@ GameObject* LevelResource::Instantiate(const LevelFile& l, Transform* parent, st
             zone->SetCenter({0.f, l.wallHeight * 0.5f, zoneZ});
             zone->SetSize({l.wallWidth, l.wallHeight, kZoneDepth});
         }
+        std::vector<engine::CombineInstance> pieces;
+        pieces.reserve(w.solids.size());
+        const engine::Mesh* cube = engine::Mesh::Primitive(engine::PrimitiveType::Cube).get();
         for (const WallBox& b : w.solids) {
             Vector3 center{(b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f, l.wallThickness * 0.5f};
+            Vector3 size{b.x1 - b.x0, b.y1 - b.y0, l.wallThickness};
             GameObject* block = place(TemplateNames::WallBlock, wall->transform, center);
             if (!block) return engine::Destroy(root), fail("the wall block template is not registered");
-            block->transform->SetLocalScale({b.x1 - b.x0, b.y1 - b.y0, l.wallThickness});
+            block->transform->SetLocalScale(size);
+            pieces.push_back({cube, engine::Matrix4x4::TRS(center, engine::Quaternion::identity(), size)});
         }
+        if (auto* filter = wall->GetComponent<engine::MeshFilter>())
+            filter->sharedMesh = engine::Mesh::Combine(pieces, wall->name);
         level->Props.push_back(wall->transform);
     }
     for (const Vector3& p : l.gems)

@@ -6,8 +6,11 @@
 
 class PropComplete;
 
-class ObstaclProp : public engine::Behaviour {
+class ObstaclProp final : public engine::Behaviour {
 public:
+    // Needs none of the per-frame hooks, so the frame loops pass it by.
+    ObstaclProp() : engine::Behaviour(FrameHooks::Unused) {}
+
     // The wall's pass zone, found among the parents when the part is made.
     engine::Ref<::PropComplete> PropComplete;
     // Harmless: the wall was knocked away.

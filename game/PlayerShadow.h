@@ -9,8 +9,11 @@
 
 class PlayerContral;
 
-class PlayerShadow : public engine::Behaviour {
+class PlayerShadow final : public engine::Behaviour {
 public:
+    // Needs none of the per-frame hooks, so the frame loops pass it by.
+    PlayerShadow() : engine::Behaviour(FrameHooks::Unused) {}
+
     // The figure it follows.
     engine::Ref<PlayerContral> playerContral;
     engine::Ref<engine::Animator> anim;

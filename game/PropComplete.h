@@ -9,8 +9,11 @@
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody.h"
 
-class PropComplete : public engine::Behaviour {
+class PropComplete final : public engine::Behaviour {
 public:
+    // Needs none of the per-frame hooks, so the frame loops pass it by.
+    PropComplete() : engine::Behaviour(FrameHooks::Unused) {}
+
     static constexpr const char* kTag = "Complete";
 
     // Already passed.

@@ -9,8 +9,11 @@
 class GlassPlayer;
 class WoedenChestProp;
 
-class Stimulate : public engine::Behaviour {
+class Stimulate final : public engine::Behaviour {
 public:
+    // Needs none of the per-frame hooks, so the frame loops pass it by.
+    Stimulate() : engine::Behaviour(FrameHooks::Unused) {}
+
     static constexpr int kGlassCount = 10;
 
     std::array<engine::Ref<GlassPlayer>, kGlassCount> glassPlayers;

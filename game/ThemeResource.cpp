@@ -57,8 +57,9 @@ engine::GameObject* ThemeResource::Instantiate(const ThemeFile& theme, std::stri
 
     engine::GameObject* sky = engine::CreatePrimitive(engine::PrimitiveType::Quad, root->transform);
     sky->name = "Sky";
-    sky->transform->SetLocalPosition({0.f, 20.f, 80.f});
-    sky->transform->SetLocalScale({160.f, 60.f, 1.f});
+    // Just inside the camera's far plane, where the fog has already turned everything its colour.
+    sky->transform->SetLocalPosition({0.f, 15.f, 55.f});
+    sky->transform->SetLocalScale({120.f, 50.f, 1.f});
     // The quad faces -z, towards the camera behind the figure.
     sky->GetComponent<engine::MeshRenderer>()->material()->SetColor(theme.sky);
     return root;

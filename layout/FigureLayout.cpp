@@ -21,7 +21,7 @@ using engine::Vector3;
 namespace layout {
 namespace {
 
-enum class Body { Physical, Glass, Shadow };
+enum class Body { Physical, Shadow };
 
 // The figure's back, where the probe that meets pass zones sits: a zone is reached only once every
 // body part has cleared the wall's solid boxes in front of it.
@@ -29,29 +29,6 @@ constexpr Vector3 kProbeCenter{0.f, 1.f, FigureRig::kProbeBack - 0.005f};
 constexpr Vector3 kProbeSize{0.1f, 0.1f, 0.01f};
 // How quickly the figure's push-back fades as it falls.
 constexpr float kFallDrag = 4.f;
-
-void AddMesh(GameObject* part, const FigurePart& desc, const std::shared_ptr<engine::Material>& material) {
-    engine::PrimitiveType type = engine::PrimitiveType::Capsule;
-    Vector3 scale;
-    switch (desc.shape) {
-        case FigureShape::Box:
-            type = engine::PrimitiveType::Cube;
-            scale = desc.boxSize;
-            break;
-        case FigureShape::Sphere:
-            type = engine::PrimitiveType::Sphere;
-            scale = Vector3::one() * (desc.radius * 2.f);
-            break;
-        case FigureShape::Capsule:
-            scale = {desc.radius * 2.f, (desc.length + desc.radius * 2.f) * 0.5f, desc.radius * 2.f};
-            break;
-    }
-    GameObject* mesh = GameObject::Create("Mesh", part->transform);
-    mesh->transform->SetLocalPosition(desc.Center());
-    mesh->transform->SetLocalScale(scale);
-    mesh->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::Primitive(type);
-    mesh->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-}
 
 void AddCollider(GameObject* part, const FigurePart& desc) {
     switch (desc.shape) {
@@ -82,7 +59,7 @@ void AddCollider(GameObject* part, const FigurePart& desc) {
 GameObject* BuildBody(GameObject* figure, Body kind) {
     figure->AddComponent<engine::Animator>()->SetController(FigureRig::PoseController());
     GameObject* root = GameObject::Create(std::string(FigureRig::kRootName), figure->transform);
-    const char* materialName = kind == Body::Physical ? "Figure" : kind == Body::Glass ? "Glass" : "Shadow";
+    const char* materialName = kind == Body::Physical ? "Figure" : "Shadow";
     auto material = SharedMaterial(materialName);
     auto placed = FigureRig::Place(FigureRig::PoseAt(0.5f));
     const auto& parts = FigureRig::Parts();
@@ -90,7 +67,8 @@ GameObject* BuildBody(GameObject* figure, Body kind) {
         GameObject* part = GameObject::Create(std::string(parts[i].name), root->transform);
         part->transform->SetLocalPosition(placed[i].position);
         part->transform->SetLocalRotation(placed[i].rotation);
-        AddMesh(part, parts[i], material);
+        part->AddComponent<engine::MeshFilter>()->sharedMesh = FigureRig::PartMesh(static_cast<int>(i));
+        part->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
         if (kind == Body::Physical) {
             part->tag = "Player";
             AddCollider(part, parts[i]);
@@ -118,11 +96,16 @@ GameObject* BuildPlayer(Transform* parent) {
     return figure;
 }
 
+// A glass figure holds one pose for its whole level: it is drawn as one mesh of that pose (chosen
+// when it starts) and its animator keeps the pose's time without parts to move.
 GameObject* BuildGlassPlayer(Transform* parent) {
     GameObject* figure = GameObject::Create(std::string(TemplateNames::GlassPlayer), parent);
-    BuildBody(figure, Body::Glass);
+    auto* anim = figure->AddComponent<engine::Animator>();
+    anim->SetController(FigureRig::PoseController());
+    figure->AddComponent<engine::MeshFilter>()->sharedMesh = FigureRig::PoseMesh(0.5f);
+    figure->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SharedMaterial("Glass"));
     auto* glass = figure->AddComponent<GlassPlayer>();
-    glass->anim = figure->GetComponent<engine::Animator>();
+    glass->anim = anim;
     return figure;
 }
 

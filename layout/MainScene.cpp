@@ -38,6 +38,7 @@ constexpr Vector3 kCameraTarget{0.f, 1.1f, 2.5f};
 // The drag scale: a drag across the screen distance between these two points scrubs the whole pose.
 constexpr Vector3 kCubePos0{-0.9f, 1.f, 0.f};
 constexpr Vector3 kCubePos1{0.9f, 1.f, 0.f};
+constexpr float kFogEnd = 60.f;
 
 engine::ParticleSystem* MakeParticles(const char* name, GameObject* parent, bool loop, float rate,
                                       bool active) {
@@ -64,7 +65,8 @@ void BuildPlayScene(GamePlay* gp) {
     cam->transform->LookAt(kCameraTarget);
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->fieldOfView = 60.f;
-    camera->farClipPlane = 120.f;
+    // Nothing shows through the fog beyond its end.
+    camera->farClipPlane = kFogEnd;
     cam->AddComponent<engine::CameraImpulseListener>();
     gp->CMImpulseSource = GameObject::Create("CMImpulseSource")->AddComponent<engine::CameraImpulseSource>();
 
@@ -75,7 +77,7 @@ void BuildPlayScene(GamePlay* gp) {
     engine::RenderSettings::SetFog(true);
     engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
     engine::RenderSettings::SetFogStartDistance(18.f);
-    engine::RenderSettings::SetFogEndDistance(60.f);
+    engine::RenderSettings::SetFogEndDistance(kFogEnd);
 
     GameObject* cube0 = GameObject::Create("CubePos0");
     cube0->transform->SetPosition(kCubePos0);

@@ -24,6 +24,17 @@ using engine::Vector3;
 namespace layout {
 namespace {
 
+// A primitive turned and scaled once into a mesh of its own, for props drawn by their own object.
+std::shared_ptr<engine::Mesh> Shaped(engine::PrimitiveType type, engine::Quaternion rotation, Vector3 scale) {
+    return engine::Mesh::Combine(
+        {{engine::Mesh::Primitive(type).get(), engine::Matrix4x4::TRS({}, rotation, scale)}});
+}
+
+void Draw(GameObject* owner, const std::shared_ptr<engine::Mesh>& mesh, const char* material) {
+    owner->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    owner->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SharedMaterial(material));
+}
+
 GameObject* AddMesh(GameObject* owner, engine::PrimitiveType type, const char* material, Vector3 position,
                     Vector3 scale, std::string name = "Mesh") {
     GameObject* mesh = GameObject::Create(std::move(name), owner->transform);
@@ -42,39 +53,41 @@ GameObject* BuildWall(Transform* parent) {
     auto* body = wall->AddComponent<engine::Rigidbody>();
     body->isKinematic = true;
     wall->AddComponent<PropComplete>()->ri = body;
+    // The level fills in one mesh of all the wall's blocks, drawn at once.
+    wall->AddComponent<engine::MeshFilter>();
+    wall->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SharedMaterial("Wall"));
     return wall;
 }
 
-// Unit size; the level scales it to the box it stands for.
+// Unit size; the level scales it to the box it stands for. Its wall's mesh draws it.
 GameObject* BuildWallBlock(Transform* parent) {
     GameObject* block = GameObject::Create(std::string(TemplateNames::WallBlock), parent);
     block->AddComponent<engine::BoxCollider>()->isTrigger = true;
     block->AddComponent<ObstaclProp>();
-    block->AddComponent<engine::MeshFilter>()->sharedMesh =
-        engine::Mesh::Primitive(engine::PrimitiveType::Cube);
-    block->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SharedMaterial("Wall"));
     return block;
 }
 
 GameObject* BuildGem(Transform* parent) {
+    static const auto mesh = Shaped(engine::PrimitiveType::Cube, engine::Quaternion::Euler(45.f, 0.f, 45.f),
+                                    Vector3::one() * 0.15f);
     GameObject* gem = GameObject::Create(std::string(TemplateNames::Gem), parent);
     auto* c = gem->AddComponent<engine::SphereCollider>();
     c->isTrigger = true;
     c->SetRadius(LevelResource::kGemRadius);
     gem->AddComponent<Gem>();
-    GameObject* mesh = AddMesh(gem, engine::PrimitiveType::Cube, "Gem", {}, Vector3::one() * 0.15f);
-    mesh->transform->SetLocalEulerAngles({45.f, 0.f, 45.f});
+    Draw(gem, mesh, "Gem");
     return gem;
 }
 
 GameObject* BuildComboBreaker(Transform* parent) {
+    static const auto mesh = Shaped(engine::PrimitiveType::Sphere, engine::Quaternion::identity(),
+                                    Vector3::one() * (LevelResource::kBreakerRadius * 2.f));
     GameObject* breaker = GameObject::Create(std::string(TemplateNames::ComboBreaker), parent);
     auto* c = breaker->AddComponent<engine::SphereCollider>();
     c->isTrigger = true;
     c->SetRadius(LevelResource::kBreakerRadius);
     breaker->AddComponent<SimpleProp>();
-    AddMesh(breaker, engine::PrimitiveType::Sphere, "Breaker", {},
-            Vector3::one() * (LevelResource::kBreakerRadius * 2.f));
+    Draw(breaker, mesh, "Breaker");
     return breaker;
 }
 
