@@ -17,6 +17,24 @@
 using namespace testing_support;
 
 namespace {
+
+// Runs a call in its first Update and removes itself.
+class CallOnce : public engine::Behaviour {
+public:
+    static void Make(std::function<void()> fn) {
+        engine::GameObject::Create("CallOnce")->AddComponent<CallOnce>()->m_fn = std::move(fn);
+    }
+
+protected:
+    void Update() override {
+        if (m_fn) std::exchange(m_fn, nullptr)();
+        engine::Destroy(gameObject);
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
 class GameFlow : public GameFixture {
 protected:
     // Runs the success routine to its screen and enters the next level the way the screen does.
@@ -137,7 +155,10 @@ TEST_F(GameFlow, ASkippedPassOpensItsScreenWithTheCelebrationAPlainOneAFifthOfAS
             Step(3);
         }
         gp()->IsSkipping = skipping;
-        gp()->GameSuccess();
+        // As the skip button does: from inside a frame.
+        CallOnce::Make([this] { gp()->GameSuccess(); });
+        Step(1);
+        ASSERT_EQ(gp()->GameState, GameState::Result);
         int frame = 0, hudHidden = -1, screen = -1;
         while (frame < 60 && screen < 0) {
             Step(1);

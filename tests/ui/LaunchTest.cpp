@@ -22,8 +22,7 @@ TEST_F(LaunchScene, LoadsTheMainSceneAndThenRemovesItself) {
         if (gone < 0 && !Launch::Instance) gone = frame;
     }
     // Started in frame 2: 0.5 s (30 frames), two frames, then the load takes effect at that frame's end.
-    EXPECT_GE(loaded, 2 + 30 + 1);
-    EXPECT_LE(loaded, 2 + 30 + 2);
+    EXPECT_EQ(loaded, 2 + 30 + 2);
     EXPECT_EQ(gone, loaded + 2 + 30);
     EXPECT_EQ(engine::FindObjectOfType<Launch>(true), nullptr);
     EXPECT_EQ(gp()->GameState, GameState::Gaming) << "the main scene opens straight into a level";
