@@ -4,11 +4,12 @@
 
 #include "app/commands/AdsCommand.h"
 #include "app/commands/AnalyticsBatchCommand.h"
+#include "app/commands/CheckLevelsCommand.h"
 
 namespace app {
 
 std::span<const Command> Commands() {
-    static const Command all[] = {AdsCommand(), AnalyticsBatchCommand()};
+    static const Command all[] = {AdsCommand(), AnalyticsBatchCommand(), CheckLevelsCommand()};
     return all;
 }
 

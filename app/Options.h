@@ -19,6 +19,12 @@ struct AnalyticsBatchOptions {
     bool gzip = false;
 };
 
+// Options of "posewall check-levels".
+struct CheckLevelsOptions {
+    // The assets folder to check; none checks the one the game reads.
+    std::optional<std::filesystem::path> assets;
+};
+
 struct Options {
     // Frames to run before exiting; none runs 120 frames.
     std::optional<int> frames;
@@ -42,6 +48,7 @@ struct Options {
     AdsToolOptions ads;
     // Options of "posewall analytics-batch".
     AnalyticsBatchOptions analyticsBatch;
+    CheckLevelsOptions checkLevels;
 };
 
 struct ParseResult {

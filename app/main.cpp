@@ -50,7 +50,7 @@ int RunGame(const app::Options& o) {
             return 2;
         }
         layout::RegisterScenes();
-        engine::SceneManager::LoadScene("Main");
+        engine::SceneManager::LoadScene("Launch");
 
         const int frames = o.frames.value_or(120);
         using clock = std::chrono::steady_clock;

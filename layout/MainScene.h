@@ -2,7 +2,11 @@
 // The scenes of the game, built in code.
 namespace layout {
 
-// Registers "Main" (the long-lived services) with the scene manager.
+// Registers the scenes "Launch" and "Main" and every template the game instantiates.
 void RegisterScenes();
+// The templates alone (figure, props, screens), for tools that build levels without the scenes.
+void RegisterTemplates();
+// The launch scene the program starts in.
+void RegisterLaunchScene();
 
 }  // namespace layout

@@ -14,21 +14,56 @@ Vector3 SafeInverse(Vector3 s) {
 }
 }  // namespace
 
+namespace {
+// The product of two matrices whose last rows are (0, 0, 0, 1), as every transform's are.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 3; ++row)
+            r.m[c][row] = a.m[0][row] * b.m[c][0] + a.m[1][row] * b.m[c][1] + a.m[2][row] * b.m[c][2] +
+                          (c == 3 ? a.m[3][row] : 0.f);
+    return r;
+}
+}  // namespace
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    if (!m_worldMatrixValid || m_worldMatrixVersion != m_version) {
+        // A parent that moved leaves the local matrix as it was.
+        if (!m_localMatrixValid) {
+            m_localMatrix = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+            m_localMatrixValid = true;
+        }
+        m_worldMatrix =
+            m_parent ? AffineProduct(m_parent->localToWorldMatrix(), m_localMatrix) : m_localMatrix;
+        m_worldMatrixVersion = m_version;
+        m_worldMatrixValid = true;
+    }
+    return m_worldMatrix;
+}
+
 void Transform::Touch() {
     ++m_version;
     for (Transform* c : m_children) c->Touch();
 }
 
+// Setting the value a transform already has changes nothing, so nothing under it counts as moved.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == m_localPosition) return;
     m_localPosition = p;
+    m_localMatrixValid = false;
     Touch();
 }
 void Transform::SetLocalRotation(Quaternion q) {
-    m_localRotation = q.normalized();
+    q = q.normalized();
+    if (q == m_localRotation) return;
+    m_localRotation = q;
+    m_localMatrixValid = false;
     Touch();
 }
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == m_localScale) return;
     m_localScale = s;
+    m_localMatrixValid = false;
     Touch();
 }
 
@@ -109,7 +144,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         m_localPosition = newParent ? newParent->InverseTransformPoint(worldPos) : worldPos;
         m_localRotation = newParent ? (newParent->rotation().Inverse() * worldRot).normalized() : worldRot;
-        m_localScale = newParent ? Vector3::Scale(worldScale, SafeInverse(newParent->lossyScale())) : worldScale;
+        m_localScale =
+            newParent ? Vector3::Scale(worldScale, SafeInverse(newParent->lossyScale())) : worldScale;
+        m_localMatrixValid = false;
     }
     Touch();
     w.RefreshActive(gameObject);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
@@ -67,6 +68,9 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets caches see movement cheaply.
     uint32_t version() const { return m_version; }
+    // Local to world, composed up the parents; kept until this transform or a parent changes, so
+    // the transforms under a moving parent each cost one product, not a walk up the chain.
+    const Matrix4x4& localToWorldMatrix() const;
 
 private:
     friend class GameObject;
@@ -78,6 +82,11 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     uint32_t m_version = 0;
+    mutable Matrix4x4 m_localMatrix;
+    mutable Matrix4x4 m_worldMatrix;
+    mutable uint32_t m_worldMatrixVersion = 0;
+    mutable bool m_localMatrixValid = false;
+    mutable bool m_worldMatrixValid = false;
 };
 
 }  // namespace engine

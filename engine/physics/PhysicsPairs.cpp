@@ -46,20 +46,46 @@ void PhysicsSystem::CrossGroups(int32_t ga, int32_t gb) {
     const Group* s = &m_groups[ga];
     const Group* l = &m_groups[gb];
     if (s->entries.size() > l->entries.size()) std::swap(s, l);
+    // Nothing of the larger group near the smaller one as a whole: one search of its sorted axis.
+    const Aabb near = l->anchor ? l->frame.WorldToLocal(s->worldBounds) : s->worldBounds;
+    bool any = false;
+    QueryGroup(*l, near, [&](uint32_t) { any = true; });
+    if (!any) return;
+    // Members are first tested by their cached bounds in their own group's frame; the world shape,
+    // the costly part, is placed only for a member that meets a candidate.
+    const Aabb other = s->anchor ? s->frame.WorldToLocal(l->worldBounds) : l->worldBounds;
     for (const Entry& e : s->entries) {
         uint32_t i = e.proxy;
-        if (!m_proxies[i].body && l->attached == 0) continue;
-        WorldShape ws = WorldShapeOf(i);
-        Aabb wb = ws.Bounds();
+        const Proxy& p = m_proxies[i];
+        if (!p.body && l->attached == 0) continue;
+        if (!p.local.Overlaps(other)) continue;
+        Aabb wb = s->anchor ? s->frame.LocalToWorld(p.local) : p.local;
         if (!wb.Overlaps(l->worldBounds)) continue;
         Aabb box = l->anchor ? l->frame.WorldToLocal(wb) : wb;
-        QueryGroup(*l, box, [&](uint32_t j) { ConsiderPair(i, j, &ws, nullptr); });
+        WorldShape ws;
+        bool placed = false;
+        QueryGroup(*l, box, [&](uint32_t j) {
+            const Proxy& q = m_proxies[j];
+            if (p.body == q.body || (!p.collider->isTrigger && !q.collider->isTrigger)) return;
+            if (!placed) {
+                ws = WorldShapeOf(i);
+                placed = true;
+            }
+            ConsiderPair(i, j, &ws, nullptr);
+        });
     }
 }
 
 void PhysicsSystem::SelfGroup(const Group& g) {
     const int axis = g.axis;
     const size_t n = g.entries.size();
+    // Members that are all parts of one body (the blocks of a wall) never pair with each other.
+    if (n > 0) {
+        Rigidbody* first = m_proxies[g.entries[0].proxy].body;
+        bool oneBody = first != nullptr;
+        for (size_t k = 1; k < n && oneBody; ++k) oneBody = m_proxies[g.entries[k].proxy].body == first;
+        if (oneBody) return;
+    }
     for (size_t k = 0; k < n; ++k) {
         uint32_t i = g.entries[k].proxy;
         const Proxy& p = m_proxies[i];

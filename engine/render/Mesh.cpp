@@ -157,6 +157,56 @@ void BuildQuad(Mesh& m) {
 }
 }  // namespace
 
+std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& parts, std::string name) {
+    auto out = std::make_shared<Mesh>();
+    out->name = std::move(name);
+    size_t vertices = 0, indices = 0;
+    for (const CombineInstance& p : parts)
+        if (p.mesh) {
+            vertices += p.mesh->vertices.size();
+            indices += p.mesh->triangles.size();
+        }
+    out->vertices.reserve(vertices);
+    out->normals.reserve(vertices);
+    out->uv.reserve(vertices);
+    out->triangles.reserve(indices);
+    for (const CombineInstance& p : parts) {
+        if (!p.mesh) continue;
+        const Mesh& m = *p.mesh;
+        const uint32_t base = static_cast<uint32_t>(out->vertices.size());
+        const Matrix4x4& a = p.transform;
+        // Normals go through the inverse transpose of the 3 x 3 part: its cofactor matrix, up to a
+        // scale that the normalisation removes (the sign follows the determinant).
+        Vector3 c0{a.m[1][1] * a.m[2][2] - a.m[2][1] * a.m[1][2],
+                   a.m[2][1] * a.m[0][2] - a.m[0][1] * a.m[2][2],
+                   a.m[0][1] * a.m[1][2] - a.m[1][1] * a.m[0][2]};
+        Vector3 c1{a.m[2][0] * a.m[1][2] - a.m[1][0] * a.m[2][2],
+                   a.m[0][0] * a.m[2][2] - a.m[2][0] * a.m[0][2],
+                   a.m[1][0] * a.m[0][2] - a.m[0][0] * a.m[1][2]};
+        Vector3 c2{a.m[1][0] * a.m[2][1] - a.m[2][0] * a.m[1][1],
+                   a.m[2][0] * a.m[0][1] - a.m[0][0] * a.m[2][1],
+                   a.m[0][0] * a.m[1][1] - a.m[1][0] * a.m[0][1]};
+        const float det = a.m[0][0] * c0.x + a.m[1][0] * c0.y + a.m[2][0] * c0.z;
+        const float sign = det < 0.f ? -1.f : 1.f;
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            out->vertices.push_back(a.MultiplyPoint3x4(m.vertices[i]));
+            if (i < m.normals.size()) {
+                const Vector3 n = m.normals[i];
+                // c0, c1, c2 are the cofactor matrix's rows, which is det times the inverse transpose.
+                Vector3 t{Vector3::Dot(c0, n), Vector3::Dot(c1, n), Vector3::Dot(c2, n)};
+                out->normals.push_back((t * sign).normalized());
+            }
+            if (i < m.uv.size()) out->uv.push_back(m.uv[i]);
+        }
+        for (uint32_t t : m.triangles) out->triangles.push_back(base + t);
+    }
+    // A part without normals or coordinates leaves the lists unusable rather than misaligned.
+    if (out->normals.size() != out->vertices.size()) out->normals.clear();
+    if (out->uv.size() != out->vertices.size()) out->uv.clear();
+    out->RecalculateBounds();
+    return out;
+}
+
 std::shared_ptr<Mesh> Mesh::BuildPrimitive(PrimitiveType type) {
     auto m = std::make_shared<Mesh>();
     switch (type) {

@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "engine/math/Bounds.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
 
 enum class PrimitiveType : int { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 };
+
+class Mesh;
+
+// One mesh placed by a matrix, for Mesh::Combine.
+struct CombineInstance {
+    const Mesh* mesh = nullptr;
+    Matrix4x4 transform;
+};
 
 class Mesh {
 public:
@@ -34,6 +43,9 @@ public:
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
     // A fresh mesh of the shape, for callers that want to change it.
     static std::shared_ptr<Mesh> BuildPrimitive(PrimitiveType type);
+    // The meshes merged into one, each moved by its matrix (normals by the inverse transpose), so
+    // that many still pieces draw as one.
+    static std::shared_ptr<Mesh> Combine(const std::vector<CombineInstance>& parts, std::string name = {});
 
 private:
     Bounds m_bounds;

@@ -5,7 +5,11 @@
 namespace engine {
 
 const Mesh* MeshRenderer::mesh() const {
-    auto* f = gameObject->GetComponent<MeshFilter>();
+    MeshFilter* f = m_filter.get();
+    if (!f || f->IsDestroying()) {
+        f = gameObject->GetComponent<MeshFilter>();
+        m_filter = f;
+    }
     return f ? f->sharedMesh.get() : nullptr;
 }
 

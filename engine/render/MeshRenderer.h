@@ -22,6 +22,10 @@ public:
     MeshRenderer() : Renderer(DrawKind::Mesh) {}
     // The mesh of the object's filter, or none.
     const Mesh* mesh() const;
+
+private:
+    // Found once and kept while it lives: culling asks for the mesh of every renderer every frame.
+    mutable Ref<MeshFilter> m_filter;
     // The mesh's bounds in world space; an empty box at the object's position without a mesh.
     Bounds bounds() const override;
 };

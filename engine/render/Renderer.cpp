@@ -36,13 +36,7 @@ bool Renderer::isVisible() const {
 }
 
 const Matrix4x4& Renderer::localToWorldMatrix() const {
-    uint32_t v = transform->version();
-    if (!m_matrixValid || v != m_matrixVersion) {
-        m_matrix = LocalToWorld(transform);
-        m_matrixVersion = v;
-        m_matrixValid = true;
-    }
-    return m_matrix;
+    return transform->localToWorldMatrix();
 }
 
 void Renderer::OnEnable() {
@@ -67,8 +61,7 @@ Bounds TransformBounds(const Matrix4x4& m, const Bounds& b) {
 }
 
 Matrix4x4 LocalToWorld(const Transform* t) {
-    Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
-    return t->parent() ? LocalToWorld(t->parent()) * local : local;
+    return t->localToWorldMatrix();
 }
 
 }  // namespace engine

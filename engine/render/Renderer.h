@@ -41,7 +41,7 @@ public:
     virtual Bounds bounds() const = 0;
     // Drawn by some camera in the last rendered frame.
     bool isVisible() const;
-    // Local-to-world matrix of the object, cached until the transform changes.
+    // Local-to-world matrix of the object (the transform's, cached until it or a parent changes).
     const Matrix4x4& localToWorldMatrix() const;
 
 protected:
@@ -57,9 +57,6 @@ private:
     bool m_registered = false;
     size_t m_index = 0;                    // place in the render system's list
     uint64_t m_visibleFrame = UINT64_MAX;  // frame in which a camera last drew it
-    mutable Matrix4x4 m_matrix;
-    mutable uint32_t m_matrixVersion = 0;
-    mutable bool m_matrixValid = false;
 };
 
 // The box of local bounds b after the matrix m (the box around the moved corners).

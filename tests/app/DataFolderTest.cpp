@@ -112,8 +112,9 @@ TEST(DataFolderStartup, DamagedStoreIsSetAsideAndTheGameGoesOn) {
     const fs::path dir = tmp.Path() / "data";
     fs::create_directories(dir);
     WriteBytes(dir / "prefs.db", std::string(4096, '\x5a'));
+    // Long enough for the launch scene to hand over to the main scene, where the services start.
     const ProgramRun run =
-        Finish(Start({"--data-dir", dir.string(), "--frames", "1"}, tmp.Path() / "output.txt"));
+        Finish(Start({"--data-dir", dir.string(), "--frames", "40"}, tmp.Path() / "output.txt"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "preference store " + (dir / "prefs.db").string() + " is damaged"))
         << run.output;
@@ -132,8 +133,9 @@ TEST(DataFolderStartup, TwoCopiesStartedTogetherOnANewFolderOneRunsOneStops) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         TempDir tmp;
         const fs::path dir = tmp.Path() / "new" / "data";
-        // The winner runs half a second, far longer than the other needs to reach the lock.
-        const std::vector<std::string> args = {"--data-dir", dir.string(), "--frames", "30"};
+        // The winner runs two thirds of a second, far longer than the other needs to reach the lock,
+        // and past the launch scene into the main scene.
+        const std::vector<std::string> args = {"--data-dir", dir.string(), "--frames", "40"};
         const Started a = Start(args, tmp.Path() / "a.txt");
         const Started b = Start(args, tmp.Path() / "b.txt");
         std::vector<ProgramRun> runs = {Finish(a), Finish(b)};
@@ -141,11 +143,11 @@ TEST(DataFolderStartup, TwoCopiesStartedTogetherOnANewFolderOneRunsOneStops) {
                   [](const ProgramRun& x, const ProgramRun& y) { return x.exitCode < y.exitCode; });
 
         ASSERT_EQ(runs[0].exitCode, 0) << runs[0].output;
-        EXPECT_TRUE(Has(runs[0].output, "ran 30 frames")) << runs[0].output;
+        EXPECT_TRUE(Has(runs[0].output, "ran 40 frames")) << runs[0].output;
         EXPECT_FALSE(Has(runs[0].output, "preference store")) << runs[0].output;
         EXPECT_EQ(runs[1].exitCode, 2) << runs[1].output;
         EXPECT_TRUE(Has(runs[1].output, "data folder " + dir.string() + " is in use")) << runs[1].output;
-        EXPECT_FALSE(Has(runs[1].output, "ran 30 frames")) << runs[1].output;
+        EXPECT_FALSE(Has(runs[1].output, "ran 40 frames")) << runs[1].output;
 
         engine::Log::SetEchoToStderr(false);
         engine::PrefsOpenResult store = engine::OpenSqlitePrefs(dir / "prefs.db");

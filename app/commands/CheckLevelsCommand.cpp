@@ -1,0 +1,36 @@
+#include "app/commands/CheckLevelsCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "game/LevelCheck.h"
+
+namespace app {
+namespace {
+
+void Declare(CLI::App& c, Options& o) {
+    c.add_option_function<std::string>(
+         "--assets", [&o](const std::string& v) { o.checkLevels.assets = v; },
+         "the data files folder to check (default: the one the game reads)")
+        ->type_name("DIR");
+}
+
+int Run(const Options& o, std::ostream& out, std::ostream& err) {
+    const bool echo = engine::Log::EchoToStderr();
+    engine::Log::SetEchoToStderr(false);
+    int rc = CheckLevels(o.checkLevels.assets.value_or(engine::Resources::Root()), out, err);
+    engine::Log::SetEchoToStderr(echo);
+    return rc;
+}
+
+}  // namespace
+
+const Command& CheckLevelsCommand() {
+    static const Command command{"check-levels",
+                                 "prove the level tables and every level they name; print a row per record",
+                                 &Declare, &Run};
+    return command;
+}
+
+}  // namespace app

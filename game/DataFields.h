@@ -1,0 +1,60 @@
+#pragma once
+// Reading the game's data files: every failure names the file and the field, so a bad asset is
+// found by what the message says.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+class DataFields {
+public:
+    DataFields(std::string file) : m_file(std::move(file)) {}
+
+    const std::string& file() const { return m_file; }
+    // The first error, or empty.
+    const std::string& error() const { return m_error; }
+    bool ok() const { return m_error.empty(); }
+    // Records an error for the field (the first one wins) and returns false.
+    bool Fail(std::string_view field, std::string_view what);
+
+    // The member as the type, within [min, max] for numbers; false (and an error) otherwise.
+    bool Float(const nlohmann::json& obj, std::string_view key, std::string_view field, float& out,
+               float min = -INFINITY, float max = INFINITY);
+    bool Int(const nlohmann::json& obj, std::string_view key, std::string_view field, int32_t& out);
+    bool String(const nlohmann::json& obj, std::string_view key, std::string_view field, std::string& out);
+    // A JSON value that is a finite number.
+    bool Number(const nlohmann::json& v, std::string_view field, float& out);
+    // The member, which must exist and be of the kind asked.
+    const nlohmann::json* Array(const nlohmann::json& obj, std::string_view key, std::string_view field);
+    const nlohmann::json* Object(const nlohmann::json& obj, std::string_view key, std::string_view field);
+
+    // A list of exactly count finite numbers. The field's name (from name()) is only made for an
+    // error: a level holds thousands of numbers.
+    template <class NameFn>
+    bool Numbers(const nlohmann::json& v, size_t count, float* out, NameFn name, std::string_view what) {
+        if (!v.is_array() || v.size() != count) return Fail(name(), what);
+        for (size_t i = 0; i < count; ++i) {
+            const nlohmann::json& e = v[i];
+            if (e.is_number()) {
+                double d = e.get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= 3.0e38) {
+                    out[i] = static_cast<float>(d);
+                    continue;
+                }
+            }
+            return Number(e, Index(name(), i), out[i]);
+        }
+        return true;
+    }
+
+    // "field[i]" and "field.key", for nested names.
+    static std::string Index(std::string_view field, size_t i);
+    static std::string Member(std::string_view field, std::string_view key);
+
+private:
+    std::string m_file;
+    std::string m_error;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// The flow controller's state.
+#include <cstdint>
+
+enum class GameState : int32_t { Hall = 0, Gaming = 1, Result = 2 };

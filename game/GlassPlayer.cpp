@@ -1,0 +1,62 @@
+#include "game/GlassPlayer.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "game/FigureRig.h"
+#include "game/PropComplete.h"
+
+namespace {
+const engine::Color kMatched{0.2f, 0.95f, 0.35f, 0.55f};
+const engine::Color kUnmatched{0.95f, 0.25f, 0.2f, 0.55f};
+}  // namespace
+
+void GlassPlayer::Start() {
+    if (!nums.empty())
+        num = nums[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(nums.size())))];
+    if (engine::Animator* a = anim.get()) a->Play(FigureRig::kStateName, 0, num);
+    // A glass figure drawn as one mesh shows the pose through that mesh.
+    if (auto* filter = GetComponent<engine::MeshFilter>()) filter->sharedMesh = FigureRig::PoseMesh(num);
+    ChangeColor();
+    PropComplete = GetComponentInParent<::PropComplete>();
+}
+
+int GlassPlayer::JudgedFrame(float t, float frames) {
+    if (!(t < 1.f)) t = 0.99f;  // also NaN
+    float f = std::fmod(std::floor(t * frames), frames);
+    int frame = static_cast<int>(f);
+    if (frame < 0) frame = 0;
+    if (frame > 110) frame = 110;
+    return frame;
+}
+
+bool GlassPlayer::Matches(float t, float frames, float target) {
+    float c = static_cast<float>(JudgedFrame(t, frames)) / frames;
+    if (target == 0.f) return c <= 0.1f;
+    if (target == 1.f) return c >= 0.9f;
+    return std::fabs(c - target) < 0.05f;
+}
+
+void GlassPlayer::GetAnimTimes(engine::Animator* player) {
+    if (!player) return;
+    float t = player->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    const engine::AnimationClip* clip = player->GetCurrentAnimatorClipInfo(0).clip;
+    if (!clip || clip->frameRate <= 0.f) return;
+    float frames = clip->length() / (1.f / clip->frameRate);
+    succ = Matches(t, frames, num);
+    ChangeColor();
+}
+
+void GlassPlayer::ChangeColor() {
+    if (!m_renderersFound) {
+        m_renderersFound = true;
+        for (engine::Renderer* r : gameObject->GetComponentsInChildren<engine::Renderer>(true))
+            m_renderers.push_back(r);
+    }
+    const engine::Color c = succ ? kMatched : kUnmatched;
+    for (auto& ref : m_renderers)
+        if (engine::Renderer* r = ref.get()) r->material()->SetColor(c);
+}

@@ -1,0 +1,31 @@
+#include "game/ObstaclProp.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/GamePlay.h"
+#include "game/PlayerContral.h"
+#include "game/PropComplete.h"
+#include "ui/Number.h"
+#include "ui/UIManager.h"
+
+void ObstaclProp::Awake() {
+    PropComplete = GetComponentInParent<::PropComplete>();
+}
+
+void ObstaclProp::OnTriggerEnter(engine::Collider* other) {
+    if (!other->CompareTag("Player")) return;
+    if (can) return;
+    if (::PropComplete* zone = PropComplete.get(); zone && zone->HasComplete) return;
+    GamePlay* gp = GamePlay::Instance.get();
+    if (!gp) return;
+    PlayerContral* player = gp->player.get();
+    if (!player || player->playerState == PlayerState::invincible) return;
+    // Further parts falling through the wall once the run is lost must not start the fall again.
+    if (player->playerState == PlayerState::Result) return;
+    player->playerState = PlayerState::Result;
+    player->Fail();
+    if (UIManager* ui = UIManager::Instance.get())
+        if (Number* n = ui->number.get()) n->gameObject->SetActive(false);
+    gp->gamestart = false;
+    gp->GameFail();
+}

@@ -1,0 +1,56 @@
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "layout/ScreenLayouts.h"
+#include "layout/UiParts.h"
+#include "ui/EncourageWord.h"
+#include "ui/GameScreen.h"
+#include "ui/MainScreen.h"
+#include "ui/Number.h"
+#include "ui/TouchPad.h"
+#include "ui/UIManager.h"
+
+namespace layout {
+
+engine::GameObject* BuildInterface(engine::Transform* parent) {
+    engine::GameObject* root = engine::GameObject::CreateWith<engine::RectTransform>("Interface", parent);
+    root->AddComponent<engine::Canvas>();
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080.f, 1920.f};
+    scaler->matchWidthOrHeight = 0.f;
+    auto* manager = root->AddComponent<UIManager>();
+
+    // Later siblings are drawn, and take presses, above earlier ones.
+    engine::GameObject* touch = ui::Stretch("TouchPad", root->transform);
+    ui::AddImage(touch, engine::Color::clear());
+    manager->TouchPad = touch->AddComponent<TouchPad>();
+    manager->MainScreen = BuildMainScreen(root->transform)->GetComponent<MainScreen>();
+    manager->GameScreen = BuildGameScreen(root->transform)->GetComponent<GameScreen>();
+
+    engine::GameObject* number = ui::Rect("Number", root->transform, {0.5f, 0.64f}, {}, {300.f, 300.f});
+    auto* numberAnim = number->AddComponent<engine::Animator>();
+    numberAnim->SetController(ui::PulseController("Number", {"NumbShack4_5", "NumbShack_6"}));
+    for (int i = 1; i <= 6; ++i)
+        ui::AddText(ui::Stretch(std::to_string(i), number->transform), "x" + std::to_string(i), 200,
+                    engine::Color::FromBytes(255, 225, 60));
+    auto* numberWidget = number->AddComponent<Number>();
+    numberWidget->ani = numberAnim;
+    number->SetActive(false);
+    manager->number = numberWidget;
+
+    engine::GameObject* word = ui::Rect("Word", root->transform, {0.5f, 0.72f}, {}, {900.f, 140.f});
+    auto* wordText = ui::AddText(word, "", 96, engine::Color::FromBytes(255, 255, 255));
+    word->AddComponent<engine::Animator>()->SetController(
+        ui::PulseController("Word", {"EncourageWord1-5", "EncourageWord6"}));
+    auto* wordWidget = word->AddComponent<EncourageWord>();
+    wordWidget->text = wordText;
+    manager->word = wordWidget;
+
+    manager->Popup = ui::RectOf(ui::Stretch("Popup", root->transform));
+    manager->Top = ui::RectOf(ui::Stretch("Top", root->transform));
+    return root;
+}
+
+}  // namespace layout

@@ -1,0 +1,36 @@
+#pragma once
+// The interface of the main scene and the templates of the screens made on demand, one file each.
+#include "engine/core/GameObject.h"
+
+namespace layout {
+
+// The interface root with the screen manager, its always-present screens and its two layers.
+engine::GameObject* BuildInterface(engine::Transform* parent);
+// The screens that always exist, under the interface root.
+engine::GameObject* BuildGameScreen(engine::Transform* parent);
+engine::GameObject* BuildMainScreen(engine::Transform* parent);
+
+// Templates of the screens the manager creates.
+void RegisterSuccScreen();
+void RegisterFailScreen();
+void RegisterCompleteScreen();
+void RegisterReviveScreen();
+void RegisterPausedScreen();
+void RegisterSkinReward();
+void RegisterSettingScreen();
+void RegisterShopScreen();
+void RegisterGemIcon();
+
+inline void RegisterScreenTemplates() {
+    RegisterSuccScreen();
+    RegisterFailScreen();
+    RegisterCompleteScreen();
+    RegisterReviveScreen();
+    RegisterPausedScreen();
+    RegisterSkinReward();
+    RegisterSettingScreen();
+    RegisterShopScreen();
+    RegisterGemIcon();
+}
+
+}  // namespace layout

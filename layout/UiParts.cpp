@@ -1,0 +1,71 @@
+#include "layout/UiParts.h"
+
+#include <memory>
+
+namespace layout::ui {
+
+engine::RectTransform* RectOf(engine::GameObject* go) {
+    return static_cast<engine::RectTransform*>(go->transform);
+}
+
+engine::GameObject* Rect(std::string name, engine::Transform* parent, engine::Vector2 anchor,
+                         engine::Vector2 pos, engine::Vector2 size) {
+    engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>(std::move(name), parent);
+    engine::RectTransform* rt = RectOf(go);
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return go;
+}
+
+engine::GameObject* Stretch(std::string name, engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>(std::move(name), parent);
+    engine::RectTransform* rt = RectOf(go);
+    rt->anchorMin = {0.f, 0.f};
+    rt->anchorMax = {1.f, 1.f};
+    rt->anchoredPosition = {};
+    rt->sizeDelta = {};
+    return go;
+}
+
+engine::Image* AddImage(engine::GameObject* go, engine::Color color, std::string sprite) {
+    auto* img = go->AddComponent<engine::Image>();
+    img->color = color;
+    img->sprite = std::move(sprite);
+    return img;
+}
+
+engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize, engine::Color color) {
+    auto* t = go->AddComponent<engine::Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::Vector2 anchor,
+                           engine::Vector2 pos, engine::Vector2 size, std::string label) {
+    engine::GameObject* go = Rect(std::move(name), parent, anchor, pos, size);
+    AddImage(go, engine::Color::FromBytes(255, 200, 60));
+    auto* button = go->AddComponent<engine::Button>();
+    AddText(Stretch("Label", go->transform), std::move(label), 48, engine::Color::FromBytes(60, 40, 20));
+    return button;
+}
+
+engine::ControllerPtr PulseController(std::string name, std::initializer_list<std::string_view> states) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    for (std::string_view s : states) {
+        auto clip = std::make_shared<engine::AnimationClip>(std::string(s), 0.4f);
+        clip->wrapMode = engine::WrapMode::Clamp;
+        auto& scale = clip->ScaleTrack("");
+        scale.AddKey(0.f, engine::Vector3::one() * 0.6f);
+        scale.AddKey(0.15f, engine::Vector3::one() * 1.25f);
+        scale.AddKey(0.4f, engine::Vector3::one());
+        c->AddState(layer, std::string(s), clip);
+    }
+    return c;
+}
+
+}  // namespace layout::ui

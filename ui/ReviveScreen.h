@@ -1,0 +1,5 @@
+#pragma once
+// The revive screen.
+#include "ui/UIScreen.h"
+
+class ReviveScreen : public UIScreen {};

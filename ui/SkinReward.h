@@ -1,0 +1,5 @@
+#pragma once
+// The skin-reward screen.
+#include "ui/UIScreen.h"
+
+class SkinReward : public UIScreen {};
