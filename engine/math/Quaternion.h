@@ -38,6 +38,9 @@ struct Quaternion {
     }
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    // Blends the four components along the short arc and normalises: cheaper than Slerp, and the
+    // same at both ends and half way, but not at constant angular speed. t is clamped to [0, 1].
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
     static float Angle(Quaternion a, Quaternion b) {
         float d = std::fmin(std::fabs(Dot(a, b)), 1.f);
@@ -51,7 +54,8 @@ struct Quaternion {
     constexpr Vector3 operator*(Vector3 v) const {
         // v' = v + 2w(q x v) + 2 q x (q x v)
         Vector3 q{x, y, z};
-        Vector3 t{2.f * (q.y * v.z - q.z * v.y), 2.f * (q.z * v.x - q.x * v.z), 2.f * (q.x * v.y - q.y * v.x)};
+        Vector3 t{2.f * (q.y * v.z - q.z * v.y), 2.f * (q.z * v.x - q.x * v.z),
+                  2.f * (q.x * v.y - q.y * v.x)};
         return {v.x + w * t.x + (q.y * t.z - q.z * t.y), v.y + w * t.y + (q.z * t.x - q.x * t.z),
                 v.z + w * t.z + (q.x * t.y - q.y * t.x)};
     }

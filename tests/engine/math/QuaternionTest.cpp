@@ -178,6 +178,36 @@ TEST(QuaternionTest, AngleAndSlerpFollowTheShortArc) {
     ExpectSameRotation(near, Quaternion::AngleAxis(10.25f, Vector3::up()));
 }
 
+TEST(QuaternionTest, LerpBlendsAlongTheShortArcAndStaysAUnitRotation) {
+    // 10 and 100 degrees about up: 45 degrees apart in quaternion space. A normalised blend lands
+    // at the angle of the blended vector there, which equals slerp only at the ends and half way.
+    const Quaternion from = Quaternion::AngleAxis(10, Vector3::up());
+    const Quaternion to = Quaternion::AngleAxis(100, Vector3::up());
+    const Quaternion negTo{-to.x, -to.y, -to.z, -to.w};
+    auto nlerpDegrees = [](float t) {
+        const double half = 45.0 * 3.14159265358979323846 / 180.0;
+        return 10.0 + 2.0 * std::atan2(t * std::sin(half), (1.0 - t) + t * std::cos(half)) * 180.0 /
+                          3.14159265358979323846;
+    };
+    struct Case {
+        float t;
+        double degrees;
+    } cases[] = {{0.f, 10.0},  {0.25f, nlerpDegrees(0.25f)},
+                 {0.5f, 55.0}, {0.9f, nlerpDegrees(0.9f)},
+                 {1.f, 100.0}, {-3.f, 10.0},
+                 {7.f, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        for (Quaternion target : {to, negTo}) {
+            Quaternion q = Quaternion::Lerp(from, target, c.t);
+            EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.f, 1e-6f);
+            ExpectSameRotation(q, Quaternion::AngleAxis(static_cast<float>(c.degrees), Vector3::up()));
+        }
+    }
+    // Not slerp: a quarter of the way it lags the constant-speed path by most of a degree.
+    EXPECT_GT(RotationGap(Quaternion::Lerp(from, to, 0.25f), Quaternion::Slerp(from, to, 0.25f)), 0.5);
+}
+
 TEST(QuaternionTest, LookRotationPointsForwardWithUpAsNearAsItCan) {
     struct Case {
         Vector3 forward;
