@@ -1,5 +1,6 @@
 #include "sdk/audience/AudienceNetwork.h"
 
+#include "sdk/adsim/AdViewer.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -96,21 +97,28 @@ bool InterstitialAd::Show() {
     m_showing = true;
     if (!p.answers) return true;
     auto self = shared_from_this();
-    double close = 0.05 + p.viewTime;
-    Later(self, p.reorder ? close + 0.01 : 0.05, [](InterstitialAd& a) {
+    auto impression = [](InterstitialAd& a) {
         if (a.Deliverable()) Fire(a.InterstitialAdWillLogImpression);
-    });
+    };
+    if (!p.reorder) Later(self, 0.05, impression);
     if (p.click)
         Later(self, 0.05 + p.viewTime * 0.5, [](InterstitialAd& a) {
             if (a.Deliverable()) Fire(a.InterstitialAdDidClick);
         });
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
-            a.m_showing = false;
-            if (!a.Deliverable()) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            Fire(a.InterstitialAdDidClose);
-        });
+    std::weak_ptr<InterstitialAd> weak = self;
+    adsim::EndShow({"Audience Network", "interstitial", m_placementId, p.viewTime, false}, p,
+                   0.05 + p.viewTime, [weak, p, impression](bool, double close) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (p.reorder) Later(self, close + 0.01, impression);
+                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+                           Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
+                               a.m_showing = false;
+                               if (!a.Deliverable()) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Close);
+                               Fire(a.InterstitialAdDidClose);
+                           });
+                   });
     return true;
 }
 
@@ -144,27 +152,32 @@ bool RewardedVideoAd::Show() {
     Later(self, 0.05, [](RewardedVideoAd& a) {
         if (a.Deliverable()) Fire(a.RewardedVideoAdWillLogImpression);
     });
-    double close = 0.05 + p.viewTime;
-    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
-        double at = p.reorder ? close + 0.01 : close - 0.02;
-        Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
-            if (!a.Deliverable()) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Reward);
-            Fire(a.RewardedVideoAdComplete);
-        });
-        Later(self, at + 0.005, [](RewardedVideoAd& a) {
-            if (a.Deliverable()) Fire(a.RewardedVideoAdDidSucceed);
-        });
-    } else {
-        close = 0.05 + p.viewTime * 0.5;
-    }
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
-            a.m_showing = false;
-            if (!a.Deliverable()) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            Fire(a.RewardedVideoAdDidClose);
-        });
+    const double simulated =
+        0.05 + (p.outcome == adsim::ViewerOutcome::WatchToEnd ? p.viewTime : p.viewTime * 0.5);
+    std::weak_ptr<RewardedVideoAd> weak = self;
+    adsim::EndShow({"Audience Network", "rewarded", m_placementId, p.viewTime, true}, p, simulated,
+                   [weak, p](bool watched, double close) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (watched) {
+                           double at = p.reorder ? close + 0.01 : close - 0.02;
+                           Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
+                               if (!a.Deliverable()) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                               Fire(a.RewardedVideoAdComplete);
+                           });
+                           Later(self, at + 0.005, [](RewardedVideoAd& a) {
+                               if (a.Deliverable()) Fire(a.RewardedVideoAdDidSucceed);
+                           });
+                       }
+                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+                           Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
+                               a.m_showing = false;
+                               if (!a.Deliverable()) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Close);
+                               Fire(a.RewardedVideoAdDidClose);
+                           });
+                   });
     return true;
 }
 

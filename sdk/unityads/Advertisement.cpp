@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "sdk/adsim/AdViewer.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -169,17 +170,22 @@ void Advertisement::Show(const std::string& placementId) {
     adsim::MainThread::Post(0.05, [placementId] {
         ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsDidStart(placementId); });
     });
-    bool watched = plan.outcome == adsim::ViewerOutcome::WatchToEnd;
-    double end = 0.05 + (watched ? plan.viewTime : plan.viewTime * 0.5);
-    ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
     const bool rewarded = std::string_view(FormatOf(*s, placementId)) == "rewarded";
-    for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-        adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded, serial = plan.serial] {
-            // A finished rewarded show is its reward and its close at once; a repeat is no new reward.
-            if (rewarded && r == ShowResult::Finished && i == 0)
-                adsim::Delivered(serial, adsim::ShowEvent::Reward);
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            Finish(placementId, r);
+    const bool watchedPlan = plan.outcome == adsim::ViewerOutcome::WatchToEnd;
+    adsim::EndShow(
+        {"Unity Ads", rewarded ? "rewarded" : "interstitial", placementId, plan.viewTime, rewarded}, plan,
+        0.05 + (watchedPlan ? plan.viewTime : plan.viewTime * 0.5),
+        [placementId, plan, rewarded](bool watched, double end) {
+            ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
+            for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
+                adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded, serial = plan.serial] {
+                    // A finished rewarded show is its reward and its close at once; a repeat is no new
+                    // reward.
+                    if (rewarded && r == ShowResult::Finished && i == 0)
+                        adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                    adsim::Delivered(serial, adsim::ShowEvent::Close);
+                    Finish(placementId, r);
+                });
         });
 }
 

@@ -72,6 +72,12 @@ DisplayProbe ProbeDisplay() {
     DisplayProbe p;
     // A driver named in the environment is the user's choice; only SDL's own pick is judged here.
     const char* asked = std::getenv("SDL_VIDEODRIVER");
+    // Without a server named in the environment there is nothing to look for (and looking makes
+    // the display libraries complain on the terminal).
+    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        p.reason = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return p;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         p.reason = std::string("no display (") + SDL_GetError() + ")";
         return p;
@@ -115,8 +121,12 @@ std::variant<std::unique_ptr<SdlWindow>, std::string> SdlWindow::Open(const Wind
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    w->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   std::max(o.width, 1), std::max(o.height, 1), flags);
+    int width = std::max(o.width, 1), height = std::max(o.height, 1);
+    SDL_Rect usable{};
+    if (o.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        FitWindowToDisplay(o.width, o.height, usable.w, usable.h, width, height);
+    w->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
     if (!w->m_window) {
         std::string error = std::string("the window cannot be opened (") + (driver ? driver : "?") +
                             " video driver): " + SDL_GetError();

@@ -24,6 +24,8 @@ struct WindowOptions {
     // The window's size in screen points.
     int width = 540;
     int height = 960;
+    // Shrinks the size, keeping its aspect, to fit the display's usable area.
+    bool fitToDisplay = false;
     bool resizable = true;
     // SDL's offscreen driver: no display needed, nothing shown.
     bool offscreen = false;

@@ -129,7 +129,9 @@ TEST_F(UiDrawListTest, TopmostDrawnIsWhatAPressReaches) {
                     drawnOnTop = &item.graphic->gameObject->name;
             engine::RaycastResult hit = engine::EventSystem::current()->Raycast({x, y});
             ASSERT_EQ(drawnOnTop != nullptr, hit.isValid()) << x << "," << y;
-            if (hit.isValid()) EXPECT_EQ(*drawnOnTop, hit.gameObject->name) << x << "," << y;
+            if (hit.isValid()) {
+                EXPECT_EQ(*drawnOnTop, hit.gameObject->name) << x << "," << y;
+            }
         }
 }
 
