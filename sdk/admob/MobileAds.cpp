@@ -5,6 +5,7 @@
 
 #include "engine/core/DeviceProfile.h"
 #include "sdk/adsim/AdViewer.h"
+#include "sdk/adsim/Banners.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -66,7 +67,16 @@ float MobileAds::GetDeviceScale() {
 // ---- banner views
 
 std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, AdPosition position) {
-    return std::make_shared<BannerView>(std::move(unitId), size, position);
+    auto view = std::make_shared<BannerView>(std::move(unitId), size, position);
+    std::weak_ptr<BannerView> weak = view;
+    // On screen while visible with an ad delivered.
+    adsim::TrackBanner(view, [weak]() -> std::optional<adsim::BannerStrip> {
+        auto v = weak.lock();
+        if (!v || !v->m_visible || v->m_destroyed || !v->m_response) return std::nullopt;
+        return adsim::BannerStrip{"AdMob", v->m_unitId, v->GetWidthInPixels(), v->GetHeightInPixels(),
+                                  v->m_position == AdPosition::Top};
+    });
+    return view;
 }
 
 BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)

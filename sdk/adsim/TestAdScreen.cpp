@@ -1,5 +1,6 @@
 #include "sdk/adsim/TestAdScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,8 +18,8 @@ constexpr int kSortingOrder = 30000;
 
 class ScreenViewer final : public AdViewer {
 public:
-    void Present(const ShownAd& ad, std::function<void(bool)> closed) override {
-        TestAdScreen* screen = TestAdScreen::Find();
+    TestAdScreen& Screen() {
+        TestAdScreen* screen = m_screen.get();
         if (!screen) {
             // Made between frames or inside one alike; it lives as long as the world.
             engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>("TestAdScreen");
@@ -26,7 +27,10 @@ public:
             screen = go->AddComponent<TestAdScreen>();
             m_screen = screen;
         }
-        screen->Show(ad, std::move(closed));
+        return *screen;
+    }
+    void Present(const ShownAd& ad, std::function<void(bool)> closed) override {
+        Screen().Show(ad, std::move(closed));
     }
     engine::Ref<TestAdScreen> m_screen;
 };
@@ -59,6 +63,7 @@ engine::Text* Label(const char* name, engine::Transform* parent, engine::Vector2
 
 void TestAdScreen::Install() {
     SetViewer(&g_viewer);
+    if (engine::World::CurrentOrNull()) g_viewer.Screen();
 }
 
 void TestAdScreen::Uninstall() {
@@ -70,6 +75,10 @@ TestAdScreen* TestAdScreen::Find() {
     return g_viewer.m_screen.get();
 }
 
+void TestAdScreen::Awake() {
+    Build();
+}
+
 void TestAdScreen::Build() {
     engine::BuildScope build;
     engine::Transform* root = transform;
@@ -78,6 +87,14 @@ void TestAdScreen::Build() {
     auto* scaler = gameObject->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080.f, 1920.f};
+
+    // Banners first, so that a full-screen ad covers them.
+    engine::GameObject* layer = engine::GameObject::CreateWith<engine::RectTransform>("Banners", root);
+    engine::RectTransform* lrt = RectOf(layer);
+    lrt->anchorMin = {0.f, 0.f};
+    lrt->anchorMax = {1.f, 1.f};
+    lrt->sizeDelta = {};
+    m_bannerLayer = layer;
 
     engine::GameObject* panel = engine::GameObject::CreateWith<engine::RectTransform>("Panel", root);
     engine::RectTransform* rt = RectOf(panel);
@@ -103,6 +120,51 @@ void TestAdScreen::Build() {
     m_closeLabel = Label("Label", close->transform, {0.5f, 0.5f}, {600.f, 150.f}, 52,
                          engine::Color::FromBytes(30, 30, 40));
     m_close->onClick.AddListener([this] { Close(); });
+    panel->SetActive(false);
+}
+
+void TestAdScreen::RefreshBanners() {
+    VisibleBanners(m_polled);
+    if (m_polled == m_banners) return;
+    m_banners.swap(m_polled);
+    auto* canvas = GetComponent<engine::Canvas>();
+    const float scale = canvas ? canvas->scaleFactor() : 1.f;
+    engine::BuildScope build;
+    while (m_strips.size() < m_banners.size()) {
+        engine::GameObject* strip =
+            engine::GameObject::CreateWith<engine::RectTransform>("Banner", m_bannerLayer->transform);
+        strip->AddComponent<engine::Image>()->color = engine::Color::FromBytes(245, 245, 235);
+        engine::Text* t =
+            Label("Label", strip->transform, {0.5f, 0.5f}, {}, 30, engine::Color::FromBytes(60, 60, 70));
+        engine::RectTransform* lrt = RectOf(t->gameObject);
+        lrt->anchorMin = {0.f, 0.f};
+        lrt->anchorMax = {1.f, 1.f};
+        m_strips.emplace_back(strip);
+    }
+    float bottom = 0.f, top = 0.f;
+    for (size_t i = 0; i < m_strips.size(); ++i) {
+        engine::GameObject* strip = m_strips[i].get();
+        if (!strip) continue;
+        if (i >= m_banners.size()) {
+            strip->SetActive(false);
+            continue;
+        }
+        const BannerStrip& b = m_banners[i];
+        engine::RectTransform* rt = RectOf(strip);
+        const float w = b.width / scale, h = b.height / scale;
+        rt->anchorMin = rt->anchorMax = {0.5f, b.top ? 1.f : 0.f};
+        rt->pivot = {0.5f, b.top ? 1.f : 0.f};
+        rt->sizeDelta = {w, h};
+        // Two banners on one edge stack rather than hide each other.
+        rt->anchoredPosition = {0.f, b.top ? -top : bottom};
+        (b.top ? top : bottom) += h;
+        engine::Text* label = strip->GetComponentInChildren<engine::Text>();
+        if (label) {
+            label->fontSize = static_cast<int>(std::max(12.f, std::min(h * 0.4f, 34.f)));
+            label->text = "Test banner \xC2\xB7 " + b.network;
+        }
+        strip->SetActive(true);
+    }
 }
 
 void TestAdScreen::Show(const ShownAd& ad, std::function<void(bool)> closed) {
@@ -111,7 +173,6 @@ void TestAdScreen::Show(const ShownAd& ad, std::function<void(bool)> closed) {
 }
 
 void TestAdScreen::Begin() {
-    if (!m_panel) Build();
     Pending next = std::move(m_queue.front());
     m_queue.pop_front();
     m_ad = std::move(next.ad);
@@ -139,6 +200,7 @@ void TestAdScreen::Refresh() {
 }
 
 void TestAdScreen::Update() {
+    RefreshBanners();
     if (!m_showing) return;
     m_remaining = std::max(0.0, m_remaining - static_cast<double>(engine::Time::unscaledDeltaTime()));
     Refresh();

@@ -1,6 +1,9 @@
 #include "sdk/audience/AudienceNetwork.h"
 
+#include "engine/core/DeviceProfile.h"
+
 #include "sdk/adsim/AdViewer.h"
+#include "sdk/adsim/Banners.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -39,7 +42,17 @@ void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onL
 }  // namespace
 
 std::shared_ptr<AdView> AdView::Create(std::string placementId, AdSize size) {
-    return std::make_shared<AdView>(std::move(placementId), size);
+    auto view = std::make_shared<AdView>(std::move(placementId), size);
+    std::weak_ptr<AdView> weak = view;
+    // On screen while shown and not disposed; the network's banners span the screen's width.
+    adsim::TrackBanner(view, [weak]() -> std::optional<adsim::BannerStrip> {
+        auto v = weak.lock();
+        if (!v || !v->visible()) return std::nullopt;
+        const engine::DeviceProfile& d = engine::DeviceProfile::Current();
+        return adsim::BannerStrip{"Audience Network", v->PlacementId(), static_cast<float>(d.screenWidth),
+                                  static_cast<float>(v->m_size) * d.scale, v->m_position == AdPosition::TOP};
+    });
+    return view;
 }
 
 void AdView::LoadAd() {
@@ -53,9 +66,10 @@ void AdView::LoadAd() {
         });
 }
 
-bool AdView::Show(AdPosition) {
+bool AdView::Show(AdPosition position) {
     if (!IsValid()) return false;
     m_visible = true;
+    m_position = position;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "banner");
     if (!p.answers) return true;
     auto self = shared_from_this();

@@ -4,8 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/World.h"
 #include "sdk/adsim/AdViewer.h"
+#include "sdk/adsim/Banners.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -28,6 +30,7 @@ struct Sdk : engine::WorldSystem {
     std::vector<IUnityAdsListener*> listeners;
     std::map<std::string, Placement, std::less<>> placements;
     bool bannerVisible = false;
+    std::string bannerPlacement;
     BannerPosition bannerPosition = BannerPosition::BOTTOM_CENTER;
 };
 
@@ -197,6 +200,21 @@ void Advertisement::Banner::Show(const std::string& placementId) {
     Sdk* s = sdk();
     if (!s) return;
     s->bannerVisible = true;
+    s->bannerPlacement = placementId;
+    // The SDK's one banner, in whichever world is current; tracked once for the whole run.
+    static const auto token = std::make_shared<int>(0);
+    static const bool tracked = [] {
+        adsim::TrackBanner(token, []() -> std::optional<adsim::BannerStrip> {
+            engine::World* w = engine::World::CurrentOrNull();
+            const Sdk* s = w ? w->GetSystem<Sdk>() : nullptr;
+            if (!s || !s->bannerVisible) return std::nullopt;
+            const engine::DeviceProfile& d = engine::DeviceProfile::Current();
+            return adsim::BannerStrip{"Unity Ads", s->bannerPlacement, 320.f * d.scale, 50.f * d.scale,
+                                      s->bannerPosition == BannerPosition::TOP_CENTER};
+        });
+        return true;
+    }();
+    (void)tracked;
     // A banner's display ends after its view time; the network then reports the show as finished.
     adsim::ShowPlan plan = adsim::PlanShow(kNet, "banner");
     if (!plan.answers) return;

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "sdk/adsim/TestAdScreen.h"
 #include "tests/engine/platform/WindowFixture.h"
 
 namespace {
@@ -199,6 +200,33 @@ TEST_F(WindowRenderTest, CanvasGroupAlphaAndButtonTintShowInTheirColour) {
     PushMouse(SDL_MOUSEBUTTONDOWN, kWidth / 2 + 60, kHeight / 2);
     Draw(2);
     EXPECT_TRUE(Near(At(kWidth / 2 + 60, kHeight / 2), Color::FromBytes(100, 100, 100)));
+}
+
+TEST_F(WindowRenderTest, TestAdCoversTheScreenWithItsTextsAndCloseButton) {
+    Box({0.f, 0.f, 0.f}, kBox, {3.f, 3.f, 3.f});
+    adsim::TestAdScreen::Install();
+    bool closed = false;
+    adsim::TestAdScreen::Find()->Show({"AdMob", "rewarded", "ca-app-pub-test/unit", 5.0, true},
+                                      [&](bool) { closed = true; });
+    Draw(2);
+    Save("window_test_ad");
+    // The box is hidden behind the ad's dark backdrop.
+    Rgb mid = At(kWidth / 2, kHeight / 2 - 40);
+    EXPECT_LT(mid.r, 40);
+    // The title stands out in white near the top quarter; the close button is light near the bottom.
+    int bright = 0;
+    for (int y = kHeight * 70 / 100; y < kHeight * 78 / 100; ++y)
+        for (int x = 0; x < kWidth; ++x) bright += At(x, y).r > 200 ? 1 : 0;
+    EXPECT_GT(bright, 200);
+    Rgb button = At(kWidth / 2 - 60, kHeight / 5 + 12);
+    EXPECT_GT(button.r, 200);
+    // A click on it closes the ad early.
+    PushMouse(SDL_MOUSEBUTTONDOWN, kWidth / 2, kHeight - kHeight / 5);
+    PushMouse(SDL_MOUSEBUTTONUP, kWidth / 2, kHeight - kHeight / 5);
+    Draw(3);
+    EXPECT_TRUE(closed);
+    EXPECT_GT(At(kWidth / 2, kHeight / 2).r, 200) << "the game shows again";
+    adsim::TestAdScreen::Uninstall();
 }
 
 }  // namespace

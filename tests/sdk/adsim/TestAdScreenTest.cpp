@@ -142,7 +142,45 @@ TEST_F(TestAdScreenTest, WithoutTheScreenTheSimulatedViewerDecides) {
     RunSeconds(3.5);
     // The profile's viewer closes every ad half way through.
     EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
-    EXPECT_EQ(Screen(), nullptr);
+    EXPECT_FALSE(Screen()->showing());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TestAdScreenTest, BannersOnScreenAreStripsOfTheirReportedSize) {
+    engine::DeviceProfile d = engine::DeviceProfile::Current();
+    d.scale = 2.f;
+    engine::DeviceProfile::SetCurrent(d);
+    adsim::NetworkProfile n = adsim::SimProfiles::Network("admob");
+    n.formats["banner"].loadTime = {0.1, 0.1};
+    adsim::SimProfiles::Set("admob", n);
+    auto banner = admob::BannerView::Create("ca-app-pub-test/banner", admob::AdSize::Banner(),
+                                            admob::AdPosition::Bottom);
+    banner->LoadAd({});
+    RunFrames(2);
+    EXPECT_TRUE(Screen()->banners().empty()) << "nothing on screen before an ad is delivered";
+    RunSeconds(0.3);
+    ASSERT_EQ(Screen()->banners().size(), 1u);
+    const adsim::BannerStrip& strip = Screen()->banners()[0];
+    EXPECT_EQ(strip.network, "AdMob");
+    EXPECT_EQ(strip.height, 100.f);  // 50 points at two pixels a point
+    // The strip sits on the bottom edge at that size in screen pixels.
+    RunFrames(1);
+    auto* image = adsim::TestAdScreen::Find()->gameObject->GetComponentInChildren<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    engine::Rect r = static_cast<engine::RectTransform*>(image->transform)->worldRect();
+    EXPECT_NEAR(r.y, 0.f, 0.01f);
+    EXPECT_NEAR(r.height, 100.f, 0.01f);
+    EXPECT_NEAR(r.width, 640.f, 0.01f);
+    banner->Hide();
+    RunFrames(1);
+    EXPECT_TRUE(Screen()->banners().empty());
+    banner->Show();
+    banner.reset();
+    RunFrames(1);
+    EXPECT_TRUE(Screen()->banners().empty()) << "a released view leaves the screen";
 }
 
 }  // namespace
