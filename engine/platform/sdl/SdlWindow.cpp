@@ -1,7 +1,9 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -31,6 +33,24 @@ public:
 private:
     GlRenderer& m_r;
 };
+
+// The GL driver's libraries stay loaded for the rest of the process once a context was made: a
+// later window finds them in place, and what they keep until exit stays attributed to them in the
+// reports of leak checkers (an unloaded library's allocations have no name left).
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string_view::npos ||
+                name.find("libEGL") != std::string_view::npos ||
+                name.find("libGL") != std::string_view::npos ||
+                name.find("libLLVM") != std::string_view::npos ||
+                name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 bool IsHeadlessDriver(const char* name) {
     return name && (std::string_view(name) == "offscreen" || std::string_view(name) == "dummy" ||
@@ -150,6 +170,7 @@ std::variant<std::unique_ptr<SdlWindow>, std::string> SdlWindow::Open(const Wind
         w.reset();
         return error;
     }
+    KeepGlDriverLoaded();
     SDL_GL_SetSwapInterval(o.vsync && !o.offscreen ? 1 : 0);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->m_glName = name ? name : "";

@@ -127,6 +127,15 @@ TEST_F(WindowInputTest, FingersDriveThePointerAndKeysArriveOnce) {
     EXPECT_LT(corner.r + corner.g + corner.b, 60) << "the overlay's dark back";
 }
 
+TEST_F(WindowInputTest, ClosingTheWindowEndsTheEventLoop) {
+    EXPECT_TRUE(window->PumpEvents());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(window->PumpEvents());
+    EXPECT_TRUE(window->closeRequested());
+}
+
 TEST(WindowFit, DeviceScreenKeepsItsShapeInAnyWindow) {
     struct Case {
         int sw, sh, dw, dh;
