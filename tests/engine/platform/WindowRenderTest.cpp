@@ -4,7 +4,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -25,6 +28,16 @@ const Color kSky = Color::FromBytes(40, 60, 110);
 const Color kFog = Color::FromBytes(200, 200, 210);
 const Color kBox = Color::FromBytes(230, 60, 40);
 const Color kBar = Color::FromBytes(250, 210, 60);
+
+// Post-processing as a camera transition does it: the camera's picture drawn to the screen through a
+// material.
+class BlitThrough : public engine::Behaviour, public engine::RenderImageHandler {
+public:
+    std::shared_ptr<engine::Material> material;
+    void OnRenderImage(engine::RenderTexture& source, engine::RenderTexture* destination) override {
+        engine::Graphics::Blit(source, destination, material.get());
+    }
+};
 
 class WindowRenderTest : public testing_support::WindowFixture {
 protected:
@@ -227,6 +240,80 @@ TEST_F(WindowRenderTest, TestAdCoversTheScreenWithItsTextsAndCloseButton) {
     EXPECT_TRUE(closed);
     EXPECT_GT(At(kWidth / 2, kHeight / 2).r, 200) << "the game shows again";
     adsim::TestAdScreen::Uninstall();
+}
+
+TEST_F(WindowRenderTest, RenderTextureSpriteAndParticlesShowWhereTheyAre) {
+    // A second camera draws its green background into a texture that an unlit quad shows.
+    auto target = std::make_shared<engine::RenderTexture>(32, 32, 16);
+    GameObject* other = GameObject::Create("Other Camera");
+    other->transform->SetPosition({0.f, 100.f, 0.f});
+    auto* second = other->AddComponent<engine::Camera>();
+    second->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    second->backgroundColor = Color::green();
+    second->targetTexture = target;
+    GameObject* screen = engine::CreatePrimitive(engine::PrimitiveType::Quad);
+    screen->transform->SetPosition({0.f, 2.5f, 0.f});
+    screen->transform->SetLocalScale({2.f, 2.f, 1.f});
+    auto mat = screen->GetComponent<engine::MeshRenderer>()->material();
+    mat->shader = "Unlit/Texture";
+    mat->SetMainTexture(target);
+    // A magenta sprite below it, and a burst of yellow particles lower still.
+    GameObject* sprite = GameObject::Create("Sprite");
+    sprite->transform->SetPosition({0.f, 0.f, 0.f});
+    auto* sr = sprite->AddComponent<engine::SpriteRenderer>();
+    sr->color = Color{1.f, 0.f, 1.f, 1.f};
+    sr->drawMode = engine::SpriteRenderer::DrawMode::Sliced;
+    sr->size = {2.f, 1.f};
+    GameObject* sparks = GameObject::Create("Sparks");
+    sparks->transform->SetPosition({0.f, -2.5f, 0.f});
+    auto* ps = sparks->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0.f;
+    ps->startSize = 1.5f;
+    ps->startColor = Color::yellow();
+    sparks->AddComponent<engine::ParticleSystemRenderer>();
+    ps->Emit(5);
+    Draw(2);
+    Save("window_targets");
+    auto at = [&](Vector3 world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    Rgb quad = at({0.f, 2.5f, 0.f});
+    EXPECT_TRUE(Near(quad, Color::green())) << quad.r << "," << quad.g << "," << quad.b;
+    Rgb magenta = at({0.f, 0.f, 0.f});
+    EXPECT_TRUE(Near(magenta, Color{1.f, 0.f, 1.f, 1.f}))
+        << magenta.r << "," << magenta.g << "," << magenta.b;
+    Rgb spark = at({0.f, -2.5f, 0.f});
+    EXPECT_GT(spark.r, 200);
+    EXPECT_GT(spark.g, 200);
+    EXPECT_LT(spark.b, 80);
+    EXPECT_TRUE(Near(at({0.f, -1.2f, 0.f}), kSky)) << "nothing between the sprite and the sparks";
+}
+
+TEST_F(WindowRenderTest, ImageHandlerBlitsThePictureThroughItsMaterial) {
+    Box({0.f, 0.f, 0.f}, Color::white(), {3.f, 3.f, 3.f});
+    auto* handler = camera->gameObject->AddComponent<BlitThrough>();
+    handler->material = std::make_shared<engine::Material>("Hidden/Blend");
+    handler->material->SetColor(Color{1.f, 0.f, 0.f, 1.f});
+    Draw();
+    // Tinted red: the white box is red, the sky keeps only its red.
+    Rgb mid = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(mid.r, 200);
+    EXPECT_LT(mid.g + mid.b, 10);
+    EXPECT_NEAR(At(5, 5).r, 40, 3);
+    EXPECT_LT(At(5, 5).b, 5);
+    // Fully blended into a second camera's picture (all green).
+    auto second = std::make_shared<engine::RenderTexture>(16, 16, 0);
+    GameObject* other = GameObject::Create("Second Camera");
+    auto* cam2 = other->AddComponent<engine::Camera>();
+    cam2->clearFlags = engine::Camera::ClearFlags::SolidColor;
+    cam2->backgroundColor = Color::green();
+    cam2->targetTexture = second;
+    handler->material->SetTexture("_SecondTex", second);
+    handler->material->SetFloat("_Blend", 1.f);
+    Draw();
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), Color::green()));
 }
 
 }  // namespace
