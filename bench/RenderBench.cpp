@@ -1,14 +1,21 @@
 // What one frame costs on the GL backend, on Mesa's software renderer in an offscreen 540 x 960
 // window: a level-sized scene of walls built from 2,400 boxes (a few materials), a lit and fogged
 // figure, particles, and a HUD canvas (texts, a progress bar, buttons). The counter draw_calls is
-// the number of GL draw calls of the frame; identical boxes share one instanced call.
+// the number of GL draw calls of the frame; identical boxes share one instanced call. And the program
+// from its start to its first frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
@@ -175,5 +182,46 @@ void BM_RenderBoxesAndHud(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderBoxesAndHud)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The program from its start to its first frame shown, in an offscreen window on the software
+// renderer: a run of --frames 1, timed from the spawn to the exit (the exit's own teardown counted
+// too, so this is an upper bound).
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+    const std::string dataDir = "/tmp/posewall-bench-start-" + std::to_string(::getpid());
+    std::vector<std::string> args = {POSEWALL_PROGRAM, "--frames", "1",      "--data-dir",
+                                     dataDir,          "--screen", "540x960"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "HOME=/tmp"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0) {
+            state.SkipWithError("cannot start the program");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not end well");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
