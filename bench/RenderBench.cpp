@@ -1,8 +1,8 @@
 // What one frame costs on the GL backend, on Mesa's software renderer in an offscreen 540 x 960
-// window: a level-sized scene of walls built from 2,400 boxes (a few materials), a lit and fogged
-// figure, particles, and a HUD canvas (texts, a progress bar, buttons). The counter draw_calls is
-// the number of GL draw calls of the frame; identical boxes share one instanced call. And the program
-// from its start to its first frame.
+// window: the game's largest level with its HUD, and a level-sized scene of walls built from 2,400 boxes (a
+// few materials), a lit and fogged figure, particles, and a HUD canvas (texts, a progress bar, buttons). The
+// counter draw_calls is the number of GL draw calls of the frame; identical boxes share one instanced call.
+// And the program from its start to its first frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -17,11 +17,15 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,6 +36,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/AttrName.h"
+#include "game/Game.h"
+#include "game/GamePlay.h"
+#include "game/Level.h"
+#include "game/LevelResource.h"
+#include "game/LevelTable_LevelDatas.h"
+#include "layout/MainScene.h"
 
 namespace {
 
@@ -223,5 +234,89 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+namespace {
+
+// The largest level of the first table (the most solid boxes in its walls), as its level number.
+int LargestLevel(size_t& boxes) {
+    GameTable::LevelTable_LevelDatas table;
+    if (!GameTable::LevelTable_LevelDatas::Load(GameTable::LevelTable_LevelDatas::PathA, table).empty())
+        return 1;
+    int best = 1;
+    boxes = 0;
+    for (size_t i = 0; i < table.LevelDatas.size(); ++i) {
+        LevelFile file;
+        if (!LevelResource::Load(table.LevelDatas[i].Name, file).empty()) continue;
+        size_t n = 0;
+        for (const WallData& w : file.walls) n += w.solids.size();
+        if (n > boxes) {
+            boxes = n;
+            best = static_cast<int>(i) + 1;
+        }
+    }
+    return best;
+}
+
+// One frame of the largest level in play with its HUD, on the software renderer in an offscreen
+// 540 x 960 window: the main scene as the program runs it, the level waiting for the first press.
+void BM_RenderLevelFrame(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::DeviceProfile device = *engine::DeviceProfile::Named("android");
+    device.screenWidth = 540;
+    device.screenHeight = 960;
+    engine::DeviceProfile::SetCurrent(device);
+    if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty()) {
+        state.SkipWithError("the build settings cannot be read");
+        return;
+    }
+    engine::platform::WindowOptions o;
+    o.offscreen = true;
+    o.vsync = false;
+    o.width = 540;
+    o.height = 960;
+    o.fontFile = POSEWALL_DEFAULT_FONT;
+    o.assetsRoot = engine::Resources::Root();
+    auto opened = engine::platform::SdlWindow::Open(o);
+    if (auto* error = std::get_if<std::string>(&opened)) {
+        state.SkipWithError(error->c_str());
+        return;
+    }
+    auto window = std::move(std::get<std::unique_ptr<engine::platform::SdlWindow>>(opened));
+    auto prefs = engine::MakeMemoryPrefs();
+    engine::PlayerPrefs::SetStore(prefs.get());
+    size_t boxes = 0;
+    engine::PlayerPrefs::SetInt(AttrName::LevelNum, LargestLevel(boxes));
+    GGame::Game::Reset();
+    {
+        engine::World world;
+        world.GetOrAddSystem<engine::RenderSystem>().SetBackend(window->TakeBackend());
+        layout::RegisterScenes();
+        engine::SceneManager::LoadScene("Main");
+        auto frame = [&] {
+            window->BeginFrame();
+            world.Frame(1.0 / 60.0);
+            window->Present();
+        };
+        for (int i = 0;
+             i < 240 && !(GamePlay::Instance && GamePlay::Instance->GameState == GameState::Gaming &&
+                          GamePlay::Instance->Level);
+             ++i)
+            frame();
+        if (!GamePlay::Instance || !GamePlay::Instance->Level) {
+            state.SkipWithError("no level came up");
+        } else {
+            for (int i = 0; i < 30; ++i) frame();
+            for (auto _ : state) frame();
+            state.counters["draw_calls"] = window->renderer().lastDrawCalls();
+            state.counters["wall_boxes"] = static_cast<double>(boxes);
+        }
+        world.GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);
+    }
+    GGame::Game::Reset();
+    engine::PlayerPrefs::SetStore(nullptr);
+}
+BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -90,8 +90,9 @@ public:
     virtual void BeginFrame(const RenderEnvironment& environment) = 0;
     virtual void DrawCamera(const CameraFrame& frame) = 0;
     virtual void Blit(const BlitCommand& blit) = 0;
-    // After every camera of the frame; an empty list when there is no UI.
-    virtual void DrawUI(const UIFrame& frame) = 0;
+    // After every camera of the frame; an empty list when there is no UI. A backend that draws no UI
+    // leaves it out.
+    virtual void DrawUI(const UIFrame& frame) { (void)frame; }
     virtual void EndFrame() = 0;
 };
 
