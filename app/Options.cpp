@@ -20,7 +20,16 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
 
     cli.set_help_flag("-h,--help", "print this text");
     cli.set_version_flag("--version", std::string("posewall ") + POSEWALL_VERSION, "print the version");
-    AddWholeNumber(cli, "--frames", o.frames, "run N frames at 60 a second, then exit (default: 120)", 0);
+    AddWholeNumber(cli, "--frames", o.frames,
+                   "run N frames at 60 a second, then exit (default: until the window is closed; 120 "
+                   "headless)",
+                   0);
+    cli.add_flag("--headless", o.headless, "draw nothing and play no sound, even with a display");
+    cli.add_option_function<std::string>(
+           "--screenshot", [&o](const std::string& v) { o.screenshot = v; },
+           "write a PNG of the last frame (with --frames N: of frame N), offscreen without a display")
+        ->type_name("FILE")
+        ->excludes("--headless");
     cli.add_option_function<std::string>(
            "--data-dir", [&o](const std::string& v) { o.dataDir = v; },
            "where the player's progress is kept (default: the XDG data folder)")
@@ -117,7 +126,8 @@ std::string MissingValue(const std::string& message) {
 }
 
 const char* kDescription =
-    "Posewall: runs the game headless for --frames frames, or runs one of the tools below.";
+    "Posewall: plays the game in a window (headless without a display or with --headless), or runs one "
+    "of the tools below.";
 
 }  // namespace
 

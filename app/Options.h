@@ -26,8 +26,12 @@ struct CheckLevelsOptions {
 };
 
 struct Options {
-    // Frames to run before exiting; none runs 120 frames.
+    // Frames to run before exiting; none runs until the window is closed, or 120 frames headless.
     std::optional<int> frames;
+    // The null backends even where a display is there.
+    bool headless = false;
+    // Where to write a picture of the last frame (drawn offscreen when there is no display).
+    std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> assetsDir;
     std::optional<uint32_t> seed;

@@ -1,8 +1,10 @@
 // The posewall program: the game in a window or headless, and the tools that share its code.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/Frontend.h"
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "engine/core/Log.h"
@@ -40,6 +43,12 @@ int RunGame(const app::Options& o) {
         std::fprintf(stderr, "posewall: %s\n", error.c_str());
         return 2;
     }
+    auto made = app::Frontend::Create(o);
+    if (auto* error = std::get_if<std::string>(&made)) {
+        std::fprintf(stderr, "posewall: %s\n", error->c_str());
+        return 2;
+    }
+    app::Frontend& frontend = *std::get<std::unique_ptr<app::Frontend>>(made);
     engine::PlayerPrefs::SetStore(data.prefs.get());
 
     int result = 0;
@@ -49,24 +58,38 @@ int RunGame(const app::Options& o) {
             std::fprintf(stderr, "posewall: %s\n", error.c_str());
             return 2;
         }
+        frontend.Attach(world);
         layout::RegisterScenes();
         engine::SceneManager::LoadScene("Launch");
 
-        const int frames = o.frames.value_or(120);
+        // A window runs until it is closed; headless runs and pictures end by themselves.
+        std::optional<int> frames = o.frames;
+        if (!frames && (!frontend.windowed() || o.screenshot)) frames = 120;
         using clock = std::chrono::steady_clock;
         const auto frameTime = std::chrono::microseconds(16667);
         auto last = clock::now();
         auto next = last + frameTime;
-        for (int i = 0; i < frames; ++i) {
+        int ran = 0;
+        while (!frames || ran < *frames) {
+            if (!frontend.BeginFrame()) break;
             auto now = clock::now();
             world.Frame(std::chrono::duration<double>(now - last).count());
             last = now;
+            ++ran;
+            if (std::string error = frontend.EndFrame(frames && ran == *frames); !error.empty()) {
+                std::fprintf(stderr, "posewall: %s\n", error.c_str());
+                result = 1;
+                break;
+            }
             std::this_thread::sleep_until(next);
-            next += frameTime;
+            // A frame that ran long is not made up for by a burst of short ones.
+            next = std::max(next + frameTime, clock::now());
         }
-        engine::Log::Info("posewall: ran " + std::to_string(frames) + " frames");
-        // A clean end: the session ends with its length now, not at the next start.
+        engine::Log::Info("posewall: ran " + std::to_string(ran) + " frames");
+        // A clean end (the last frame, or the window closed): the session ends with its length now,
+        // not at the next start.
         if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();
+        frontend.Detach(world);
     }
     engine::PlayerPrefs::SetStore(nullptr);
     if (const int lost = data.prefs->FailedChanges(); lost > 0) {

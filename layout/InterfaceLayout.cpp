@@ -8,6 +8,7 @@
 #include "ui/GameScreen.h"
 #include "ui/MainScreen.h"
 #include "ui/Number.h"
+#include "ui/PauseKey.h"
 #include "ui/TouchPad.h"
 #include "ui/UIManager.h"
 
@@ -21,6 +22,7 @@ engine::GameObject* BuildInterface(engine::Transform* parent) {
     scaler->referenceResolution = {1080.f, 1920.f};
     scaler->matchWidthOrHeight = 0.f;
     auto* manager = root->AddComponent<UIManager>();
+    root->AddComponent<PauseKey>();
 
     // Later siblings are drawn, and take presses, above earlier ones.
     engine::GameObject* touch = ui::Stretch("TouchPad", root->transform);

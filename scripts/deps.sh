@@ -2,7 +2,9 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build needs are present.
 # As root it installs what is missing; otherwise it prints the exact apt-get line and stops.
 POSEWALL_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
-                   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libssl-dev zlib1g-dev)
+                   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libssl-dev zlib1g-dev
+                   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core
+                   libegl1 libegl-mesa0 libgl1-mesa-dri)
 
 posewall_ensure_packages() {
     local missing=()

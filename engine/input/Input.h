@@ -1,12 +1,16 @@
 #pragma once
-// The pointer as game code reads it: mouse buttons with their edges for this frame, the position in
-// screen pixels (origin bottom-left), and touches. Everything reads the state the input system
-// sampled at the start of the frame's input phase, so an edge is seen for exactly one frame.
+// The pointer and the keys as game code reads them: mouse buttons with their edges for this frame, the
+// position in screen pixels (origin bottom-left), touches, and the few keys a phone game answers to
+// (the back key arrives as Escape). Everything reads the state the input system sampled at the start
+// of the frame's input phase, so an edge is seen for exactly one frame.
 #include "engine/math/Vector.h"
 
 namespace engine {
 
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+// The keys the window passes on; others are not reported.
+enum class KeyCode : int { None = 0, Escape = 27, Space = 32, Return = 13, F3 = 284 };
 
 struct Touch {
     int fingerId = 0;
@@ -26,6 +30,9 @@ public:
     static int touchCount();
     // An index outside [0, touchCount()) gives a default touch.
     static Touch GetTouch(int index);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ void InputSystem::Enqueue(const PointerInput& e) {
 
 void InputSystem::BeginFrame() {
     for (int b = 0; b < kMouseButtons; ++b) m_down[b] = m_up[b] = false;
+    for (KeyState& k : m_keys) k.down = k.up = false;
     std::erase_if(m_touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -108,12 +109,47 @@ bool InputSystem::ApplyTouch(const PointerInput& e) {
             }
             return true;
         case PointerInput::Kind::EndOfFrame:
+        case PointerInput::Kind::KeyDown:
+        case PointerInput::Kind::KeyUp:
             return true;
     }
     return true;
 }
 
+InputSystem::KeyState* InputSystem::FindKey(KeyCode k) {
+    for (KeyState& s : m_keys)
+        if (s.code == k) return &s;
+    return nullptr;
+}
+const InputSystem::KeyState* InputSystem::FindKey(KeyCode k) const {
+    return const_cast<InputSystem*>(this)->FindKey(k);
+}
+bool InputSystem::keyDown(KeyCode k) const {
+    const KeyState* s = FindKey(k);
+    return s && s->down;
+}
+bool InputSystem::keyHeld(KeyCode k) const {
+    const KeyState* s = FindKey(k);
+    return s && s->held;
+}
+bool InputSystem::keyUp(KeyCode k) const {
+    const KeyState* s = FindKey(k);
+    return s && s->up;
+}
+
+bool InputSystem::ApplyKey(const PointerInput& e) {
+    KeyState* k = FindKey(e.key);
+    const bool press = e.kind == PointerInput::Kind::KeyDown;
+    // A press of a held key (a repeat) or a release of a free one changes nothing.
+    if (!k || press == k->held) return true;
+    if (k->down || k->up) return false;  // a second edge waits for the next frame
+    k->held = press;
+    (press ? k->down : k->up) = true;
+    return true;
+}
+
 bool InputSystem::Apply(const PointerInput& e) {
+    if (e.kind == PointerInput::Kind::KeyDown || e.kind == PointerInput::Kind::KeyUp) return ApplyKey(e);
     return e.pointerId < 0 ? ApplyMouse(e) : ApplyTouch(e);
 }
 
@@ -189,6 +225,13 @@ void PointerDevice::Push(const PointerInput& e) {
     w->GetOrAddSystem<InputSystem>().Enqueue(e);
 }
 
+void PointerDevice::PushKey(KeyCode key, bool down) {
+    PointerInput e;
+    e.kind = down ? PointerInput::Kind::KeyDown : PointerInput::Kind::KeyUp;
+    e.key = key;
+    Push(e);
+}
+
 // ---------------------------------------------------------------- facade
 
 namespace {
@@ -217,6 +260,18 @@ Vector3 Input::mousePosition() {
 int Input::touchCount() {
     InputSystem* s = Sys();
     return s ? static_cast<int>(s->touches().size()) : 0;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    InputSystem* s = Sys();
+    return s && s->keyDown(key);
+}
+bool Input::GetKey(KeyCode key) {
+    InputSystem* s = Sys();
+    return s && s->keyHeld(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    InputSystem* s = Sys();
+    return s && s->keyUp(key);
 }
 Touch Input::GetTouch(int index) {
     InputSystem* s = Sys();

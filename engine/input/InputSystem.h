@@ -1,8 +1,8 @@
 #pragma once
-// Samples pointer input once a frame, before anything else of the input phase. Sources (the window
-// backend through PointerDevice, scripts and bots through ScriptedPointer) queue events; each frame
-// applies the queue in order until an event would give a button or finger a second edge in the same
-// frame, which waits for the next frame. So a press and release that arrive between two frames are
+// Samples pointer and key input once a frame, before anything else of the input phase. Sources (the
+// window backend through PointerDevice, scripts and bots through ScriptedPointer) queue events; each
+// frame applies the queue in order until an event would give a button, key or finger a second edge in
+// the same frame, which waits for the next frame. So a press and release that arrive between two frames are
 // seen as a down frame followed by an up frame, never lost and never merged.
 #include <vector>
 
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-// One event of a pointer source. Positions are screen pixels with the origin at the bottom left.
+// One event of an input source. Positions are screen pixels with the origin at the bottom left.
 struct PointerInput {
     enum class Kind : int {
         Down = 0,
@@ -21,6 +21,9 @@ struct PointerInput {
         Up = 2,
         // Scripted sources only: the events after it wait for the next frame.
         EndOfFrame = 3,
+        // A key of `key` went down or up; the pointer fields are unused.
+        KeyDown = 4,
+        KeyUp = 5,
     };
     Kind kind = Kind::Move;
     // -1 for the mouse; a touch's finger id otherwise.
@@ -28,6 +31,7 @@ struct PointerInput {
     // Mouse button of Down and Up (0, 1, 2); unused for touches.
     int button = 0;
     Vector2 position{};
+    KeyCode key = KeyCode::None;
 };
 
 class InputSystem final : public WorldSystem {
@@ -47,6 +51,9 @@ public:
     bool buttonHeld(int b) const { return Valid(b) && m_held[b]; }
     bool buttonUp(int b) const { return Valid(b) && m_up[b]; }
     Vector2 mousePosition() const { return m_mouse; }
+    bool keyDown(KeyCode k) const;
+    bool keyHeld(KeyCode k) const;
+    bool keyUp(KeyCode k) const;
     const std::vector<Touch>& touches() const { return m_touches; }
     const std::vector<Finger>& fingers() const { return m_fingers; }
 
@@ -63,6 +70,13 @@ private:
     bool Apply(const PointerInput& e);
     bool ApplyMouse(const PointerInput& e);
     bool ApplyTouch(const PointerInput& e);
+    bool ApplyKey(const PointerInput& e);
+    struct KeyState {
+        KeyCode code = KeyCode::None;
+        bool held = false, down = false, up = false;
+    };
+    KeyState* FindKey(KeyCode k);
+    const KeyState* FindKey(KeyCode k) const;
     Touch* FindTouch(int id);
     bool TouchEdged(int id) const;
     void UpdateFingers();
@@ -75,6 +89,7 @@ private:
     bool m_down[kMouseButtons] = {};
     bool m_up[kMouseButtons] = {};
     std::vector<Touch> m_touches;
+    KeyState m_keys[4] = {{KeyCode::Escape}, {KeyCode::Space}, {KeyCode::Return}, {KeyCode::F3}};
     std::vector<int> m_touchEdges;  // finger ids that began or ended this frame
     int m_mouseTouch = -2;          // the finger id driving button 0, or -2 for none
     std::vector<Finger> m_fingers;
@@ -85,6 +100,7 @@ private:
 class PointerDevice {
 public:
     static void Push(const PointerInput& e);
+    static void PushKey(KeyCode key, bool down);
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector.h"
+#include "engine/render/ResourceId.h"
 
 namespace engine {
 
@@ -38,6 +39,8 @@ public:
     // Bumped by RecalculateBounds and MarkChanged; a backend re-uploads on change.
     uint32_t version() const { return m_version; }
     void MarkChanged() { ++m_version; }
+    // Unique in the process (a copy gets its own); backends key their copies by it.
+    uint64_t uid() const { return m_id.value(); }
 
     // The shared mesh of a primitive, built once per process. Treat it as read-only.
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
@@ -50,6 +53,7 @@ public:
 private:
     Bounds m_bounds;
     uint32_t m_version = 0;
+    ResourceId m_id;
 };
 
 }  // namespace engine

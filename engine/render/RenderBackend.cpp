@@ -20,6 +20,10 @@ void NullRenderBackend::Blit(const BlitCommand& blit) {
     lastBlit = blit;
 }
 
+void NullRenderBackend::DrawUI(const UIFrame& frame) {
+    lastUIItemCount = static_cast<int>(frame.items.size());
+}
+
 void NullRenderBackend::EndFrame() {
     ++frames;
     lastCameraCount = m_cameras;

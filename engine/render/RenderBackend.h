@@ -1,7 +1,7 @@
 #pragma once
 // What a drawing backend receives each frame: per camera, its matrices, target and the visible
-// draw items in draw order; and the image blits of post-processing. The null backend draws
-// nothing and counts, for headless runs and tests.
+// draw items in draw order; the image blits of post-processing; then the UI over the screen. The
+// null backend draws nothing and counts, for headless runs and tests.
 #include <cstdint>
 #include <span>
 
@@ -13,6 +13,7 @@
 namespace engine {
 
 class Camera;
+class Graphic;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -58,12 +59,40 @@ struct BlitCommand {
     int pass = -1;
 };
 
+enum class UIDrawKind : int { Image = 0, Text = 1 };
+
+// One UI element to draw over the screen.
+struct UIDrawItem {
+    UIDrawKind kind = UIDrawKind::Image;
+    // For the kind's own data (sprite and fill, or text and font): static_cast to Image or Text by
+    // kind. Valid for the call only.
+    const Graphic* graphic = nullptr;
+    // The element's rectangle in screen pixels (origin bottom left): bottom-left, top-left,
+    // top-right, bottom-right.
+    Vector2 corners[4];
+    // The colour as drawn: the element's colour, its tint and the alpha of its canvas groups.
+    Color color;
+    // Pixels per canvas unit of the element's root canvas (the text size scales by it).
+    float scale = 1.f;
+};
+
+struct UIFrame {
+    // The device screen the corners are in.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    // Back to front: later items are drawn over earlier ones.
+    std::span<const UIDrawItem> items;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void BeginFrame(const RenderEnvironment& environment) = 0;
     virtual void DrawCamera(const CameraFrame& frame) = 0;
     virtual void Blit(const BlitCommand& blit) = 0;
+    // After every camera of the frame; an empty list when there is no UI. A backend that draws no UI
+    // leaves it out.
+    virtual void DrawUI(const UIFrame& frame) { (void)frame; }
     virtual void EndFrame() = 0;
 };
 
@@ -72,6 +101,7 @@ public:
     void BeginFrame(const RenderEnvironment& environment) override;
     void DrawCamera(const CameraFrame& frame) override;
     void Blit(const BlitCommand& blit) override;
+    void DrawUI(const UIFrame& frame) override;
     void EndFrame() override;
 
     uint64_t frames = 0;
@@ -81,6 +111,7 @@ public:
     // Of the last frame.
     int lastCameraCount = 0;
     int lastItemCount = 0;
+    int lastUIItemCount = 0;
     RenderEnvironment lastEnvironment;
     BlitCommand lastBlit;
 

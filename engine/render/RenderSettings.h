@@ -3,14 +3,24 @@
 // size. Fog and ambient belong to the current world, so every world (and test) starts from the
 // defaults.
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 
 enum class FogMode : int { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 enum class ColorSpace : int { Uninitialized = -1, Gamma = 0, Linear = 1 };
 
+// A directional light as the backend sees it: the direction light travels in, world space.
+struct DirectionalLightData {
+    Vector3 direction{0.f, 0.f, 1.f};
+    Color color = Color::white();
+    float intensity = 1.f;
+};
+
 // What the backend needs to light and fog a frame.
 struct RenderEnvironment {
+    static constexpr int kMaxLights = 4;
+
     bool fog = false;
     Color fogColor = Color::gray();
     FogMode fogMode = FogMode::ExponentialSquared;
@@ -19,6 +29,10 @@ struct RenderEnvironment {
     float fogEndDistance = 300.f;
     Color ambientLight = Color{0.2f, 0.2f, 0.2f, 1.f};
     ColorSpace colorSpace = ColorSpace::Gamma;
+    // Filled by the render system at the start of each frame from the enabled directional lights
+    // (the first kMaxLights in the order they were enabled); none lights a frame by ambient alone.
+    int lightCount = 0;
+    DirectionalLightData lights[kMaxLights];
 };
 
 class RenderSettings {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -68,6 +69,7 @@ RenderSystem::RenderSystem() : m_backend(std::make_unique<NullRenderBackend>()) 
     m_renderers.reserve(256);
     m_items.reserve(256);
     m_particles.reserve(32);
+    m_lights.reserve(4);
     m_stopped.reserve(32);
 }
 
@@ -118,6 +120,17 @@ void RenderSystem::Unregister(ParticleSystem* p) {
     }
 }
 
+void RenderSystem::Register(Light* l) {
+    if (l->m_registered) return;
+    l->m_registered = true;
+    m_lights.push_back(l);
+}
+void RenderSystem::Unregister(Light* l) {
+    if (!l->m_registered) return;
+    l->m_registered = false;
+    std::erase(m_lights, l);
+}
+
 void RenderSystem::Animate() {
     for (ParticleSystem* ps : m_particles) {
         ps->Step(ps->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
@@ -131,6 +144,15 @@ void RenderSystem::Animate() {
 }
 
 void RenderSystem::Render() {
+    m_environment.lightCount = 0;
+    for (Light* l : m_lights) {
+        if (l->type != LightType::Directional || m_environment.lightCount == RenderEnvironment::kMaxLights)
+            continue;
+        DirectionalLightData& d = m_environment.lights[m_environment.lightCount++];
+        d.direction = l->transform->forward();
+        d.color = l->color;
+        d.intensity = l->intensity;
+    }
     m_backend->BeginFrame(m_environment);
     m_drawOrder.assign(m_cameras.begin(), m_cameras.end());
     // Insertion sort: stable, and no allocation for a handful of cameras.
@@ -143,6 +165,12 @@ void RenderSystem::Render() {
         for (size_t j = i; j > 0 && before(m_drawOrder[j], m_drawOrder[j - 1]); --j)
             std::swap(m_drawOrder[j], m_drawOrder[j - 1]);
     for (Camera* cam : m_drawOrder) DrawCamera(*cam);
+    UIFrame ui;
+    ui.screenWidth = Screen::width();
+    ui.screenHeight = Screen::height();
+    ui.items = m_overlay;
+    m_overlay = {};
+    m_backend->DrawUI(ui);
     m_backend->EndFrame();
 }
 

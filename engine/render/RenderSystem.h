@@ -4,6 +4,7 @@
 // the backend in draw order; then the camera's image handlers run. Particle systems advance in
 // the animate phase. The lists are kept by registration, never by walking the scene.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Camera;
+class Light;
 class ParticleSystem;
 class Renderer;
 
@@ -41,6 +43,12 @@ public:
     void Unregister(Renderer* r);
     void Register(ParticleSystem* p);
     void Unregister(ParticleSystem* p);
+    void Register(Light* l);
+    void Unregister(Light* l);
+
+    // The UI to draw over the cameras in this frame's render phase, back to front; the UI system
+    // hands it in before the render system draws, and it is used once.
+    void SetOverlay(std::span<const UIDrawItem> items) { m_overlay = items; }
 
 private:
     void DrawCamera(Camera& cam);
@@ -51,6 +59,8 @@ private:
     std::vector<Camera*> m_drawOrder;
     std::vector<Renderer*> m_renderers;
     std::vector<ParticleSystem*> m_particles;
+    std::vector<Light*> m_lights;
+    std::span<const UIDrawItem> m_overlay;
     std::vector<Ref<ParticleSystem>> m_stopped;
     std::vector<DrawItem> m_items;
 };

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/ResourceId.h"
+
 namespace engine {
 
 class Texture {
@@ -14,11 +16,16 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    // Unique in the process (a copy gets its own); backends key their copies by it.
+    uint64_t uid() const { return m_id.value(); }
 
 protected:
     Texture(int w, int h) : m_width(w), m_height(h) {}
     int m_width;
     int m_height;
+
+private:
+    ResourceId m_id;
 };
 
 // A texture loaded by its asset path; the backend finds the file.

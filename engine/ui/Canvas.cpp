@@ -48,12 +48,13 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     if (auto* rt = dynamic_cast<RectTransform*>(transform)) rt->m_canvas = this;
-    UISystem::Get();
+    UISystem::Get().AddCanvas(this);
 }
 
 void Canvas::OnDisable() {
     if (auto* rt = dynamic_cast<RectTransform*>(transform); rt && rt->m_canvas == this)
         rt->m_canvas = nullptr;
+    if (UISystem* s = UISystem::Find()) s->RemoveCanvas(this);
 }
 
 Canvas* Canvas::ParentCanvas() const {

@@ -77,11 +77,30 @@ private:
     float m_fillAmount = 1.f;
 };
 
+// Where the lines of a text sit in its rectangle.
+enum class TextAnchor : int {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
+// A label: UTF-8 text in canvas units of fontSize, wrapped at word breaks to the rectangle's width
+// (a word longer than the width stands on a line of its own) and placed by alignment; '\n' breaks a
+// line. Lines that do not fit the height still show. Centred by default, as the game's labels are.
 class Text : public Graphic {
 public:
     std::string text;
     int fontSize = 14;
+    // A font file under the assets folder ("Fonts/Title" for Fonts/Title.ttf); empty, or a file
+    // that is missing, draws in the default font.
     std::string font;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 }  // namespace engine

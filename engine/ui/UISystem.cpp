@@ -1,6 +1,12 @@
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +19,11 @@ UISystem::UISystem() {
     m_rects.reserve(256);
     m_selectables.reserve(32);
     m_fades.reserve(32);
+    m_canvases.reserve(8);
+    m_drawList.reserve(128);
+    m_drawKeys.reserve(128);
+    m_drawOrder.reserve(128);
+    m_sorted.reserve(128);
 }
 
 UISystem& UISystem::Get() {
@@ -64,6 +75,61 @@ void UISystem::Animate() {
 
 void UISystem::Render() {
     SyncLayout();
+    CollectDrawList();
+    World::Current().GetOrAddSystem<RenderSystem>().SetOverlay(m_drawList);
+}
+
+void UISystem::CollectBelow(Transform* t, int order, uint64_t rootSerial, float scale) {
+    GameObject* go = t->gameObject;
+    if (!go->activeSelf() || go->IsDestroying()) return;
+    if (auto* c = go->GetComponent<Canvas>()) {
+        // Below a disabled canvas nothing takes pointer events, and nothing is drawn.
+        if (!c->enabled()) return;
+        if (c->overrideSorting) order = c->sortingOrder;
+    }
+    for (const auto& comp : go->components()) {
+        auto* g = dynamic_cast<Graphic*>(comp.get());
+        if (!g || !g->enabled() || g->IsDestroying()) continue;
+        RectTransform* rt = g->rectTransform();
+        if (!rt) continue;
+        UIDrawItem item;
+        item.graphic = g;
+        item.kind = dynamic_cast<Text*>(g) ? UIDrawKind::Text : UIDrawKind::Image;
+        item.color = g->drawColor();
+        // A fully transparent element (a full-screen catcher of presses) costs nothing to leave out.
+        if (item.color.a <= 0.f) continue;
+        if (item.kind == UIDrawKind::Text && static_cast<Text*>(g)->text.empty()) continue;
+        Vector3 c[4];
+        rt->GetWorldCorners(c);
+        for (int i = 0; i < 4; ++i) item.corners[i] = {c[i].x, c[i].y};
+        item.scale = scale;
+        m_drawKeys.push_back({order, rootSerial, static_cast<uint32_t>(m_drawList.size())});
+        m_drawList.push_back(item);
+    }
+    for (Transform* child : t->children()) CollectBelow(child, order, rootSerial, scale);
+}
+
+void UISystem::CollectDrawList() {
+    m_drawList.clear();
+    m_drawKeys.clear();
+    for (Canvas* c : m_canvases) {
+        if (!c->isActiveAndEnabled() || c->IsDestroying()) continue;
+        // Only canvases with no canvas at all above them start a walk; a disabled one above hides
+        // everything below it.
+        bool nested = false;
+        for (Transform* t = c->transform->parent(); t && !nested; t = t->parent())
+            nested = t->gameObject->GetComponent<Canvas>() != nullptr;
+        if (nested) continue;
+        CollectBelow(c->transform, c->sortingOrder, c->serial(), c->scaleFactor());
+    }
+    std::sort(m_drawKeys.begin(), m_drawKeys.end(), [](const DrawKey& a, const DrawKey& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.rootSerial != b.rootSerial) return a.rootSerial < b.rootSerial;
+        return a.sequence < b.sequence;
+    });
+    m_sorted.clear();
+    for (const DrawKey& k : m_drawKeys) m_sorted.push_back(m_drawList[k.sequence]);
+    m_drawList.swap(m_sorted);
 }
 
 }  // namespace engine

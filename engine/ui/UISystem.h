@@ -3,16 +3,23 @@
 // of the animate and render phases it reconciles every enabled rectangle with its fields and lets
 // selectables pick up interactability changed through plain fields (their own or a canvas group's);
 // in the animate phase it also advances the colour fades of graphics. It keeps the lists the event
-// system searches: enabled graphics, rectangles and selectables.
+// system searches: enabled graphics, rectangles and selectables. In the render phase it hands the
+// render system what to draw over the screen: every visible graphic of every enabled root canvas,
+// back to front in the order the event system finds the topmost one (canvas sorting order, then the
+// later created root canvas, then depth-first hierarchy order), so what is seen on top is what takes
+// the press.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
 
+class Canvas;
 class Graphic;
 class RectTransform;
+class Transform;
 class Selectable;
 
 class UISystem final : public WorldSystem {
@@ -42,6 +49,10 @@ public:
     void AddFade(Graphic* g) { m_fades.push_back(g); }
     void RemoveFade(Graphic* g) { Erase(m_fades, g); }
     size_t fadeCount() const { return m_fades.size(); }
+    void AddCanvas(Canvas* c) { m_canvases.push_back(c); }
+    void RemoveCanvas(Canvas* c) { Erase(m_canvases, c); }
+    // What the last render phase handed to the render system.
+    const std::vector<UIDrawItem>& drawList() const { return m_drawList; }
 
 private:
     template <class T>
@@ -55,11 +66,24 @@ private:
     }
     void RefreshSelectables();
     void AdvanceFades();
+    void CollectDrawList();
+    void CollectBelow(Transform* t, int order, uint64_t rootSerial, float scale);
+
+    struct DrawKey {
+        int order;
+        uint64_t rootSerial;
+        uint32_t sequence;
+    };
 
     std::vector<Graphic*> m_graphics;
     std::vector<RectTransform*> m_rects;
     std::vector<Selectable*> m_selectables;
     std::vector<Graphic*> m_fades;
+    std::vector<Canvas*> m_canvases;
+    std::vector<UIDrawItem> m_drawList;
+    std::vector<DrawKey> m_drawKeys;
+    std::vector<uint32_t> m_drawOrder;
+    std::vector<UIDrawItem> m_sorted;
     uint32_t m_pass = 0;
 };
 

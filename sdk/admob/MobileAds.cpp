@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/DeviceProfile.h"
+#include "sdk/adsim/AdViewer.h"
+#include "sdk/adsim/Banners.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -65,7 +67,16 @@ float MobileAds::GetDeviceScale() {
 // ---- banner views
 
 std::shared_ptr<BannerView> BannerView::Create(std::string unitId, AdSize size, AdPosition position) {
-    return std::make_shared<BannerView>(std::move(unitId), size, position);
+    auto view = std::make_shared<BannerView>(std::move(unitId), size, position);
+    std::weak_ptr<BannerView> weak = view;
+    // On screen while visible with an ad delivered.
+    adsim::TrackBanner(view, [weak]() -> std::optional<adsim::BannerStrip> {
+        auto v = weak.lock();
+        if (!v || !v->m_visible || v->m_destroyed || !v->m_response) return std::nullopt;
+        return adsim::BannerStrip{"AdMob", v->m_unitId, v->GetWidthInPixels(), v->GetHeightInPixels(),
+                                  v->m_position == AdPosition::Top};
+    });
+    return view;
 }
 
 BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
@@ -178,12 +189,18 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
 void InterstitialAd::Show() {
     std::optional<adsim::ShowPlan> p = BeginShow();
     if (!p) return;
-    double close = kOpenDelay + p->viewTime;
-    double open = p->reorder ? close + 0.01 : kOpenDelay;
-    Later(shared_from_this(), open, [](FullScreenAd& a) {
+    auto open = [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
-    });
-    PostClose(*p, close);
+    };
+    if (!p->reorder) Later(shared_from_this(), kOpenDelay, open);
+    std::weak_ptr<InterstitialAd> weak = std::static_pointer_cast<InterstitialAd>(shared_from_this());
+    adsim::EndShow({"AdMob", "interstitial", m_unitId, p->viewTime, false}, *p, kOpenDelay + p->viewTime,
+                   [weak, plan = *p, open](bool, double close) {
+                       auto a = weak.lock();
+                       if (!a) return;
+                       if (plan.reorder) Later(a, close + 0.01, open);
+                       a->PostClose(plan, close);
+                   });
 }
 
 std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
@@ -196,18 +213,23 @@ void RewardedAd::Show() {
     Later(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     });
-    double close = kOpenDelay + p->viewTime;
-    if (p->outcome == adsim::ViewerOutcome::WatchToEnd) {
-        double earned = p->reorder ? close + 0.01 : close - 0.01;
-        Later(shared_from_this(), earned, [serial = p->serial](FullScreenAd& a) {
-            adsim::Delivered(serial, adsim::ShowEvent::Reward);
-            auto& r = static_cast<RewardedAd&>(a);
-            if (r.OnUserEarnedReward) r.OnUserEarnedReward(Reward{"coins", 1.0});
-        });
-    } else {
-        close = kOpenDelay + p->viewTime * 0.5;
-    }
-    PostClose(*p, close);
+    const double simulated =
+        kOpenDelay + (p->outcome == adsim::ViewerOutcome::WatchToEnd ? p->viewTime : p->viewTime * 0.5);
+    std::weak_ptr<RewardedAd> weak = std::static_pointer_cast<RewardedAd>(shared_from_this());
+    adsim::EndShow({"AdMob", "rewarded", m_unitId, p->viewTime, true}, *p, simulated,
+                   [weak, plan = *p](bool watched, double close) {
+                       auto a = weak.lock();
+                       if (!a) return;
+                       if (watched) {
+                           double earned = plan.reorder ? close + 0.01 : close - 0.01;
+                           Later(a, earned, [serial = plan.serial](FullScreenAd& ad) {
+                               adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                               auto& r = static_cast<RewardedAd&>(ad);
+                               if (r.OnUserEarnedReward) r.OnUserEarnedReward(Reward{"coins", 1.0});
+                           });
+                       }
+                       a->PostClose(plan, close);
+                   });
 }
 
 // ---- rewarded interstitials
@@ -243,22 +265,27 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
         if (a.OnAdDidPresentFullScreenContent) a.OnAdDidPresentFullScreenContent();
         if (a.OnPaidEvent) a.OnPaidEvent();
     });
-    double close = kOpenDelay + p.viewTime;
-    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
-        double earned = p.reorder ? close + 0.01 : close - 0.01;
-        Later(self, earned, [onEarned, serial = p.serial](RewardedInterstitialAd& a) {
-            if (a.m_destroyed) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Reward);
-            if (onEarned) onEarned(Reward{"coins", 1.0});
-        });
-    } else {
-        close = kOpenDelay + p.viewTime * 0.5;
-    }
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [serial = p.serial](RewardedInterstitialAd& a) {
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            if (a.OnAdDidDismissFullScreenContent) a.OnAdDidDismissFullScreenContent();
-        });
+    const double simulated =
+        kOpenDelay + (p.outcome == adsim::ViewerOutcome::WatchToEnd ? p.viewTime : p.viewTime * 0.5);
+    std::weak_ptr<RewardedInterstitialAd> weak = self;
+    adsim::EndShow({"AdMob", "rewarded interstitial", m_unitId, p.viewTime, true}, p, simulated,
+                   [weak, p, onEarned](bool watched, double close) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (watched) {
+                           double earned = p.reorder ? close + 0.01 : close - 0.01;
+                           Later(self, earned, [onEarned, serial = p.serial](RewardedInterstitialAd& a) {
+                               if (a.m_destroyed) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                               if (onEarned) onEarned(Reward{"coins", 1.0});
+                           });
+                       }
+                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+                           Later(self, close + i * 0.02, [serial = p.serial](RewardedInterstitialAd& a) {
+                               adsim::Delivered(serial, adsim::ShowEvent::Close);
+                               if (a.OnAdDidDismissFullScreenContent) a.OnAdDidDismissFullScreenContent();
+                           });
+                   });
 }
 
 }  // namespace admob

@@ -1,5 +1,9 @@
 #include "sdk/audience/AudienceNetwork.h"
 
+#include "engine/core/DeviceProfile.h"
+
+#include "sdk/adsim/AdViewer.h"
+#include "sdk/adsim/Banners.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -38,7 +42,17 @@ void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onL
 }  // namespace
 
 std::shared_ptr<AdView> AdView::Create(std::string placementId, AdSize size) {
-    return std::make_shared<AdView>(std::move(placementId), size);
+    auto view = std::make_shared<AdView>(std::move(placementId), size);
+    std::weak_ptr<AdView> weak = view;
+    // On screen while shown and not disposed; the network's banners span the screen's width.
+    adsim::TrackBanner(view, [weak]() -> std::optional<adsim::BannerStrip> {
+        auto v = weak.lock();
+        if (!v || !v->visible()) return std::nullopt;
+        const engine::DeviceProfile& d = engine::DeviceProfile::Current();
+        return adsim::BannerStrip{"Audience Network", v->PlacementId(), static_cast<float>(d.screenWidth),
+                                  static_cast<float>(v->m_size) * d.scale, v->m_position == AdPosition::TOP};
+    });
+    return view;
 }
 
 void AdView::LoadAd() {
@@ -52,9 +66,10 @@ void AdView::LoadAd() {
         });
 }
 
-bool AdView::Show(AdPosition) {
+bool AdView::Show(AdPosition position) {
     if (!IsValid()) return false;
     m_visible = true;
+    m_position = position;
     adsim::ShowPlan p = adsim::PlanShow(kNet, "banner");
     if (!p.answers) return true;
     auto self = shared_from_this();
@@ -96,21 +111,28 @@ bool InterstitialAd::Show() {
     m_showing = true;
     if (!p.answers) return true;
     auto self = shared_from_this();
-    double close = 0.05 + p.viewTime;
-    Later(self, p.reorder ? close + 0.01 : 0.05, [](InterstitialAd& a) {
+    auto impression = [](InterstitialAd& a) {
         if (a.Deliverable()) Fire(a.InterstitialAdWillLogImpression);
-    });
+    };
+    if (!p.reorder) Later(self, 0.05, impression);
     if (p.click)
         Later(self, 0.05 + p.viewTime * 0.5, [](InterstitialAd& a) {
             if (a.Deliverable()) Fire(a.InterstitialAdDidClick);
         });
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
-            a.m_showing = false;
-            if (!a.Deliverable()) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            Fire(a.InterstitialAdDidClose);
-        });
+    std::weak_ptr<InterstitialAd> weak = self;
+    adsim::EndShow({"Audience Network", "interstitial", m_placementId, p.viewTime, false}, p,
+                   0.05 + p.viewTime, [weak, p, impression](bool, double close) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (p.reorder) Later(self, close + 0.01, impression);
+                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+                           Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
+                               a.m_showing = false;
+                               if (!a.Deliverable()) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Close);
+                               Fire(a.InterstitialAdDidClose);
+                           });
+                   });
     return true;
 }
 
@@ -144,27 +166,32 @@ bool RewardedVideoAd::Show() {
     Later(self, 0.05, [](RewardedVideoAd& a) {
         if (a.Deliverable()) Fire(a.RewardedVideoAdWillLogImpression);
     });
-    double close = 0.05 + p.viewTime;
-    if (p.outcome == adsim::ViewerOutcome::WatchToEnd) {
-        double at = p.reorder ? close + 0.01 : close - 0.02;
-        Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
-            if (!a.Deliverable()) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Reward);
-            Fire(a.RewardedVideoAdComplete);
-        });
-        Later(self, at + 0.005, [](RewardedVideoAd& a) {
-            if (a.Deliverable()) Fire(a.RewardedVideoAdDidSucceed);
-        });
-    } else {
-        close = 0.05 + p.viewTime * 0.5;
-    }
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
-            a.m_showing = false;
-            if (!a.Deliverable()) return;
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            Fire(a.RewardedVideoAdDidClose);
-        });
+    const double simulated =
+        0.05 + (p.outcome == adsim::ViewerOutcome::WatchToEnd ? p.viewTime : p.viewTime * 0.5);
+    std::weak_ptr<RewardedVideoAd> weak = self;
+    adsim::EndShow({"Audience Network", "rewarded", m_placementId, p.viewTime, true}, p, simulated,
+                   [weak, p](bool watched, double close) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if (watched) {
+                           double at = p.reorder ? close + 0.01 : close - 0.02;
+                           Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
+                               if (!a.Deliverable()) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                               Fire(a.RewardedVideoAdComplete);
+                           });
+                           Later(self, at + 0.005, [](RewardedVideoAd& a) {
+                               if (a.Deliverable()) Fire(a.RewardedVideoAdDidSucceed);
+                           });
+                       }
+                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
+                           Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
+                               a.m_showing = false;
+                               if (!a.Deliverable()) return;
+                               adsim::Delivered(serial, adsim::ShowEvent::Close);
+                               Fire(a.RewardedVideoAdDidClose);
+                           });
+                   });
     return true;
 }
 

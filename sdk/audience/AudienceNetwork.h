@@ -64,6 +64,7 @@ public:
 
 private:
     AdSize m_size;
+    AdPosition m_position = AdPosition::BOTTOM;
     bool m_visible = false;
 };
 

@@ -4,7 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/World.h"
+#include "sdk/adsim/AdViewer.h"
+#include "sdk/adsim/Banners.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -27,6 +30,7 @@ struct Sdk : engine::WorldSystem {
     std::vector<IUnityAdsListener*> listeners;
     std::map<std::string, Placement, std::less<>> placements;
     bool bannerVisible = false;
+    std::string bannerPlacement;
     BannerPosition bannerPosition = BannerPosition::BOTTOM_CENTER;
 };
 
@@ -169,17 +173,22 @@ void Advertisement::Show(const std::string& placementId) {
     adsim::MainThread::Post(0.05, [placementId] {
         ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsDidStart(placementId); });
     });
-    bool watched = plan.outcome == adsim::ViewerOutcome::WatchToEnd;
-    double end = 0.05 + (watched ? plan.viewTime : plan.viewTime * 0.5);
-    ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
     const bool rewarded = std::string_view(FormatOf(*s, placementId)) == "rewarded";
-    for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-        adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded, serial = plan.serial] {
-            // A finished rewarded show is its reward and its close at once; a repeat is no new reward.
-            if (rewarded && r == ShowResult::Finished && i == 0)
-                adsim::Delivered(serial, adsim::ShowEvent::Reward);
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            Finish(placementId, r);
+    const bool watchedPlan = plan.outcome == adsim::ViewerOutcome::WatchToEnd;
+    adsim::EndShow(
+        {"Unity Ads", rewarded ? "rewarded" : "interstitial", placementId, plan.viewTime, rewarded}, plan,
+        0.05 + (watchedPlan ? plan.viewTime : plan.viewTime * 0.5),
+        [placementId, plan, rewarded](bool watched, double end) {
+            ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
+            for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
+                adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded, serial = plan.serial] {
+                    // A finished rewarded show is its reward and its close at once; a repeat is no new
+                    // reward.
+                    if (rewarded && r == ShowResult::Finished && i == 0)
+                        adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                    adsim::Delivered(serial, adsim::ShowEvent::Close);
+                    Finish(placementId, r);
+                });
         });
 }
 
@@ -191,6 +200,21 @@ void Advertisement::Banner::Show(const std::string& placementId) {
     Sdk* s = sdk();
     if (!s) return;
     s->bannerVisible = true;
+    s->bannerPlacement = placementId;
+    // The SDK's one banner, in whichever world is current; tracked once for the whole run.
+    static const auto token = std::make_shared<int>(0);
+    static const bool tracked = [] {
+        adsim::TrackBanner(token, []() -> std::optional<adsim::BannerStrip> {
+            engine::World* w = engine::World::CurrentOrNull();
+            const Sdk* s = w ? w->GetSystem<Sdk>() : nullptr;
+            if (!s || !s->bannerVisible) return std::nullopt;
+            const engine::DeviceProfile& d = engine::DeviceProfile::Current();
+            return adsim::BannerStrip{"Unity Ads", s->bannerPlacement, 320.f * d.scale, 50.f * d.scale,
+                                      s->bannerPosition == BannerPosition::TOP_CENTER};
+        });
+        return true;
+    }();
+    (void)tracked;
     // A banner's display ends after its view time; the network then reports the show as finished.
     adsim::ShowPlan plan = adsim::PlanShow(kNet, "banner");
     if (!plan.answers) return;

@@ -2,6 +2,7 @@
 // widgets and the HUD's guide and bar.
 #include <gtest/gtest.h>
 
+#include "engine/input/InputSystem.h"
 #include "tests/game/GameFixture.h"
 #include "ui/EncourageWord.h"
 #include "ui/FailScreen.h"
@@ -100,4 +101,22 @@ TEST_F(ScreenManager, TheGuideClosesAtTheFirstPressAndEachClearFillsATenthOfTheB
     hud->AddProcess();
     StepSeconds(0.3);
     EXPECT_EQ(hud->Process->fillAmount(), 1.f);
+}
+
+TEST_F(ScreenManager, BackKeyOpensThePauseScreenDuringALevelAndClosesIt) {
+    StartMain();
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, false);
+    Step(3);
+    ASSERT_TRUE(PausedScreen::Instance);
+    EXPECT_EQ(PausedScreen::Instance->transform->parent(), ui()->Popup.get());
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, false);
+    Step(3);
+    EXPECT_FALSE(PausedScreen::Instance);
+    // Outside a level the key does nothing.
+    gp()->GameState = GameState::Result;
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    Step(2);
+    EXPECT_FALSE(PausedScreen::Instance);
 }

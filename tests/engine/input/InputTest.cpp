@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/input/InputSystem.h"
 #include "engine/input/Gestures.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedPointer.h"
 #include "tests/support/WorldFixture.h"
 
@@ -94,8 +94,7 @@ TEST_F(InputTest, DragHelperMovesInEqualSteps) {
 
 TEST_F(InputTest, FingerUpFiresOnceWithStartAndEndPositions) {
     std::vector<engine::Finger> ups, downs;
-    auto upId =
-        engine::Gestures::OnFingerUp.AddListener([&](const engine::Finger& f) { ups.push_back(f); });
+    auto upId = engine::Gestures::OnFingerUp.AddListener([&](const engine::Finger& f) { ups.push_back(f); });
     auto downId =
         engine::Gestures::OnFingerDown.AddListener([&](const engine::Finger& f) { downs.push_back(f); });
     engine::ScriptedPointer p;
@@ -133,6 +132,57 @@ TEST_F(InputTest, EachTouchIsItsOwnFinger) {
     RunFrames(2);
     engine::Gestures::OnFingerUp.RemoveListener(id);
     EXPECT_EQ(upIndices, (std::vector<int>{3, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// What Update sees of a key, one letter per frame as for the pointer.
+class KeyRecorder : public engine::Behaviour {
+public:
+    engine::KeyCode key = engine::KeyCode::Escape;
+    std::string frames;
+
+protected:
+    void Update() override {
+        char c = '-';
+        if (Input::GetKeyDown(key))
+            c = Input::GetKey(key) ? 'D' : '?';
+        else if (Input::GetKeyUp(key))
+            c = Input::GetKey(key) ? '?' : 'U';
+        else if (Input::GetKey(key))
+            c = 'H';
+        frames += c;
+    }
+};
+
+TEST_F(InputTest, KeyPressedAndReleasedBetweenFramesGivesADownFrameThenAnUpFrame) {
+    auto* esc = engine::GameObject::Create("esc")->AddComponent<KeyRecorder>();
+    auto* f3 = engine::GameObject::Create("f3")->AddComponent<KeyRecorder>();
+    f3->key = engine::KeyCode::F3;
+    RunFrames(1);
+    // A quick press of Esc, a repeat while held (ignored) and F3 going down, all before one frame.
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    engine::PointerDevice::PushKey(engine::KeyCode::F3, true);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, false);
+    engine::PointerDevice::PushKey(engine::KeyCode::F3, false);
+    RunFrames(4);
+    EXPECT_EQ(esc->frames, "-DU--");
+    EXPECT_EQ(f3->frames, "-DU--");
+    // Keys do not move or press the pointer.
+    EXPECT_EQ(rec->frames, "-----");
+}
+
+TEST_F(InputTest, KeyHeldAcrossFramesAndUnknownKeysIgnored) {
+    auto* esc = engine::GameObject::Create("esc")->AddComponent<KeyRecorder>();
+    engine::PointerDevice::PushKey(engine::KeyCode::None, true);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    RunFrames(3);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, false);
+    RunFrames(2);
+    EXPECT_EQ(esc->frames, "DHHU-");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -152,6 +153,37 @@ TEST_F(RenderSystemTest, SettingsBelongToTheWorld) {
         EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
     }
     EXPECT_EQ(RenderSettings::fogColor(), Color::blue());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderSystemTest, FrameIsLitByTheEnabledDirectionalLightsAlongTheirForwardAxis) {
+    auto light = [](const char* name, Vector3 euler) {
+        GameObject* go = GameObject::Create(name);
+        go->transform->SetEulerAngles(euler);
+        return go->AddComponent<Light>();
+    };
+    Light* sun = light("Sun", {90.f, 0.f, 0.f});
+    sun->color = Color::red();
+    sun->intensity = 0.5f;
+    Light* off = light("Off", {0.f, 0.f, 0.f});
+    Light* point = light("Point", {0.f, 0.f, 0.f});
+    point->type = LightType::Point;
+    off->SetEnabled(false);
+    RunFrames(1);
+    const RenderEnvironment& e = backend->lastEnvironment;
+    ASSERT_EQ(e.lightCount, 1);
+    EXPECT_NEAR(e.lights[0].direction.y, -1.f, 1e-5f);  // pitched 90 degrees: straight down
+    EXPECT_EQ(e.lights[0].color, Color::red());
+    EXPECT_FLOAT_EQ(e.lights[0].intensity, 0.5f);
+
+    off->SetEnabled(true);
+    engine::Destroy(sun->gameObject);
+    RunFrames(2);
+    ASSERT_EQ(backend->lastEnvironment.lightCount, 1);
+    EXPECT_NEAR(backend->lastEnvironment.lights[0].direction.z, 1.f, 1e-5f);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// How a game run shows itself, chosen at start: the window (GL drawing, SDL sound, the mouse and
+// keys) where a display is there, or nothing at all (the null backends) with --headless or without a
+// display, which one line says. --screenshot draws offscreen when there is no display. The game code
+// never learns which.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/Options.h"
+
+namespace engine {
+class World;
+}
+namespace engine::platform {
+class SdlWindow;
+class SdlAudioBackend;
+}  // namespace engine::platform
+
+namespace app {
+
+class Frontend {
+public:
+    // The frontend the options and the machine allow, or why the one needed cannot be had (a
+    // window whose GL context cannot be made, a screenshot without any way to draw).
+    static std::variant<std::unique_ptr<Frontend>, std::string> Create(const Options& options);
+    ~Frontend();
+
+    bool windowed() const { return m_window != nullptr; }
+    engine::platform::SdlWindow* window() { return m_window.get(); }
+
+    // Gives the world the frontend's backends; Detach takes them back before the world goes.
+    void Attach(engine::World& world);
+    void Detach(engine::World& world);
+
+    // Before a frame: the window's events; false once the window was closed.
+    bool BeginFrame();
+    // After a frame: the picture of the last frame is written when asked, and the frame shown. An
+    // error says what could not be written.
+    std::string EndFrame(bool last);
+
+private:
+    Frontend() = default;
+    std::unique_ptr<engine::platform::SdlWindow> m_window;
+    std::unique_ptr<engine::platform::SdlAudioBackend> m_sound;
+    std::optional<std::filesystem::path> m_screenshot;
+};
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+// The OpenGL 3.3 core drawing backend. It draws what the render system hands it into the current
+// GL context: cameras with their meshes, sprites and particles (lit by the frame's directional
+// lights, fogged as the render settings say), render textures and blits, then the UI with text
+// from a glyph atlas. The device screen is shown at its own aspect, scaled to fit the drawable and
+// centred (the rest is black), so a phone layout keeps its shape in any window.
+//
+// Meshes that share a mesh, a texture and a way of drawing are drawn in one instanced call, their
+// matrices and colours streamed per instance: opaque ones gathered from the whole camera (the depth
+// buffer orders them), transparent ones when they follow each other in draw order.
+//
+// Shading by material shader name: one containing "Unlit", "Sprites" or "UI" is drawn without
+// light, any other is lit. A blit through a material tints the source by its "_Color" and mixes in
+// its texture "_SecondTex", when set, by its float "_Blend" (0: the source alone).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine::platform {
+
+class GlRenderer final : public RenderBackend {
+public:
+    // Needs a current GL 3.3 core context; fontFile is the default font of texts.
+    GlRenderer(std::filesystem::path fontFile, std::filesystem::path assetsRoot);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // The drawable's size in pixels, set before each frame (the window's, which may change).
+    void SetDrawableSize(int width, int height);
+
+    void BeginFrame(const RenderEnvironment& environment) override;
+    void DrawCamera(const CameraFrame& frame) override;
+    void Blit(const BlitCommand& blit) override;
+    void DrawUI(const UIFrame& frame) override;
+    void EndFrame() override;
+
+    // Draws the frame time and draw calls in the top-left corner from the next frame on.
+    void SetStatsOverlay(bool on);
+    bool statsOverlay() const;
+    // GL draw calls of the last finished frame (the overlay's own not counted).
+    int lastDrawCalls() const;
+    // Milliseconds between the ends of the last two frames.
+    double lastFrameMilliseconds() const;
+
+    // The finished frame in the default framebuffer, top row first, RGBA; call after EndFrame and
+    // before the buffers are swapped.
+    std::vector<uint8_t> ReadPixels(int& width, int& height) const;
+
+    // Where the device screen sits in the drawable, in pixels from the bottom left.
+    struct Viewport {
+        int x = 0, y = 0, width = 1, height = 1;
+        float scale = 1.f;  // drawable pixels per device pixel
+    };
+    Viewport screenViewport() const;
+    // The viewport the device screen of the given size gets in a drawable of the given size.
+    static Viewport FitScreen(int screenWidth, int screenHeight, int drawableWidth, int drawableHeight);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine::platform

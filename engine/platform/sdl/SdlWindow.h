@@ -1,0 +1,97 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context and the GL drawing backend,
+// and the window's events turned into engine input. The mouse (or, where SDL reports touches, the
+// fingers) is the pointer, in device-screen pixels; Escape (and the back key), Space, Return and
+// F3 reach the input system as keys, and F3 also switches the backend's frame-time overlay.
+// Minimising the window pauses the application, as leaving the app does on a phone.
+//
+// It runs on a display, or without one on SDL's offscreen driver with EGL (tests, screenshots,
+// benchmarks).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "engine/platform/sdl/GlRenderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine::platform {
+
+struct WindowOptions {
+    std::string title = "Posewall";
+    // The window's size in screen points.
+    int width = 540;
+    int height = 960;
+    // Shrinks the size, keeping its aspect, to fit the display's usable area.
+    bool fitToDisplay = false;
+    bool resizable = true;
+    // SDL's offscreen driver: no display needed, nothing shown.
+    bool offscreen = false;
+    // Swaps wait for the display's refresh (off for offscreen runs and benchmarks).
+    bool vsync = true;
+    std::filesystem::path fontFile;
+    std::filesystem::path assetsRoot;
+};
+
+// Whether the machine has a display SDL can open a window on, and why not when it has none.
+struct DisplayProbe {
+    bool available = false;
+    std::string reason;
+};
+DisplayProbe ProbeDisplay();
+
+// A window size in points for a device screen: the screen scaled down to fit within the usable
+// area of the display (with a margin), never scaled up; the screen itself when nothing is known.
+void FitWindowToDisplay(int screenWidth, int screenHeight, int usableWidth, int usableHeight, int& width,
+                        int& height);
+
+class SdlWindow {
+public:
+    // The window, or what stood in the way ("no OpenGL 3.3 core context: ...").
+    static std::variant<std::unique_ptr<SdlWindow>, std::string> Open(const WindowOptions& options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Hands every waiting event on; false once the window was asked to close.
+    bool PumpEvents();
+    // One event, as PumpEvents does with each (tests push theirs through here or through SDL).
+    void HandleEvent(const SDL_Event& e);
+    bool closeRequested() const { return m_closeRequested; }
+
+    // Before each frame: the renderer learns the drawable's size (the window may have changed).
+    void BeginFrame();
+    // Shows the finished frame.
+    void Present();
+    // The finished frame as a PNG (before Present); false with the reason in error.
+    bool SavePng(const std::filesystem::path& file, std::string* error) const;
+
+    GlRenderer& renderer() { return *m_renderer; }
+    // The backend to hand the render system; the window keeps using it for its overlay and capture.
+    std::unique_ptr<RenderBackend> TakeBackend();
+    int drawableWidth() const { return m_drawableWidth; }
+    int drawableHeight() const { return m_drawableHeight; }
+    const std::string& glRenderer() const { return m_glName; }
+
+    // A window point to device-screen pixels (origin bottom left).
+    Vector2 ToScreen(float windowX, float windowY) const;
+
+private:
+    SdlWindow() = default;
+    int FingerSlot(long long fingerId, bool add);
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    std::unique_ptr<GlRenderer> m_ownedRenderer;
+    GlRenderer* m_renderer = nullptr;
+    bool m_closeRequested = false;
+    bool m_minimized = false;
+    int m_drawableWidth = 1, m_drawableHeight = 1;
+    std::string m_glName;
+    long long m_fingers[10];
+    bool m_fingerUsed[10] = {};
+};
+
+}  // namespace engine::platform

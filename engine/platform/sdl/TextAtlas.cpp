@@ -1,0 +1,266 @@
+#include "engine/platform/sdl/TextAtlas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <stb/stb_rect_pack.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine::platform {
+
+struct TextAtlas::Packer {
+    stbrp_context context;
+    std::vector<stbrp_node> nodes = std::vector<stbrp_node>(kSize);
+};
+
+namespace {
+constexpr int kPadding = 1;  // between glyphs, so that filtering never reads a neighbour
+constexpr int kMinPixels = 4;
+constexpr int kMaxPixels = 400;
+}  // namespace
+
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + static_cast<size_t>(extra) >= s.size())) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+}
+
+TextAtlas::TextAtlas(std::filesystem::path defaultFont, std::filesystem::path assetsRoot)
+    : m_defaultFont(std::move(defaultFont)),
+      m_assetsRoot(std::move(assetsRoot)),
+      m_pixels(static_cast<size_t>(kSize) * kSize, 0),
+      m_packer(std::make_unique<Packer>()) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Error(std::string("text: SDL2_ttf could not start: ") + TTF_GetError());
+        m_usable = false;
+    }
+    stbrp_init_target(&m_packer->context, kSize, kSize, m_packer->nodes.data(),
+                      static_cast<int>(m_packer->nodes.size()));
+    m_codepoints.reserve(256);
+}
+
+TextAtlas::~TextAtlas() {
+    for (auto& [key, face] : m_faces)
+        if (face.font) TTF_CloseFont(face.font);
+    m_faces.clear();
+    if (m_usable && TTF_WasInit()) TTF_Quit();
+}
+
+void TextAtlas::StartOver() {
+    for (auto& [key, face] : m_faces) face.glyphs.clear();
+    std::fill(m_pixels.begin(), m_pixels.end(), uint8_t{0});
+    stbrp_init_target(&m_packer->context, kSize, kSize, m_packer->nodes.data(),
+                      static_cast<int>(m_packer->nodes.size()));
+    m_dirty = true;
+    ++m_generation;
+}
+
+bool TextAtlas::Place(int w, int h, int& x, int& y) {
+    stbrp_rect r{};
+    r.w = w + kPadding;
+    r.h = h + kPadding;
+    if (!stbrp_pack_rects(&m_packer->context, &r, 1) || !r.was_packed) return false;
+    x = r.x;
+    y = r.y;
+    return true;
+}
+
+TextAtlas::Face* TextAtlas::FaceFor(std::string_view fontName, int pixelSize) {
+    if (!m_usable) return nullptr;
+    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    auto key = std::make_pair(std::string(fontName), pixelSize);
+    if (auto it = m_faces.find(key); it != m_faces.end()) return it->second.font ? &it->second : nullptr;
+    Face face;
+    if (!fontName.empty()) {
+        std::filesystem::path file = m_assetsRoot / (std::string(fontName) + ".ttf");
+        face.font = TTF_OpenFont(file.c_str(), pixelSize);
+    }
+    if (!face.font) face.font = TTF_OpenFont(m_defaultFont.c_str(), pixelSize);
+    if (!face.font) {
+        if (!m_reportedMissing)
+            Log::Error("text: no font to draw with: " + m_defaultFont.string() + ": " + TTF_GetError());
+        m_reportedMissing = true;
+    } else {
+        TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+        face.lineSkip = TTF_FontLineSkip(face.font);
+    }
+    auto [it, added] = m_faces.emplace(std::move(key), std::move(face));
+    return it->second.font ? &it->second : nullptr;
+}
+
+const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, uint32_t cp) {
+    if (auto it = face.glyphs.find(cp); it != face.glyphs.end()) return &it->second;
+    Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
+        // A character the font lacks shows as its replacement glyph.
+        if (cp != 0xFFFD) {
+            const Glyph* r = GlyphFor(face, 0xFFFD);
+            return r;
+        }
+        return &face.glyphs.emplace(cp, g).first->second;
+    }
+    g.advance = advance;
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (s) {
+        // The cropped box of the pixels that show.
+        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+        auto alpha = [&](int x, int y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+            return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+        };
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                if (alpha(x, y)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 >= 0) {
+            const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+            int ax = 0, ay = 0;
+            if (!Place(w, h, ax, ay)) {
+                SDL_UnlockSurface(s);
+                SDL_FreeSurface(s);
+                // Every glyph of the old atlas goes, this one included; the next call starts fresh.
+                StartOver();
+                return GlyphFor(face, cp);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    m_pixels[static_cast<size_t>(ay + y) * kSize + static_cast<size_t>(ax + x)] =
+                        alpha(x0 + x, y0 + y);
+            g.present = true;
+            g.x = ax;
+            g.y = ay;
+            g.w = w;
+            g.h = h;
+            g.offX = x0;
+            g.offTop = y0;
+            m_dirty = true;
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+    }
+    return &face.glyphs.emplace(cp, g).first->second;
+}
+
+bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_view text, const TextBox& box,
+                       TextAnchor alignment, std::vector<GlyphQuad>& out) {
+    Face* face = FaceFor(fontName, pixelSize);
+    if (!face) return false;
+    DecodeUtf8(text, m_codepoints);
+    const std::vector<uint32_t>& cps = m_codepoints;
+    const uint32_t generation = m_generation;
+
+    // Glyphs first, so that a full atlas starts over before any quad of this text is made.
+    for (uint32_t cp : cps)
+        if (cp != '\n') GlyphFor(*face, cp);
+    if (m_generation != generation)
+        for (uint32_t cp : cps)
+            if (cp != '\n') GlyphFor(*face, cp);
+
+    auto advanceOf = [&](size_t i) {
+        const Glyph* g = GlyphFor(*face, cps[i]);
+        int a = g ? g->advance : 0;
+        if (i + 1 < cps.size() && cps[i + 1] != '\n')
+            a += TTF_GetFontKerningSizeGlyphs32(face->font, cps[i], cps[i + 1]);
+        return a;
+    };
+
+    std::vector<Line>& lines = m_lines;
+    lines.clear();
+    size_t begin = 0;
+    int width = 0;
+    size_t lastSpace = SIZE_MAX;
+    int widthAtSpace = 0;
+    const float maxWidth = box.width;
+    for (size_t i = 0; i <= cps.size(); ++i) {
+        if (i == cps.size() || cps[i] == '\n') {
+            lines.push_back({begin, i, width});
+            begin = i + 1;
+            width = 0;
+            lastSpace = SIZE_MAX;
+            continue;
+        }
+        const int a = advanceOf(i);
+        if (cps[i] == ' ') {
+            lastSpace = i;
+            widthAtSpace = width;
+        }
+        if (cps[i] != ' ' && width + a > maxWidth && lastSpace != SIZE_MAX && lastSpace > begin) {
+            lines.push_back({begin, lastSpace, widthAtSpace});
+            begin = lastSpace + 1;
+            width = 0;
+            for (size_t k = begin; k < i; ++k) width += advanceOf(k);
+            lastSpace = SIZE_MAX;
+        }
+        width += a;
+    }
+
+    const float lineSkip = static_cast<float>(face->lineSkip);
+    const float blockHeight = lineSkip * static_cast<float>(lines.size());
+    const int a = static_cast<int>(alignment);
+    const int row = a / 3, column = a % 3;
+    float top = row == 0   ? box.y + box.height
+                : row == 1 ? box.y + (box.height + blockHeight) * 0.5f
+                           : box.y + blockHeight;
+    top = std::round(top);
+    const float inv = 1.f / static_cast<float>(kSize);
+    for (const Line& line : lines) {
+        float pen = column == 0   ? box.x
+                    : column == 1 ? box.x + (box.width - static_cast<float>(line.width)) * 0.5f
+                                  : box.x + box.width - static_cast<float>(line.width);
+        pen = std::round(pen);
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const Glyph* g = GlyphFor(*face, cps[i]);
+            if (g && g->present) {
+                GlyphQuad q;
+                q.x0 = pen + static_cast<float>(g->offX);
+                q.x1 = q.x0 + static_cast<float>(g->w);
+                q.y1 = top - static_cast<float>(g->offTop);
+                q.y0 = q.y1 - static_cast<float>(g->h);
+                q.u0 = static_cast<float>(g->x) * inv;
+                q.u1 = static_cast<float>(g->x + g->w) * inv;
+                q.v0 = static_cast<float>(g->y + g->h) * inv;
+                q.v1 = static_cast<float>(g->y) * inv;
+                out.push_back(q);
+            }
+            pen += static_cast<float>(advanceOf(i));
+        }
+        top -= lineSkip;
+    }
+    return true;
+}
+
+}  // namespace engine::platform

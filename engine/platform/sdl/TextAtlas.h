@@ -1,0 +1,94 @@
+#pragma once
+// Text for the GL backend: glyphs rasterised by SDL2_ttf at the size they are shown, packed into one
+// single-channel atlas texture, and laid out into quads (lines broken at '\n' and at spaces where a
+// line would pass the box's width, each line placed by the alignment). A full atlas starts over.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+struct _TTF_Font;
+
+namespace engine::platform {
+
+struct GlyphQuad {
+    // Pixels, y up.
+    float x0, y0, x1, y1;
+    // Atlas coordinates of the bottom-left and top-right corners.
+    float u0, v0, u1, v1;
+};
+
+struct TextBox {
+    float x = 0.f, y = 0.f, width = 0.f, height = 0.f;  // pixels, origin bottom left
+};
+
+class TextAtlas {
+public:
+    static constexpr int kSize = 2048;
+
+    // defaultFont is used for texts without a font of their own and for any font file that cannot be
+    // opened; font names are looked up as "<name>.ttf" under assetsRoot.
+    TextAtlas(std::filesystem::path defaultFont, std::filesystem::path assetsRoot);
+    ~TextAtlas();
+    TextAtlas(const TextAtlas&) = delete;
+    TextAtlas& operator=(const TextAtlas&) = delete;
+
+    // False when no font could be opened at all (the reason went to the log once).
+    bool usable() const { return m_usable; }
+
+    // Appends the quads of text at pixelSize in the box; false when nothing can be drawn.
+    bool Layout(std::string_view fontName, int pixelSize, std::string_view text, const TextBox& box,
+                TextAnchor alignment, std::vector<GlyphQuad>& out);
+
+    // The atlas's pixels and whether they changed since the last MarkUploaded.
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    bool dirty() const { return m_dirty; }
+    void MarkUploaded() { m_dirty = false; }
+    // Bumped when the atlas starts over; quads made before then point at glyphs that are gone.
+    uint32_t generation() const { return m_generation; }
+
+private:
+    struct Glyph {
+        bool present = false;            // rasterised with pixels (a space has none)
+        int x = 0, y = 0, w = 0, h = 0;  // in the atlas (y down)
+        int offX = 0, offTop = 0;        // from the pen position and the line top
+        int advance = 0;
+    };
+    struct Face {
+        _TTF_Font* font = nullptr;
+        int lineSkip = 0;
+        std::unordered_map<uint32_t, Glyph> glyphs;
+    };
+    Face* FaceFor(std::string_view fontName, int pixelSize);
+    const Glyph* GlyphFor(Face& face, uint32_t codepoint);
+    bool Place(int w, int h, int& x, int& y);
+    void StartOver();
+
+    std::filesystem::path m_defaultFont;
+    std::filesystem::path m_assetsRoot;
+    bool m_usable = true;
+    bool m_reportedMissing = false;
+    std::map<std::pair<std::string, int>, Face> m_faces;
+    std::vector<uint8_t> m_pixels;
+    bool m_dirty = true;
+    uint32_t m_generation = 0;
+    struct Packer;
+    std::unique_ptr<Packer> m_packer;
+    std::vector<uint32_t> m_codepoints;
+    struct Line {
+        size_t begin, end;
+        int width;
+    };
+    std::vector<Line> m_lines;
+};
+
+// The code points of UTF-8 text; a malformed byte reads as U+FFFD.
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);
+
+}  // namespace engine::platform

@@ -1,0 +1,95 @@
+// Text layout with SDL2_ttf glyphs: lines break at '\n' and at spaces where the box is too narrow,
+// and the alignment places the block; characters decode from UTF-8.
+#include "engine/platform/sdl/TextAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using engine::TextAnchor;
+using engine::platform::GlyphQuad;
+using engine::platform::TextAtlas;
+using engine::platform::TextBox;
+
+struct Extent {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    int lines = 0;
+};
+
+// The bounds of the quads, and how many distinct lines (by the tops of their letters) they stand on.
+Extent Measure(const std::vector<GlyphQuad>& quads) {
+    Extent e;
+    std::vector<float> tops;
+    for (const GlyphQuad& q : quads) {
+        e.x0 = std::min(e.x0, q.x0);
+        e.x1 = std::max(e.x1, q.x1);
+        e.y0 = std::min(e.y0, q.y0);
+        e.y1 = std::max(e.y1, q.y1);
+        // Capital letters share their height (some reach below the baseline), so a line is one top.
+        if (std::none_of(tops.begin(), tops.end(), [&](float b) { return std::abs(b - q.y1) < 2.f; }))
+            tops.push_back(q.y1);
+    }
+    e.lines = static_cast<int>(tops.size());
+    return e;
+}
+
+class TextAtlasTest : public ::testing::Test {
+protected:
+    TextAtlas atlas{POSEWALL_DEFAULT_FONT, "/nonexistent"};
+    std::vector<GlyphQuad> quads;
+    Extent Lay(const char* text, TextBox box, TextAnchor a = TextAnchor::MiddleCenter) {
+        quads.clear();
+        EXPECT_TRUE(atlas.Layout({}, 20, text, box, a, quads));
+        return Measure(quads);
+    }
+};
+
+TEST_F(TextAtlasTest, LinesBreakAtNewlinesAndWhereTheBoxIsTooNarrow) {
+    if (!atlas.usable()) GTEST_SKIP() << "no SDL2_ttf";
+    EXPECT_EQ(Lay("HELLO WORLD", {0, 0, 400, 100}).lines, 1);
+    EXPECT_EQ(Lay("HELLO WORLD", {0, 0, 80, 100}).lines, 2);
+    EXPECT_EQ(Lay("HELLO\nWORLD", {0, 0, 400, 100}).lines, 2);
+    // A word longer than the box stays whole on its own line.
+    Extent long_ = Lay("ABCDEFGHIJKLMNOP", {0, 0, 50, 100});
+    EXPECT_EQ(long_.lines, 1);
+    EXPECT_GT(long_.x1 - long_.x0, 50.f);
+    EXPECT_EQ(quads.size(), 16u);
+}
+
+TEST_F(TextAtlasTest, AlignmentPlacesTheBlockInTheBox) {
+    if (!atlas.usable()) GTEST_SKIP() << "no SDL2_ttf";
+    const TextBox box{100, 100, 300, 200};
+    struct Case {
+        TextAnchor anchor;
+        int column, row;  // 0 start, 1 middle, 2 end; rows count from the top
+    };
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},   {TextAnchor::MiddleCenter, 1, 1},
+                          {TextAnchor::LowerRight, 2, 2},  {TextAnchor::UpperRight, 2, 0},
+                          {TextAnchor::LowerCenter, 1, 2}, {TextAnchor::MiddleLeft, 0, 1}};
+    for (const Case& c : cases) {
+        Extent e = Lay("HIT", box, c.anchor);
+        const float cx = (e.x0 + e.x1) / 2, cy = (e.y0 + e.y1) / 2;
+        const float wantX = c.column == 0 ? box.x : c.column == 1 ? box.x + box.width / 2 : box.x + box.width;
+        const float wantY = c.row == 0 ? box.y + box.height : c.row == 1 ? box.y + box.height / 2 : box.y;
+        // Within one line's reach of the edge or centre it should sit at.
+        EXPECT_NEAR(cx, wantX, 30.f) << static_cast<int>(c.anchor);
+        EXPECT_NEAR(cy, wantY, 25.f) << static_cast<int>(c.anchor);
+        EXPECT_GE(e.x0, box.x - 1.f);
+        EXPECT_LE(e.x1, box.x + box.width + 1.f);
+    }
+}
+
+TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
+    std::vector<uint32_t> out;
+    engine::platform::DecodeUtf8("A\xC2\xB7\xE2\x82\xAC\xF0\x9F\x98\x80", out);
+    EXPECT_EQ(out, (std::vector<uint32_t>{'A', 0xB7, 0x20AC, 0x1F600}));
+    engine::platform::DecodeUtf8("\xC2", out);  // cut short
+    EXPECT_EQ(out, (std::vector<uint32_t>{0xFFFD}));
+    engine::platform::DecodeUtf8("\xE2\x28\xA1", out);  // a bad continuation
+    EXPECT_EQ(out[0], 0xFFFDu);
+}
+
+}  // namespace
