@@ -259,10 +259,11 @@ class Canvas:
 
 
 # ---------------------------------------------------------------------------------------------------
-# Cars, seen from the side facing right, on a 280 x 180 picture. Shapes are given with y up from the
-# ground line; `up` turns them into picture rows.
+# Cars, seen from the side facing right, in the middle of a 280 x 280 picture (square like the other
+# item pictures, so one card shape fits all). Shapes are given with y up from the ground line; `up`
+# turns them into picture rows.
 
-CAR_W, CAR_H, GROUND = 280, 180, 158
+CAR_W, CAR_H, GROUND = 280, 280, 214
 GLASS = (150, 205, 235)
 TYRE = (34, 36, 42)
 RIM = (190, 196, 204)

@@ -72,6 +72,9 @@ struct BadCatalogue {
     std::string doc;
     std::string error;  // the whole message
 };
+void PrintTo(const BadCatalogue& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShopBadCatalogue : public ShopCataloguesTest, public ::testing::WithParamInterface<BadCatalogue> {};
 

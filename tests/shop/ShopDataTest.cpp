@@ -94,6 +94,9 @@ struct RestoreCase {
     int32_t carSkin;
     int32_t car0Colour;
 };
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShopRestore : public ShopDataTest, public ::testing::WithParamInterface<RestoreCase> {};
 
@@ -224,6 +227,9 @@ struct DamagedCase {
     std::string text;
     std::string problem;  // part of the warning
 };
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShopDamagedSave : public ShopDataTest, public ::testing::WithParamInterface<DamagedCase> {};
 
