@@ -31,11 +31,9 @@ const Color kGold = Color::FromBytes(255, 208, 64);
 const Color kTabActive = Color::FromBytes(255, 190, 50);
 const Color kTabInactive = Color::FromBytes(70, 82, 128);
 
-constexpr const char* kPanelSprite = "Shop/UI/Panel";
-
 // Where the grid sits with and without the controls preview above it.
-constexpr Vector3 kGridUp{0.f, 188.f, 0.f};
-constexpr Vector3 kGridDown{0.f, -132.f, 0.f};
+constexpr Vector3 kGridUp{0.f, 100.f, 0.f};
+constexpr Vector3 kGridDown{0.f, -170.f, 0.f};
 constexpr float kGridDownScale = 0.74f;
 constexpr float kSwitchSeconds = 0.25f;
 
@@ -90,7 +88,7 @@ engine::ControllerPtr PageController() {
 
 UIShopItem* BuildCard(engine::Transform* parent, int slot, Vector2 pos) {
     GameObject* card = ui::Rect("Item" + std::to_string(slot), parent, {0.5f, 0.5f}, pos, {320.f, 420.f});
-    ui::AddImage(card, kCard, kPanelSprite);
+    ui::AddImage(card, kCard, "Shop/UI/Card");
     auto* item = card->AddComponent<UIShopItem>();
     item->SlotIndex = slot;
     engine::Ref<UIShopItem> ref = item;
@@ -105,7 +103,7 @@ UIShopItem* BuildCard(engine::Transform* parent, int slot, Vector2 pos) {
     GameObject* lock = ui::Stretch("Lock", card->transform);
     Picture("Badge", lock->transform, {0.f, 1.f}, {50.f, -50.f}, {76.f, 76.f}, "Shop/UI/Lock");
     GameObject* price = ui::Rect("PriceTag", lock->transform, {0.5f, 0.f}, {0.f, 56.f}, {280.f, 84.f});
-    ui::AddImage(price, kPanel, kPanelSprite)->raycastTarget = false;
+    ui::AddImage(price, kPanel, "Shop/UI/Tag")->raycastTarget = false;
     Picture("Coin", price->transform, {0.f, 0.5f}, {44.f, 0.f}, {60.f, 60.f}, "Shop/UI/Coin");
     item->PriceText = ui::AddText(
         ui::Rect("Price", price->transform, {0.5f, 0.5f}, {30.f, 0.f}, {190.f, 80.f}), "0", 54, kGold);
@@ -113,7 +111,7 @@ UIShopItem* BuildCard(engine::Transform* parent, int slot, Vector2 pos) {
     item->Lock = lock;
 
     GameObject* ad = ui::Rect("Ad", card->transform, {0.5f, 0.f}, {0.f, 56.f}, {280.f, 84.f});
-    ui::AddImage(ad, Color::FromBytes(96, 50, 150), kPanelSprite)->raycastTarget = false;
+    ui::AddImage(ad, Color::FromBytes(96, 50, 150), "Shop/UI/Tag")->raycastTarget = false;
     Picture("Video", ad->transform, {0.f, 0.5f}, {52.f, 0.f}, {80.f, 60.f}, "Shop/UI/Video");
     item->AdText =
         ui::AddText(ui::Rect("Progress", ad->transform, {0.5f, 0.5f}, {36.f, 0.f}, {180.f, 80.f}), "0/1", 54);
@@ -135,9 +133,9 @@ template <class Page>
 Page* BuildTab(GameObject* screen, engine::Transform* tabs, float x, const char* name, const char* label,
                const char* icon) {
     GameObject* tab = ui::Rect(std::string("Tab") + name, tabs, {0.5f, 0.5f}, {x, 0.f}, {330.f, 124.f});
-    engine::Image* bg = ui::AddImage(tab, kTabInactive, kPanelSprite);
-    Picture("Icon", tab->transform, {0.f, 0.5f}, {62.f, 0.f}, {88.f, 66.f}, icon);
-    ui::AddText(ui::Rect("Label", tab->transform, {0.5f, 0.5f}, {44.f, 0.f}, {220.f, 100.f}), label, 40);
+    engine::Image* bg = ui::AddImage(tab, kTabInactive, "Shop/UI/Tab");
+    Picture("Icon", tab->transform, {0.f, 0.5f}, {54.f, 0.f}, {76.f, 57.f}, icon);
+    ui::AddText(ui::Rect("Label", tab->transform, {0.5f, 0.5f}, {40.f, 0.f}, {230.f, 100.f}), label, 34);
     auto* page = tab->AddComponent<Page>();
     page->Name = label;
     page->TabBg = bg;
@@ -170,11 +168,11 @@ GameObject* Build(engine::Transform* parent) {
     GameObject* bar = ui::Rect("TitleBar", screen->transform, {0.5f, 1.f}, {0.f, -110.f}, {1080.f, 220.f});
     ui::AddImage(bar, kPanel)->raycastTarget = false;
     shop->Title =
-        ui::AddText(ui::Rect("Title", bar->transform, {0.5f, 0.5f}, {0.f, 0.f}, {560.f, 130.f}), "", 84);
+        ui::AddText(ui::Rect("Title", bar->transform, {0.5f, 0.5f}, {20.f, 0.f}, {440.f, 130.f}), "", 64);
     ActionButton("BtnClose", bar->transform, {1.f, 0.5f}, {-100.f, 0.f}, {132.f, 132.f}, "Shop/UI/Close",
                  Color::white(), shop, &ShopScreen::OnClickClose);
     GameObject* coins = ui::Rect("CoinUI", bar->transform, {0.f, 0.5f}, {190.f, 0.f}, {300.f, 110.f});
-    ui::AddImage(coins, kBackground, kPanelSprite)->raycastTarget = false;
+    ui::AddImage(coins, kBackground, "Shop/UI/Counter")->raycastTarget = false;
     auto* coinUI = coins->AddComponent<CoinUI>();
     GameObject* coinIcon =
         Picture("Icon", coins->transform, {0.f, 0.5f}, {56.f, 0.f}, {84.f, 84.f}, "Shop/UI/Coin");
@@ -199,17 +197,22 @@ GameObject* Build(engine::Transform* parent) {
     // The middle: the controls preview and the grid, which the animator moves.
     GameObject* body = ui::Stretch("Body", screen->transform);
     GameObject* preview = ui::Rect("Preview", body->transform, {0.5f, 0.5f}, {0.f, 380.f}, {1000.f, 440.f});
-    ui::AddImage(preview, kPanel, kPanelSprite)->raycastTarget = false;
     GameObject* wheel =
-        ui::Rect("SteerWheelPreview", preview->transform, {0.5f, 0.5f}, {-230.f, 0.f}, {400.f, 400.f});
-    shop->SteerWheelImg = ui::AddImage(wheel, Color::white());
+        ui::Rect("SteerWheelPreview", preview->transform, {0.5f, 0.5f}, {-256.f, 0.f}, {480.f, 430.f});
+    ui::AddImage(wheel, kPanel, "Shop/UI/Box")->raycastTarget = false;
+    shop->SteerWheelImg = ui::AddImage(
+        ui::Rect("SteerWheel", wheel->transform, {0.5f, 0.5f}, {}, {390.f, 390.f}), Color::white());
     shop->SteerWheelImg->raycastTarget = false;
     shop->SteerWheelPreview = wheel;
     GameObject* gear =
-        ui::Rect("GearPreview", preview->transform, {0.5f, 0.5f}, {250.f, 0.f}, {290.f, 406.f});
-    shop->GearRailImg = ui::AddImage(ui::Stretch("GearRail", gear->transform), Color::white());
+        ui::Rect("GearPreview", preview->transform, {0.5f, 0.5f}, {256.f, 0.f}, {480.f, 430.f});
+    ui::AddImage(gear, kPanel, "Shop/UI/Box")->raycastTarget = false;
+    const Vector2 gearSize{280.f, 392.f};
+    shop->GearRailImg =
+        ui::AddImage(ui::Rect("GearRail", gear->transform, {0.5f, 0.5f}, {}, gearSize), Color::white());
     shop->GearRailImg->raycastTarget = false;
-    shop->GearStickImg = ui::AddImage(ui::Stretch("GearStick", gear->transform), Color::white());
+    shop->GearStickImg =
+        ui::AddImage(ui::Rect("GearStick", gear->transform, {0.5f, 0.5f}, {}, gearSize), Color::white());
     shop->GearStickImg->raycastTarget = false;
     shop->GearPreview = gear;
 
@@ -231,24 +234,26 @@ GameObject* Build(engine::Transform* parent) {
         shop->PageSelectPoints.push_back(
             Picture("Selected", dot->transform, {0.5f, 0.5f}, {}, {36.f, 36.f}, "Shop/UI/Dot", kGold));
     }
-    ActionButton("BtnLast", dots->transform, {0.5f, 0.5f}, {-420.f, 0.f}, {110.f, 110.f}, "Shop/UI/ArrowLeft",
-                 Color::white(), shop, &ShopScreen::OnClickLastPage);
-    ActionButton("BtnNext", dots->transform, {0.5f, 0.5f}, {420.f, 0.f}, {110.f, 110.f}, "Shop/UI/ArrowRight",
-                 Color::white(), shop, &ShopScreen::OnClickNextPage);
+    shop->BtnLastPage = ActionButton("BtnLast", dots->transform, {0.5f, 0.5f}, {-420.f, 0.f}, {110.f, 110.f},
+                                     "Shop/UI/ArrowLeft", Color::white(), shop, &ShopScreen::OnClickLastPage);
+    shop->BtnNextPage =
+        ActionButton("BtnNext", dots->transform, {0.5f, 0.5f}, {420.f, 0.f}, {110.f, 110.f},
+                     "Shop/UI/ArrowRight", Color::white(), shop, &ShopScreen::OnClickNextPage);
 
     // The buttons for the selected item, one place for all three.
     const Vector2 place{0.f, 160.f}, size{620.f, 180.f};
-    GameObject* buy = ActionButton("BtnBuy", screen->transform, {0.5f, 0.f}, place, size, kPanelSprite,
+    GameObject* buy = ActionButton("BtnBuy", screen->transform, {0.5f, 0.f}, place, size, "Shop/UI/Button",
                                    Color::FromBytes(64, 190, 96), shop, &ShopScreen::OnClickBuy)
                           ->gameObject;
     shop->BtnBuy = PriceButton(buy, shop, Color::white());
     GameObject* noMoney = ui::Rect("BtnBuyNoMoney", screen->transform, {0.5f, 0.f}, place, size);
-    ui::AddImage(noMoney, Color::FromBytes(104, 110, 128), kPanelSprite);
+    ui::AddImage(noMoney, Color::FromBytes(104, 110, 128), "Shop/UI/Button");
     shop->BtnBuyNoMoney = PriceButton(noMoney, shop, Color::FromBytes(255, 140, 140));
-    GameObject* video = ActionButton("BtnVideo", screen->transform, {0.5f, 0.f}, place, size, kPanelSprite,
-                                     Color::FromBytes(150, 74, 222), shop, &ShopScreen::OnClickWatchVideo)
-                            ->gameObject;
-    Picture("Video", video->transform, {0.5f, 0.5f}, {-170.f, 0.f}, {120.f, 90.f}, "Shop/UI/Video");
+    GameObject* video =
+        ActionButton("BtnVideo", screen->transform, {0.5f, 0.f}, place, size, "Shop/UI/Button",
+                     Color::FromBytes(150, 74, 222), shop, &ShopScreen::OnClickWatchVideo)
+            ->gameObject;
+    Picture("Play", video->transform, {0.5f, 0.5f}, {-170.f, 0.f}, {110.f, 110.f}, "Shop/UI/Play");
     ui::AddText(ui::Rect("Label", video->transform, {0.5f, 0.5f}, {50.f, 0.f}, {340.f, 120.f}), "WATCH", 72);
     shop->BtnVideo = video;
     for (GameObject* go : {buy, noMoney, video}) go->SetActive(false);

@@ -599,32 +599,33 @@ def draw_gear_stick(style):
     c = Canvas(200, 280)
     gold = style.startswith("gold")
     metal = (215, 180, 70) if gold else (186, 192, 202)
-    # The leather boot around the rail's centre, then the shaft and the knob.
-    c.polygon([(64, 200), (134, 200), (122, 150), (76, 150)], (0, 0, 0, 60))
-    c.polygon([(60, 196), (138, 196), (120, 144), (78, 144)], (70, 56, 46))
-    c.rect(72, 184, 126, 190, (92, 74, 60))
-    top = {"tall": 50, "long": 40, "short": 96}.get(style, 70)
-    c.rect(93, top, 105, 150, metal)
-    c.rect(101, top, 105, 150, shade(metal, 0.8))
+    # The leather boot around the rail's centre, then the shaft and the knob, slim enough that the
+    # rail's gates show around them.
+    c.polygon([(80, 186), (122, 186), (114, 152), (88, 152)], (0, 0, 0, 60))
+    c.polygon([(78, 182), (120, 182), (110, 148), (88, 148)], (70, 56, 46))
+    c.rect(84, 172, 114, 176, (92, 74, 60))
+    top = {"tall": 60, "long": 50, "short": 100}.get(style, 78)
+    c.rect(95, top, 103, 150, metal)
+    c.rect(100, top, 103, 150, shade(metal, 0.8))
     if style in ("ball", "woodball", "goldball"):
         col = {"ball": (40, 42, 48), "woodball": (128, 76, 40), "goldball": (222, 176, 50)}[style]
-        c.circle(99, top, 32, col)
-        c.circle(88, top - 10, 9, shade(col, 1.5))
+        c.circle(99, top, 25, col)
+        c.circle(91, top - 8, 7, shade(col, 1.5))
     elif style == "tall":
-        c.ellipse(99, top, 22, 34, (210, 40, 40))
-        c.ellipse(92, top - 12, 6, 10, (255, 150, 150))
+        c.ellipse(99, top, 18, 28, (210, 40, 40))
+        c.ellipse(93, top - 10, 5, 8, (255, 150, 150))
     elif style == "thandle":
-        c.round_rect(50, top - 18, 148, top + 8, 12, (40, 42, 48))
-        c.rect(60, top - 12, 138, top - 8, (250, 200, 30))
+        c.round_rect(60, top - 16, 138, top + 6, 10, (40, 42, 48))
+        c.rect(68, top - 10, 130, top - 6, (250, 200, 30))
     elif style == "long":
-        c.round_rect(80, top - 26, 118, top + 30, 16, (40, 42, 48))
+        c.round_rect(84, top - 22, 114, top + 26, 14, (40, 42, 48))
     elif style == "pistol":
-        c.polygon([(80, top + 30), (112, top + 30), (130, top - 30), (96, top - 40)], (44, 46, 54))
-        c.circle(112, top - 34, 18, (44, 46, 54))
-        c.rect(104, top - 10, 118, top - 2, (200, 60, 60))
+        c.polygon([(86, top + 26), (112, top + 26), (126, top - 24), (98, top - 32)], (44, 46, 54))
+        c.circle(112, top - 28, 15, (44, 46, 54))
+        c.rect(104, top - 8, 116, top - 2, (200, 60, 60))
     elif style == "short":
-        c.circle(99, top, 24, (220, 50, 40))
-        c.circle(91, top - 8, 7, (255, 160, 140))
+        c.circle(99, top, 20, (220, 50, 40))
+        c.circle(93, top - 6, 6, (255, 160, 140))
     return c
 
 
@@ -650,6 +651,11 @@ def ui_pictures():
     c.round_rect(10, 24, 118, 104, 18, (150, 70, 220))
     c.polygon([(50, 42), (50, 86), (88, 64)], (255, 255, 255))
     pics["Video"] = c
+
+    c = Canvas(128, 128)
+    c.circle(64, 64, 58, (255, 255, 255))
+    c.polygon([(50, 38), (50, 90), (94, 64)], (150, 74, 222))
+    pics["Play"] = c
 
     c = Canvas(128, 128)
     c.circle(64, 64, 58, (40, 190, 90))
@@ -681,12 +687,16 @@ def ui_pictures():
     c.circle(16, 16, 14, (255, 255, 255))
     pics["Dot"] = c
 
-    c = Canvas(96, 96)
-    c.round_rect(0, 0, 96, 96, 24, (255, 255, 255))
-    pics["Panel"] = c
+    # Rounded panels in the shapes the screen gives them, so their corners stay round: a card, a tab,
+    # the wide buttons, the price and video tags, the coin counter and the two preview boxes.
+    for name, w, h, r in (("Card", 320, 420, 36), ("Tab", 330, 124, 30), ("Button", 620, 180, 46),
+                          ("Tag", 280, 84, 28), ("Counter", 300, 110, 40), ("Box", 480, 430, 44)):
+        c = Canvas(w, h)
+        c.round_rect(0, 0, w, h, r, (255, 255, 255))
+        pics[name] = c
 
-    c = Canvas(128, 128)
-    c.frame(0, 0, 128, 128, 30, 10, (255, 255, 255))
+    c = Canvas(340, 440)
+    c.frame(0, 0, 340, 440, 44, 12, (255, 255, 255))
     pics["Frame"] = c
 
     c = Canvas(128, 96)

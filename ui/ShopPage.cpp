@@ -62,6 +62,9 @@ void ShopPage::RefreshPagePoints() {
         Show(shop->PagePoints[i], pages > 1 && static_cast<int32_t>(i) < pages);
     for (size_t i = 0; i < shop->PageSelectPoints.size(); ++i)
         Show(shop->PageSelectPoints[i], static_cast<int32_t>(i) == itemStartIdx / kSlots);
+    if (engine::Button* last = shop->BtnLastPage.get()) last->gameObject->SetActive(itemStartIdx > 0);
+    if (engine::Button* next = shop->BtnNextPage.get())
+        next->gameObject->SetActive(itemStartIdx + kSlots < ItemCount());
 }
 
 void ShopPage::LastPage() {

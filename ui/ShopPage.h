@@ -43,7 +43,8 @@ public:
     void OnClickTab();
     // A slot was tapped: only it is selected.
     void OnSelect(UIShopItem* slot);
-    // One dot per block of six, none for a single block, and the mark on the block shown.
+    // One dot per block of six, none for a single block, and the mark on the block shown; the arrows
+    // while there is a block before or after it.
     void RefreshPagePoints();
 
 protected:

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/input/Gestures.h"
 #include "engine/math/Color.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/UIScreen.h"
@@ -36,6 +37,8 @@ public:
     engine::Ref<engine::GameObject> BtnBuy, BtnBuyNoMoney, BtnVideo;
     // The selected item's price, on the buy and no-money buttons.
     std::vector<engine::Ref<engine::Text>> BtnBuyCoinTexts;
+    // The arrows beside the page dots, shown while there is a block before or after the one shown.
+    engine::Ref<engine::Button> BtnLastPage, BtnNextPage;
 
     ShopPage* CurrentPage() const { return m_currentPage.get(); }
     // Makes page the one shown; the others' tabs turn inactive.
@@ -49,7 +52,7 @@ public:
     void OnClickClose();
     void OnClickBuy();
     void OnClickWatchVideo();
-    // The arrows beside the page dots: the previous and next block of the page shown.
+    // The arrows: the previous and next block of the page shown.
     void OnClickLastPage();
     void OnClickNextPage();
     // A finger lifted: a swipe that started over PageRect and went further than a tenth of the screen

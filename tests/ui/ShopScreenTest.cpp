@@ -190,6 +190,8 @@ TEST_F(ShopScreenTest, PagesOfSixOverCataloguesThatAreNoMultipleOfSix) {
     EXPECT_EQ(ShownItems(shop), (std::vector<int>{6, 7}));
     EXPECT_EQ(Dots(shop->PagePoints), (std::vector<bool>{true, true, false, false, false}));
     EXPECT_EQ(Dots(shop->PageSelectPoints), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_TRUE(Shown(shop->BtnLastPage->gameObject));
+    EXPECT_FALSE(Shown(shop->BtnNextPage->gameObject));
 
     cars->NextPage();
     EXPECT_EQ(cars->itemStartIdx, 6) << "no block after the last";
@@ -203,6 +205,7 @@ TEST_F(ShopScreenTest, PagesOfSixOverCataloguesThatAreNoMultipleOfSix) {
     EXPECT_EQ(shop->Title->text, "COLOURS");
     EXPECT_EQ(ShownItems(shop), (std::vector<int>{0, 1})) << "the colours of car 7, still the selected car";
     EXPECT_EQ(Dots(shop->PagePoints), (std::vector<bool>(5, false))) << "one block has no dots";
+    EXPECT_FALSE(Shown(shop->BtnLastPage->gameObject) || Shown(shop->BtnNextPage->gameObject));
 
     TapTab(shop, kControls);
     EXPECT_TRUE(Shown(shop->SteerWheelPreview));
