@@ -55,6 +55,27 @@ bool DataFields::String(const nlohmann::json& obj, std::string_view key, std::st
     return true;
 }
 
+bool DataFields::Bool(const nlohmann::json& obj, std::string_view key, std::string_view field, bool& out) {
+    std::string name = Member(field, key);
+    if (!obj.is_object()) return Fail(field, "expected an object");
+    auto it = obj.find(std::string(key));
+    if (it == obj.end()) return Fail(name, "missing");
+    if (!it->is_boolean()) return Fail(name, "expected true or false");
+    out = it->get<bool>();
+    return true;
+}
+
+bool DataFields::OnlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> known,
+                          std::string_view field) {
+    if (!obj.is_object()) return Fail(field, "expected an object");
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool found = false;
+        for (std::string_view k : known) found = found || k == it.key();
+        if (!found) return Fail(Member(field, it.key()), "unknown key");
+    }
+    return true;
+}
+
 const nlohmann::json* DataFields::Array(const nlohmann::json& obj, std::string_view key,
                                         std::string_view field) {
     std::string name = Member(field, key);

@@ -3,6 +3,7 @@
 // found by what the message says.
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
                float min = -INFINITY, float max = INFINITY);
     bool Int(const nlohmann::json& obj, std::string_view key, std::string_view field, int32_t& out);
     bool String(const nlohmann::json& obj, std::string_view key, std::string_view field, std::string& out);
+    bool Bool(const nlohmann::json& obj, std::string_view key, std::string_view field, bool& out);
+    // An error for the first member of obj whose key is not one of known, so a misspelt key is caught.
+    bool OnlyKeys(const nlohmann::json& obj, std::initializer_list<std::string_view> known,
+                  std::string_view field);
     // A JSON value that is a finite number.
     bool Number(const nlohmann::json& v, std::string_view field, float& out);
     // The member, which must exist and be of the kind asked.

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "foundation/Singleton.h"
+#include "shop/ShopCatalogues.h"
 
 namespace GGame {
 
@@ -39,6 +40,7 @@ void Game::Reset() {
     Singleton<::SkinManager>::Destroy();
     Singleton<LevelManager1>::Destroy();
     Singleton<::EventManager>::Destroy();
+    ShopCatalogues::Reset();
     IsAnalysisInited = false;
     IsAdsInited = false;
 }

@@ -25,8 +25,8 @@ public:
     static inline bool IsAdsInited = false;
     static bool IsAllModuleInited() { return IsAnalysisInited && IsAdsInited; }
 
-    // Forgets every module and flag, as a new run of the program would start. The game never calls it;
-    // tests and tools that start several runs in one process do.
+    // Forgets every module and flag (and the shop's restored catalogues), as a new run of the program would
+    // start. The game never calls it; tests and tools that start several runs in one process do.
     static void Reset();
 
 private:

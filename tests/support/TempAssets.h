@@ -1,6 +1,7 @@
 #pragma once
-// An assets folder of the test's own: every entry of the shipped assets is linked in, the level and
-// table folders file by file, so a test can add or replace single levels, tables and themes. The
+// An assets folder of the test's own: every entry of the shipped assets is linked in, the level, table,
+// theme and shop folders entry by entry, so a test can add or replace single levels, tables, themes and
+// catalogues without writing through a link into the shipped files. The
 // resources point at it while it lives.
 #include <unistd.h>
 
@@ -24,7 +25,8 @@ public:
         fs::create_directories(m_root);
         for (const fs::directory_entry& e : fs::directory_iterator(m_previous)) {
             std::string name = e.path().filename().string();
-            if (e.is_directory() && (name == "Level" || name == "Table" || name == "Theme")) {
+            if (e.is_directory() &&
+                (name == "Level" || name == "Table" || name == "Theme" || name == "Shop")) {
                 fs::create_directories(m_root / name);
                 for (const fs::directory_entry& f : fs::directory_iterator(e.path()))
                     fs::create_symlink(f.path(), m_root / name / f.path().filename());

@@ -1,0 +1,43 @@
+#include "ui/CarSkinItemUI.h"
+
+#include "engine/core/GameObject.h"
+#include "game/Game.h"
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
+    if (engine::GameObject* go = ref.get()) go->SetActive(on);
+}
+
+}  // namespace
+
+void CarSkinItemUI::Awake() {
+    if (engine::Animator* anim = Anim.get()) anim->gameObject->SetActive(false);
+}
+
+void CarSkinItemUI::Setup(const CarSkinInfo& data) {
+    Data = data;
+    if (engine::Image* icon = Icon.get())
+        icon->sprite = Data.IsUnlock ? Data.GetIconprite().value_or(std::string()) : UnlockSprite;
+    SetSelect(GGame::Game::SkinManager().CurrentSkinId.Value() == Data.SkinId);
+    SetRandoming(false);
+}
+
+void CarSkinItemUI::SetSelect(bool b) {
+    Show(BgSelect, b);
+}
+
+void CarSkinItemUI::SetRandoming(bool b) {
+    Show(BgRandoming, b);
+}
+
+void CarSkinItemUI::PlayunlockAnim() {
+    engine::Animator* anim = Anim.get();
+    if (!anim) return;
+    anim->gameObject->SetActive(true);
+    anim->Play("Play", -1, 0.f);
+}
+
+void CarSkinItemUI::OnClick() {
+    onClick.Invoke(this);
+}

@@ -1,0 +1,135 @@
+#include "ui/ShopPage.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "services/AudioManager.h"
+#include "ui/ShopScreen.h"
+#include "ui/UIShopItem.h"
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
+    if (engine::GameObject* go = ref.get()) go->SetActive(on);
+}
+
+}  // namespace
+
+void ShopPage::Awake() {
+    Shop = GetComponentInParent<ShopScreen>();
+}
+
+void ShopPage::SetActive() {
+    ShopScreen* shop = Shop.get();
+    if (shop) {
+        if (engine::Text* title = shop->Title.get()) title->text = Name;
+        if (engine::Image* tab = TabBg.get(); tab && !shop->TabBgColors.empty())
+            tab->color = shop->TabBgColors[0];
+    }
+    SelectedItemIdx = GetCurrent();
+    const int32_t count = ItemCount();
+    itemStartIdx = 0;
+    while (!(itemStartIdx <= SelectedItemIdx && SelectedItemIdx < itemStartIdx + kSlots) &&
+           itemStartIdx <= count)
+        itemStartIdx += kSlots;
+    RefreshPagePoints();
+}
+
+void ShopPage::SetInactive() {
+    ShopScreen* shop = Shop.get();
+    if (engine::Image* tab = TabBg.get(); tab && shop && shop->TabBgColors.size() > 1)
+        tab->color = shop->TabBgColors[1];
+}
+
+void ShopPage::RefreshPage() {
+    ShopScreen* shop = Shop.get();
+    if (!shop) return;
+    const int32_t count = ItemCount();
+    for (size_t i = 0; i < shop->ShopItems.size(); ++i) {
+        UIShopItem* slot = shop->ShopItems[i].get();
+        if (!slot) continue;
+        const int32_t p = itemStartIdx + static_cast<int32_t>(i);
+        slot->gameObject->SetActive(p < count);
+        if (p < count) FillSlot(*slot, p);
+    }
+}
+
+void ShopPage::RefreshPagePoints() {
+    ShopScreen* shop = Shop.get();
+    if (!shop) return;
+    const int32_t pages = (ItemCount() + kSlots - 1) / kSlots;
+    for (size_t i = 0; i < shop->PagePoints.size(); ++i)
+        Show(shop->PagePoints[i], pages > 1 && static_cast<int32_t>(i) < pages);
+    for (size_t i = 0; i < shop->PageSelectPoints.size(); ++i)
+        Show(shop->PageSelectPoints[i], static_cast<int32_t>(i) == itemStartIdx / kSlots);
+    if (engine::Button* last = shop->BtnLastPage.get()) last->gameObject->SetActive(itemStartIdx > 0);
+    if (engine::Button* next = shop->BtnNextPage.get())
+        next->gameObject->SetActive(itemStartIdx + kSlots < ItemCount());
+}
+
+void ShopPage::LastPage() {
+    if (itemStartIdx <= 0) return;
+    itemStartIdx = std::max(0, itemStartIdx - kSlots);
+    RefreshPage();
+    RefreshPagePoints();
+}
+
+void ShopPage::NextPage() {
+    if (itemStartIdx + kSlots >= ItemCount()) return;
+    itemStartIdx += kSlots;
+    RefreshPage();
+    RefreshPagePoints();
+}
+
+void ShopPage::OnClickTab() {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
+    if (ShopScreen* shop = Shop.get()) shop->SetPage(this);
+}
+
+void ShopPage::OnSelect(UIShopItem* tapped) {
+    ShopScreen* shop = Shop.get();
+    if (!shop || !tapped) return;
+    for (const engine::Ref<UIShopItem>& ref : shop->ShopItems)
+        if (UIShopItem* slot = ref.get()) slot->SetSelect(slot == tapped);
+    SelectedItemIdx = itemStartIdx + tapped->SlotIndex;
+}
+
+void ShopPage_Car::SetActive() {
+    ShopPage::SetActive();
+    if (ShopScreen* shop = Shop.get()) shop->ShowControlsPreview(false);
+    RefreshPage();
+}
+
+void ShopPage_Car::FillSlot(UIShopItem& slot, int32_t p) {
+    slot.SetData(this, Data, Data->At(p));
+}
+
+int32_t ShopPage_Colours::ItemCount() const {
+    return m_ShopCarData ? static_cast<int32_t>(m_ShopCarData->Colours.size()) : 0;
+}
+
+int32_t ShopPage_Colours::GetCurrent() {
+    ShopPage_Car* cars = PageCar.get();
+    m_ShopCarData = Data && cars ? Data->At(cars->SelectedItemIdx) : nullptr;
+    return m_ShopCarData ? m_ShopCarData->GetCurrentColour() : 0;
+}
+
+void ShopPage_Colours::SetActive() {
+    ShopPage::SetActive();
+    if (ShopScreen* shop = Shop.get()) shop->ShowControlsPreview(false);
+    RefreshPage();
+}
+
+void ShopPage_Colours::FillSlot(UIShopItem& slot, int32_t p) {
+    slot.SetData(this, Data, m_ShopCarData, &m_ShopCarData->Colours[static_cast<size_t>(p)]);
+}
+
+void ShopPage_Controls::SetActive() {
+    ShopPage::SetActive();
+    if (ShopScreen* shop = Shop.get()) shop->ShowControlsPreview(true);
+    RefreshPage();
+}
+
+void ShopPage_Controls::FillSlot(UIShopItem& slot, int32_t p) {
+    slot.SetData(this, Data, Data->At(p));
+}
