@@ -7,7 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/WallClock.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
@@ -112,6 +114,14 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
                                  (dataDir.empty() ? std::string() : " in " + dataDir.string()));
     }
     return {};
+}
+
+void SeedEveryDraw(uint32_t seed) {
+    // 2026-03-01 12:00:00 UTC.
+    constexpr int64_t kSeededStartUtcMs = 1772366400000;
+    engine::Random::InitState(seed);
+    adsim::SimProfiles::SetSeed(seed);
+    engine::WallClock::SetFixed(kSeededStartUtcMs + seed % 1000, 0);
 }
 
 std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir) {
