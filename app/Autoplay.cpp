@@ -54,7 +54,8 @@ std::string Pose(float p) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(AutoplayOptions options) : m_options(options), m_rng(options.seed) {}
+AutoplayBot::AutoplayBot(AutoplayOptions options)
+    : m_options(options), m_rng(options.seed), m_lastProgress(engine::Time::timeAsDouble()) {}
 
 void AutoplayBot::Tick() {
     if (!m_stuck.empty() || Finished()) return;

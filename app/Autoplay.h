@@ -6,7 +6,9 @@
 // video; the HUD's skip button on a level it keeps losing; and the HUD's reset when a revive leaves
 // the figure down. It reports every run of a level when the next one begins.
 //
-// Call Tick once before each frame of the world; it issues at most one pointer event per frame.
+// Call Tick once before each frame of the world; it issues at most one pointer event per frame. A
+// bot may be made at any time in a running world: it takes over the run it finds, and its patience
+// with a game that shows no progress counts from its making.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,14 +20,14 @@
 #include "engine/core/Random.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/math/Vector.h"
+#include "game/GlassPlayer.h"
+#include "game/Level.h"
 #include "game/LevelResource.h"
 
 namespace engine {
 class World;
 }
 class GamePlay;
-class GlassPlayer;
-class Level;
 
 namespace app {
 

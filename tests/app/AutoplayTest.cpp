@@ -103,6 +103,23 @@ TEST_F(Autoplay, FromLevelThreeTheSkipButtonPassesALevelLostTwice) {
     EXPECT_EQ(gp()->CurrentLevel, 4);
 }
 
+TEST_F(Autoplay, ABotMadeLateInARunningWorldTakesOverTheLevelWaitingThere) {
+    StartMain();
+    StepSeconds(130.0);  // longer than the bot waits for progress before it gives up
+    app::AutoplayOptions o;
+    o.levels = 1;
+    o.mistakes = 0.0;
+    app::AutoplayBot bot(o);
+    for (int f = 0; f < 120 * 60 && !bot.Finished() && bot.Stuck().empty(); ++f) {
+        bot.Tick();
+        Step(1);
+    }
+    EXPECT_EQ(bot.Stuck(), "");
+    ASSERT_EQ(bot.Runs().size(), 1u);
+    EXPECT_TRUE(bot.Runs()[0].won);
+    EXPECT_EQ(bot.Runs()[0].level, 1);
+}
+
 struct ProgramRun {
     int exitCode;
     std::vector<std::string> lines;
