@@ -31,7 +31,7 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     auto* screen = hud->AddComponent<GameScreen>();
 
     screen->LevelText = ui::AddText(
-        ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {480.f, 100.f}), "LEVEL 1", 72);
+        ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {400.f, 100.f}), "LEVEL 1", 72);
     screen->IdleScreen = ui::Stretch("IdleScreen", hud->transform);
 
     engine::Button* setting =

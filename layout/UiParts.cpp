@@ -80,6 +80,24 @@ engine::ControllerPtr PulseController(std::string name, std::initializer_list<st
 
 namespace layout::ui {
 
+engine::ControllerPtr FlashController(std::string name, std::initializer_list<std::string_view> states,
+                                      float seconds) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    for (std::string_view s : states) {
+        auto clip = std::make_shared<engine::AnimationClip>(std::string(s), seconds);
+        clip->wrapMode = engine::WrapMode::Clamp;
+        auto& scale = clip->ScaleTrack("");
+        scale.AddKey(0.f, engine::Vector3::one() * 0.6f);
+        scale.AddKey(0.15f, engine::Vector3::one() * 1.25f);
+        scale.AddKey(0.3f, engine::Vector3::one());
+        scale.AddKey(seconds - 0.15f, engine::Vector3::one());
+        scale.AddKey(seconds, engine::Vector3::zero());
+        c->AddState(layer, std::string(s), clip);
+    }
+    return c;
+}
+
 engine::ControllerPtr ShowController(std::string name, std::string_view state, float seconds) {
     auto c = std::make_shared<engine::AnimatorController>(std::move(name));
     int layer = c->AddLayer("Base Layer");

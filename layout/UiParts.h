@@ -52,6 +52,10 @@ void OnClick(engine::Button* button, T* target, void (T::*handler)()) {
 }
 // Each state a short scale pulse of the animated object, so a widget's named states all exist.
 engine::ControllerPtr PulseController(std::string name, std::initializer_list<std::string_view> states);
+// Each state pops the object in, holds it and shrinks it to nothing by `seconds`: a widget that
+// nothing hides shows for a moment only.
+engine::ControllerPtr FlashController(std::string name, std::initializer_list<std::string_view> states,
+                                      float seconds);
 // One state that pops the object in and holds it for `seconds` in all, so its end can move a
 // screen on.
 engine::ControllerPtr ShowController(std::string name, std::string_view state, float seconds);
