@@ -4,6 +4,7 @@
 
 #include "ads/SkipButton.h"
 #include "tests/ui/ScreensFixture.h"
+#include "ui/FailScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/SuccScreen.h"
 
@@ -81,6 +82,19 @@ TEST_F(Skip, AWatchedVideoPassesTheLevelAndItsScreenComesAFifthOfASecondBeforeAP
         ++frames;
     }
     EXPECT_EQ(frames, 12) << "with the celebration, without the second wait";
+}
+
+TEST_F(Skip, AVideoThatEndsAfterTheRunWasLostPassesNothing) {
+    Start(3);
+    ASSERT_TRUE(Shown());
+    Tap(skip()->Button.get());
+    gp()->GameFail();  // the walls came faster than the video
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(FailScreen::Instance); }, 1.0));
+    StepSeconds(3.0);  // the video is watched to the end meanwhile
+    EXPECT_FALSE(SuccScreen::Instance);
+    EXPECT_TRUE(FailScreen::Instance);
+    EXPECT_EQ(GGame::Game::User().LevelNum(), 3);
+    EXPECT_EQ(Played("victory_03"), 0);
 }
 
 }  // namespace

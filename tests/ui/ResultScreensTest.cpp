@@ -245,6 +245,8 @@ TEST_F(ResultScreens, NoThanksOnTheNewestLevelCountsEveryRetryButThePlayerOnce) 
         Tap(Find(Fail(), "BtnNoThank"));
         Step(3);
     }
+    EXPECT_EQ(EventCount("Start:game:people:3"), 1) << "replays are no first start";
+    EXPECT_EQ(EventCount("Start:game:level:3"), 3);
     EXPECT_EQ(EventCount("Fail:click_retry:times:3"), 2);
     EXPECT_EQ(EventCount("Fail:click_retry:people:3"), 1);
     EXPECT_EQ(GGame::Game::User().LevelRetryNew.Value(), 3);
