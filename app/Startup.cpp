@@ -35,6 +35,14 @@ std::string ProfileError(const std::string& kind, const std::filesystem::path& f
     return text;
 }
 
+void SeedEveryDraw(uint32_t seed) {
+    // 2026-03-01 12:00:00 UTC.
+    constexpr int64_t kSeededStartUtcMs = 1772366400000;
+    engine::Random::InitState(seed);
+    adsim::SimProfiles::SetSeed(seed);
+    engine::WallClock::SetFixed(kSeededStartUtcMs + seed % 1000, 0);
+}
+
 const std::filesystem::path* Given(const Options& o, const std::string& kind) {
     auto it = o.profiles.find(kind);
     return it == o.profiles.end() ? nullptr : &it->second;
@@ -85,6 +93,7 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     if (const auto* file = Given(o, "analytics"))
         if (std::string error = sdk::analytics::SimulationProfile::Load(*file, analytics); !error.empty())
             return error;
+    if (o.seed && !analytics.Seed) analytics.Seed = *o.seed;
     sdk::analytics::Analytics::Configure(
         std::move(analytics),
         dataDir.empty() ? std::filesystem::path{} : dataDir / sdk::analytics::Analytics::EventLogFileName);
@@ -102,6 +111,7 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     if (const auto* file = Given(o, "ads"))
         if (!adsim::SimProfiles::LoadFile(*file, &problems)) return ProfileError("ads", *file, problems);
 
+    if (o.seed) SeedEveryDraw(*o.seed);
     attribution::AttributionService::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetLaunchNotification(o.launchNotification);
@@ -114,14 +124,6 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
                                  (dataDir.empty() ? std::string() : " in " + dataDir.string()));
     }
     return {};
-}
-
-void SeedEveryDraw(uint32_t seed) {
-    // 2026-03-01 12:00:00 UTC.
-    constexpr int64_t kSeededStartUtcMs = 1772366400000;
-    engine::Random::InitState(seed);
-    adsim::SimProfiles::SetSeed(seed);
-    engine::WallClock::SetFixed(kSeededStartUtcMs + seed % 1000, 0);
 }
 
 std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir) {

@@ -44,7 +44,6 @@ int RunGame(const app::Options& o) {
         std::fprintf(stderr, "posewall: %s\n", error.c_str());
         return 2;
     }
-    if (o.seed) app::SeedEveryDraw(*o.seed);
     auto made = app::Frontend::Create(o);
     if (auto* error = std::get_if<std::string>(&made)) {
         std::fprintf(stderr, "posewall: %s\n", error->c_str());

@@ -132,7 +132,9 @@ ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem
                                    output);
     ProgramRun run{WaitForChild(pid, std::chrono::seconds(120)), {}};
     std::istringstream in(engine::test::ReadBytes(output));
-    for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+    // The report; warnings of the log (stderr, in the same file) are not part of it.
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("warning: ")) run.lines.push_back(line);
     return run;
 }
 
