@@ -119,7 +119,7 @@ void AutoplayBot::Observe(GamePlay& gp) {
             m_reacted = false;
             Progressed();
         }
-    } else if (m_phase == Phase::Result && m_choice == "revive" && gp.GameState == GameState::Gaming) {
+    } else if (m_phase == Phase::Result && m_choice == Choice::Revive && gp.GameState == GameState::Gaming) {
         m_phase = Phase::Revived;
         m_revived = true;
         m_reacted = false;
@@ -145,7 +145,7 @@ void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
     m_seenZones = 0;
     m_started = m_reacted = m_ended = m_revived = false;
     m_usedSkipButton = false;
-    m_choice.clear();
+    m_choice = Choice::None;
     m_phase = Phase::Playing;
     m_runOpen = true;
     if (m_runs.empty()) {
@@ -255,18 +255,18 @@ void AutoplayBot::OnResultScreen(GamePlay& gp) {
         EndRun(gp, *level, succ != nullptr);
         Progressed();
     }
-    if (!m_choice.empty() || !m_ended) return;
+    if (m_choice != Choice::None || !m_ended) return;
 
     engine::GameObject* button = nullptr;
-    std::string choice;
+    Choice choice = Choice::None;
     if (succ) {
         button = succ->BtnNext.get();
-        choice = "next";
+        choice = Choice::Next;
     } else if (fail) {
         const int failures = m_failures[m_run.level];
-        choice = failures <= 1 ? "replay" : failures == 2 ? "revive" : "skip";
-        button = choice == "replay" ? fail->BtnNoThank.get()
-                                    : Child(fail, choice == "revive" ? "BtnRevive" : "BtnSkip");
+        choice = failures <= 1 ? Choice::Replay : failures == 2 ? Choice::Revive : Choice::Skip;
+        button = choice == Choice::Replay ? fail->BtnNoThank.get()
+                                          : Child(fail, choice == Choice::Revive ? "BtnRevive" : "BtnSkip");
     }
     if (!Shown(button)) return;
     if (!m_reacted) {
@@ -286,15 +286,22 @@ void AutoplayBot::Report() {
         m_run.why = "left before the end";
         m_run.gameSeconds = engine::Time::timeAsDouble() - m_runStart;
     }
-    if (m_choice == "next") {
-        m_run.then = "next";
-    } else if (m_choice == "replay") {
-        m_run.then = "replay";
-    } else if (m_choice == "revive") {
-        m_run.then = m_revived ? "revive by video: watched; the figure stays down, reset"
-                               : "revive by video: not watched, replay";
-    } else if (m_choice == "skip") {
-        m_run.then = now > m_run.level ? "skip by video: watched" : "skip by video: not watched, replay";
+    switch (m_choice) {
+        case Choice::None:
+            break;
+        case Choice::Next:
+            m_run.then = "next";
+            break;
+        case Choice::Replay:
+            m_run.then = "replay";
+            break;
+        case Choice::Revive:
+            m_run.then = m_revived ? "revive by video: watched; the figure stays down, reset"
+                                   : "revive by video: not watched, replay";
+            break;
+        case Choice::Skip:
+            m_run.then = now > m_run.level ? "skip by video: watched" : "skip by video: not watched, replay";
+            break;
     }
     if (m_usedSkipButton && !(m_run.won && m_run.why.starts_with("skipped")))
         m_run.why += " during the skip video";

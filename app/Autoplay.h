@@ -83,6 +83,8 @@ public:
 
 private:
     enum class Phase { Idle, Playing, Result, Revived };
+    // The way on tapped on the result screen.
+    enum class Choice { None, Next, Replay, Revive, Skip };
 
     void Observe(GamePlay& gp);
     void BeginRun(GamePlay& gp, Level& level);
@@ -119,8 +121,7 @@ private:
     // has shown; the revive video brought the run back.
     bool m_started = false, m_reacted = false, m_ended = false, m_revived = false;
     bool m_usedSkipButton = false;
-    // What was tapped on the result screen, for the report.
-    std::string m_choice;
+    Choice m_choice = Choice::None;
     // Failures in a row of each level.
     std::map<int32_t, int> m_failures;
 
