@@ -355,7 +355,7 @@ void AutoplayBot::Progressed() {
 }
 
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, const AutoplayFrames& frames) {
     AutoplayBot bot(options);
     out << RunHeader() << "\n";
     bot.onRun = [&out](const AutoplayRun& run) { out << FormatRun(run) << std::endl; };
@@ -364,9 +364,12 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
     const auto frame = std::chrono::microseconds(16667);
     auto next = started + frame;
     const double gameStart = engine::Time::timeAsDouble();
-    while (!bot.Finished() && bot.Stuck().empty()) {
+    std::string shown;
+    while (!bot.Finished() && bot.Stuck().empty() && shown.empty()) {
+        if (frames.before && !frames.before()) break;
         bot.Tick();
         world.Frame(kFrame);
+        if (frames.after) shown = frames.after();
         if (!fast) {
             std::this_thread::sleep_until(next);
             next += frame;
@@ -376,8 +379,8 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
     out << FormatSummary(bot.Runs(), bot.FirstLevel(), GGame::Game::User().LevelNum(), bot.CoinsAtStart(),
                          GGame::Game::User().Coins.Value(), engine::Time::timeAsDouble() - gameStart, wall)
         << std::endl;
-    if (!bot.Stuck().empty()) {
-        err << "posewall: autoplay stopped: " << bot.Stuck() << "\n";
+    if (!bot.Stuck().empty() || !shown.empty()) {
+        err << "posewall: autoplay stopped: " << (shown.empty() ? bot.Stuck() : shown) << "\n";
         return 1;
     }
     return 0;

@@ -131,11 +131,19 @@ private:
     std::string m_stuck;
 };
 
+// What runs around each frame besides the game: a window's events before it (false: the window was
+// closed, which ends the play), and showing the frame after it (an error ends the play).
+struct AutoplayFrames {
+    std::function<bool()> before;
+    std::function<std::string()> after;
+};
+
 // Plays in the current world, from whatever scene it shows: the bot decides, then a frame of 1/60 s
 // of game time runs, in real time unless fast. Writes the header, a line per run and the summary to
-// out. 0 when every run was played; 1, with the reason on err, when the game got stuck.
+// out. 0 when every run was played or the window was closed; 1, with the reason on err, when the
+// game got stuck or a frame could not be shown.
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, const AutoplayFrames& frames = {});
 
 // One line of the bot's report, and the header above such lines.
 std::string FormatRun(const AutoplayRun& run);

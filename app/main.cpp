@@ -70,7 +70,11 @@ int RunGame(const app::Options& o) {
             if (o.levels) play.levels = *o.levels;
             if (o.mistakes) play.mistakes = *o.mistakes;
             if (o.seed) play.seed = *o.seed;
-            result = app::RunAutoplay(world, play, o.fast, std::cout, std::cerr);
+            // In a window the bot is seen playing.
+            app::AutoplayFrames shown;
+            shown.before = [&frontend] { return frontend.BeginFrame(); };
+            shown.after = [&frontend] { return frontend.EndFrame(false); };
+            result = app::RunAutoplay(world, play, o.fast, std::cout, std::cerr, shown);
         } else {
             // A window runs until it is closed; headless runs and pictures end by themselves.
             std::optional<int> frames = o.frames;

@@ -18,14 +18,13 @@ void RegisterFailScreen() {
         ui::AddText(ui::Rect("Subtitle", root->transform, {0.5f, 0.7f}, {}, {960.f, 90.f}),
                     "YOU HIT THE WALL", 56);
 
-        engine::Button* revive = ui::MakeButton("BtnRevive", root->transform, {0.5f, 0.54f}, {},
-                                                {640.f, 160.f}, "REVIVE", palette::Green, 68, palette::White);
-        ui::AddIcon(revive, "UI/Video", {70.f, 70.f}, -230.f);
+        engine::Button* revive =
+            ui::MakeButton("BtnRevive", root->transform, {0.5f, 0.54f}, {}, {640.f, 160.f}, "\u25B6 REVIVE",
+                           palette::Green, 68, palette::White);
         ui::OnClick(revive, screen, &FailScreen::OnClickVideoRevive);
 
         engine::Button* skip = ui::MakeButton("BtnSkip", root->transform, {0.5f, 0.43f}, {}, {640.f, 160.f},
-                                              "SKIP LEVEL", palette::Orange, 68, palette::White);
-        ui::AddIcon(skip, "UI/Video", {70.f, 70.f}, -230.f);
+                                              "\u25B6 SKIP LEVEL", palette::Orange, 68, palette::White);
         ui::OnClick(skip, screen, &FailScreen::OnClickSkip);
 
         // Plain text on a see-through button, below the two offers.

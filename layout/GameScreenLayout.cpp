@@ -34,29 +34,26 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
         ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {400.f, 100.f}), "LEVEL 1", 72);
     screen->IdleScreen = ui::Stretch("IdleScreen", hud->transform);
 
-    engine::Button* setting =
-        ui::MakeButton("BtnSetting", hud->transform, {1.f, 1.f}, {-100.f, -170.f}, {120.f, 120.f}, "");
-    ui::AddIcon(setting, "UI/Gear", {80.f, 80.f});
+    engine::Button* setting = ui::MakeButton("BtnSetting", hud->transform, {1.f, 1.f}, {-100.f, -170.f},
+                                             {120.f, 120.f}, "\u2699", palette::Gold, 80);
     ui::OnClick(setting, screen, &GameScreen::OnClickSetting);
 
-    engine::Button* reset =
-        ui::MakeButton("BtnReset", hud->transform, {1.f, 1.f}, {-100.f, -320.f}, {120.f, 120.f}, "");
-    ui::AddIcon(reset, "UI/Restart", {80.f, 80.f});
+    engine::Button* reset = ui::MakeButton("BtnReset", hud->transform, {1.f, 1.f}, {-100.f, -320.f},
+                                           {120.f, 120.f}, "\u21BB", palette::Gold, 80);
     auto* resetAnim = reset->gameObject->AddComponent<engine::Animator>();
     resetAnim->SetController(ui::PulseController("BtnReset", {"Idle", "Click"}));
     screen->BtnReset = resetAnim;
     ui::OnClick(reset, screen, &GameScreen::OnClickReset);
 
-    engine::Button* shop =
-        ui::MakeButton("BtnSkin", hud->transform, {0.f, 1.f}, {100.f, -320.f}, {120.f, 120.f}, "");
-    ui::AddIcon(shop, "UI/Shop", {80.f, 80.f});
+    engine::Button* shop = ui::MakeButton("BtnSkin", hud->transform, {0.f, 1.f}, {100.f, -320.f},
+                                          {120.f, 120.f}, "$", palette::Gold, 72);
     ui::OnClick(shop, screen, &GameScreen::OnClickSkin);
 
     // Shown by the skip component while a video is ready, from the level it names on.
     auto* skip = hud->AddComponent<SkipButton>();
-    engine::Button* skipButton = ui::MakeButton("BtnSkip", hud->transform, {1.f, 0.5f}, {-160.f, 160.f},
-                                                {260.f, 120.f}, "SKIP", palette::Orange, 52, palette::White);
-    ui::AddIcon(skipButton, "UI/Video", {56.f, 56.f}, -95.f);
+    engine::Button* skipButton =
+        ui::MakeButton("BtnSkip", hud->transform, {1.f, 0.5f}, {-160.f, 160.f}, {260.f, 120.f}, "\u25B6 SKIP",
+                       palette::Orange, 52, palette::White);
     skip->Button = skipButton->gameObject;
     ui::OnClick(skipButton, skip, &SkipButton::OnClickSkip);
     skipButton->gameObject->SetActive(false);
@@ -64,9 +61,9 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     screen->guide1 = ui::Rect("Guide1", hud->transform, {0.5f, 0.22f}, {}, {900.f, 120.f});
     ui::AddText(screen->guide1.get(), "DRAG TO FIT THE WALL", 64);
     screen->guide2 = ui::Rect("Guide2", hud->transform, {0.5f, 0.15f}, {}, {140.f, 140.f});
-    ui::AddImage(screen->guide2.get(), Color::white(), "Guide/Hand")->raycastTarget = false;
+    ui::AddText(screen->guide2.get(), "\u261D", 160);
 
-    engine::GameObject* bar = ui::Rect("Progress", hud->transform, {0.5f, 1.f}, {0.f, -260.f}, {640.f, 36.f});
+    engine::GameObject* bar = ui::Rect("Progress", hud->transform, {0.5f, 1.f}, {0.f, -270.f}, {700.f, 40.f});
     ui::AddImage(bar, Color::FromBytes(255, 255, 255, 90), "UI/Bar")->raycastTarget = false;
     engine::Image* fill = ui::AddImage(ui::Stretch("Fill", bar->transform), palette::Gold, "UI/Bar");
     fill->type = engine::Image::Type::Filled;

@@ -54,13 +54,6 @@ engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::
     return button;
 }
 
-engine::Image* AddIcon(engine::Button* button, std::string sprite, engine::Vector2 size, float x) {
-    engine::GameObject* icon = Rect("Icon", button->transform, {0.5f, 0.5f}, {x, 0.f}, size);
-    engine::Image* image = AddImage(icon, palette::White, std::move(sprite));
-    image->raycastTarget = false;
-    return image;
-}
-
 engine::ControllerPtr PulseController(std::string name, std::initializer_list<std::string_view> states) {
     auto c = std::make_shared<engine::AnimatorController>(std::move(name));
     int layer = c->AddLayer("Base Layer");

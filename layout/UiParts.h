@@ -40,8 +40,6 @@ engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::
                            engine::Vector2 pos, engine::Vector2 size, std::string label,
                            engine::Color fill = palette::Gold, int fontSize = 48,
                            engine::Color labelColor = palette::Ink);
-// A small picture on a button, left of its label (or centred without one).
-engine::Image* AddIcon(engine::Button* button, std::string sprite, engine::Vector2 size, float x = 0.f);
 // Binds a click of the button to a handler of a component; a destroyed component is not called.
 template <class T>
 void OnClick(engine::Button* button, T* target, void (T::*handler)()) {

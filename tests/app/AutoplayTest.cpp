@@ -127,8 +127,8 @@ struct ProgramRun {
 
 ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem::path& output) {
     const pid_t pid = SpawnProgram(POSEWALL_PROGRAM,
-                                   {"--autoplay", "--levels", "3", "--fast", "--mistakes", "0.3", "--seed",
-                                    "5", "--data-dir", dataDir.string()},
+                                   {"--headless", "--autoplay", "--levels", "3", "--fast", "--mistakes",
+                                    "0.3", "--seed", "5", "--data-dir", dataDir.string()},
                                    output);
     ProgramRun run{WaitForChild(pid, std::chrono::seconds(120)), {}};
     std::istringstream in(engine::test::ReadBytes(output));
