@@ -7,6 +7,7 @@
 #include "ui/GameScreen.h"
 #include "ui/PausedScreen.h"
 #include "ui/SettingScreen.h"
+#include "ui/ShopPage.h"
 #include "ui/ShopScreen.h"
 
 using namespace testing_support;
@@ -76,7 +77,7 @@ TEST_F(Hud, SettingsAndShopOpenOnTheTopLayerAndTheirCloseButtonsTakeThemAway) {
     SettingScreen* settings = engine::FindObjectOfType<SettingScreen>();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->transform->parent(), ui()->Top.get());
-    Tap(Find(Find(settings, "Panel")->GetComponent<engine::RectTransform>(), "BtnClose"));
+    Tap(FindDeep(settings, "BtnClose"));
     Step(1);
     EXPECT_EQ(engine::FindObjectOfType<SettingScreen>(), nullptr);
 
@@ -87,11 +88,11 @@ TEST_F(Hud, SettingsAndShopOpenOnTheTopLayerAndTheirCloseButtonsTakeThemAway) {
     EXPECT_EQ(shop->transform->parent(), ui()->Top.get());
     EXPECT_EQ(EventCount("homepage:shop"), 1);
     EXPECT_EQ(EventCount("Start:shop_click:1"), 1);
-    Tap(Find(Find(shop, "Panel")->GetComponent<engine::RectTransform>(), "BtnClose"));
+    Tap(FindDeep(shop, "BtnClose"));
     Step(1);
     EXPECT_EQ(engine::FindObjectOfType<ShopScreen>(), nullptr);
     EXPECT_EQ(ui()->Top->childCount(), 0);
-    EXPECT_EQ(Played("Button_01"), 2) << "the settings button and its close sound; the shop's buttons do not";
+    EXPECT_EQ(Played("Button_01"), 3) << "the settings button, its close and the shop's close sound";
 }
 
 TEST_F(Hud, ThePauseScreenHoldsGameTimeUntilAClickAnywhereOnIt) {

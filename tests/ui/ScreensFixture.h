@@ -55,6 +55,16 @@ protected:
         return t ? t->gameObject : nullptr;
     }
 
+    // The first object of that name anywhere below, depth first.
+    engine::GameObject* FindDeep(engine::Component* under, std::string_view name) {
+        if (!under) return nullptr;
+        for (engine::Transform* t : under->transform->children()) {
+            if (t->gameObject->name == name) return t->gameObject;
+            if (engine::GameObject* found = FindDeep(t, name)) return found;
+        }
+        return nullptr;
+    }
+
     bool VideoReady(AdPlacement p) { return Ads::Instance && Ads::Instance->IsRewardedVideoReady(p); }
     // Runs until the placement's video is loaded (the network loads it a few seconds after start).
     void WaitForVideo(AdPlacement p) {
