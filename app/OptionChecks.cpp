@@ -22,6 +22,15 @@ int64_t WholeNumber(const std::string& option, const std::string& text, int64_t 
     return n;
 }
 
+double Probability(const std::string& option, const std::string& text) {
+    double p = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), p);
+    // from_chars takes "nan" and "inf" too; neither is a chance.
+    if (ec != std::errc() || end != text.data() + text.size() || !(p >= 0.0 && p <= 1.0))
+        throw CLI::ValidationError(option, "takes a chance from 0 to 1, not '" + text + "'");
+    return p;
+}
+
 std::string CountryCode(const std::string& option, const std::string& text) {
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     if (text.size() != 2 || !letter(text[0]) || !letter(text[1]))

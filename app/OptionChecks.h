@@ -13,6 +13,8 @@ namespace app {
 
 // A decimal whole number within [min, max]; one outside says it is too large or too small.
 int64_t WholeNumber(const std::string& option, const std::string& text, int64_t min, int64_t max);
+// A decimal number from 0 to 1.
+double Probability(const std::string& option, const std::string& text);
 // Two ASCII letters, in upper case.
 std::string CountryCode(const std::string& option, const std::string& text);
 // WIDTHxHEIGHT in pixels, both above zero.

@@ -59,11 +59,26 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
            "--region", [&d](const std::string& v) { d.region = CountryCode("--region", v); },
            "two-letter country code of the device")
         ->type_name("CC");
-    AddWholeNumber(cli, "--seed", o.seed, "seed of the shared random generator");
+    AddWholeNumber(cli, "--seed", o.seed,
+                   "seed of every random draw (the game's, the ad stand-ins' and the clock's start), so a "
+                   "run repeats exactly");
     cli.add_option_function<std::string>(
            "--settings", [&o](const std::string& v) { o.settingsFile = v; },
            "the build settings (service keys, unit ids, flags)")
         ->type_name("FILE");
+    CLI::Option* autoplay =
+        cli.add_flag("--autoplay", o.autoplay,
+                     "a bot plays level after level through the touch input and the screens' buttons, "
+                     "one line per level");
+    AddWholeNumber(cli, "--levels", o.levels, "with --autoplay: levels to play (default: 10)", 1)
+        ->needs(autoplay);
+    cli.add_option_function<std::string>(
+           "--mistakes", [&o](const std::string& v) { o.mistakes = Probability("--mistakes", v); },
+           "with --autoplay: the chance of a wrong pose at each wall and glass figure (default: 0.05)")
+        ->type_name("P")
+        ->needs(autoplay);
+    cli.add_flag("--fast", o.fast, "with --autoplay: no pacing, as fast as the machine runs")
+        ->needs(autoplay);
     cli.add_flag("--notifications", o.listNotifications,
                  "list the reminders scheduled in the data folder, then exit");
     AddWholeNumber(cli, "--launch-notification", o.launchNotification,
@@ -126,7 +141,8 @@ std::string MissingValue(const std::string& message) {
 }
 
 const char* kDescription =
-    "Posewall: plays the game in a window (headless without a display or with --headless), or runs one "
+    "Posewall: plays the game in a window (headless without a display or with --headless), lets a bot "
+    "play it (--autoplay), or runs one "
     "of the tools below.";
 
 }  // namespace

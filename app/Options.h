@@ -45,6 +45,12 @@ struct Options {
     std::map<std::string, std::filesystem::path> profiles;
     // The named profile refined by --screen, --model and --region.
     engine::DeviceProfile device;
+    // A bot plays through the input: `levels` runs of a level, each pose wrong with the chance
+    // `mistakes`, paced like a person unless `fast`.
+    bool autoplay = false;
+    std::optional<int> levels;
+    std::optional<double> mistakes;
+    bool fast = false;
 
     // The sub-command chosen ("ads"); empty runs the game.
     std::string command;

@@ -7,7 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/WallClock.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
@@ -31,6 +33,14 @@ std::string ProfileError(const std::string& kind, const std::filesystem::path& f
     if (problems.size() == 1) return text + " " + problems.front();
     for (const std::string& p : problems) text += "\n  " + p;
     return text;
+}
+
+void SeedEveryDraw(uint32_t seed) {
+    // 2026-03-01 12:00:00 UTC.
+    constexpr int64_t kSeededStartUtcMs = 1772366400000;
+    engine::Random::InitState(seed);
+    adsim::SimProfiles::SetSeed(seed);
+    engine::WallClock::SetFixed(kSeededStartUtcMs + seed % 1000, 0);
 }
 
 const std::filesystem::path* Given(const Options& o, const std::string& kind) {
@@ -83,6 +93,7 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     if (const auto* file = Given(o, "analytics"))
         if (std::string error = sdk::analytics::SimulationProfile::Load(*file, analytics); !error.empty())
             return error;
+    if (o.seed && !analytics.Seed) analytics.Seed = *o.seed;
     sdk::analytics::Analytics::Configure(
         std::move(analytics),
         dataDir.empty() ? std::filesystem::path{} : dataDir / sdk::analytics::Analytics::EventLogFileName);
@@ -100,6 +111,7 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     if (const auto* file = Given(o, "ads"))
         if (!adsim::SimProfiles::LoadFile(*file, &problems)) return ProfileError("ads", *file, problems);
 
+    if (o.seed) SeedEveryDraw(*o.seed);
     attribution::AttributionService::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetDataDir(dataDir);
     local_notifications::NotificationCenter::SetLaunchNotification(o.launchNotification);

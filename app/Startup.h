@@ -29,7 +29,10 @@ struct DataFolder {
 // identifier they give. Empty on success; otherwise what is wrong, naming the file.
 [[nodiscard]] std::string LoadBuildSettings(const Options& options);
 // Empty on success; otherwise what is wrong, naming the file, and nothing was changed that the
-// run relies on.
+// run relies on. With --seed the run repeats exactly: the shared generator takes the seed, so do the
+// ad stand-ins' dice and the analytics ids (unless its profile names a seed of its own), and the
+// wall clock starts at a fixed instant whose milliseconds (which the game and the A/B test seed
+// their own draws with) come from the seed, then moves with the frames.
 [[nodiscard]] std::string ConfigureServices(const Options& options, const std::filesystem::path& dataDir);
 // The stand-ins whose state belongs to a world; called once the world exists. Same contract.
 [[nodiscard]] std::string ConfigureWorldServices(const Options& options,

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Commands.h"
 #include "app/Frontend.h"
 #include "app/Options.h"
@@ -62,30 +63,44 @@ int RunGame(const app::Options& o) {
         layout::RegisterScenes();
         engine::SceneManager::LoadScene("Launch");
 
-        // A window runs until it is closed; headless runs and pictures end by themselves.
-        std::optional<int> frames = o.frames;
-        if (!frames && (!frontend.windowed() || o.screenshot)) frames = 120;
-        using clock = std::chrono::steady_clock;
-        const auto frameTime = std::chrono::microseconds(16667);
-        auto last = clock::now();
-        auto next = last + frameTime;
-        int ran = 0;
-        while (!frames || ran < *frames) {
-            if (!frontend.BeginFrame()) break;
-            auto now = clock::now();
-            world.Frame(std::chrono::duration<double>(now - last).count());
-            last = now;
-            ++ran;
-            if (std::string error = frontend.EndFrame(frames && ran == *frames); !error.empty()) {
-                std::fprintf(stderr, "posewall: %s\n", error.c_str());
-                result = 1;
-                break;
+        if (o.autoplay) {
+            // The bot's report is the output; only warnings and errors of the log join it.
+            engine::Log::SetEchoLevel(engine::LogLevel::Warning);
+            app::AutoplayOptions play;
+            if (o.levels) play.levels = *o.levels;
+            if (o.mistakes) play.mistakes = *o.mistakes;
+            if (o.seed) play.seed = *o.seed;
+            // In a window the bot is seen playing.
+            app::AutoplayFrames shown;
+            shown.before = [&frontend] { return frontend.BeginFrame(); };
+            shown.after = [&frontend] { return frontend.EndFrame(false); };
+            result = app::RunAutoplay(world, play, o.fast, std::cout, std::cerr, shown);
+        } else {
+            // A window runs until it is closed; headless runs and pictures end by themselves.
+            std::optional<int> frames = o.frames;
+            if (!frames && (!frontend.windowed() || o.screenshot)) frames = 120;
+            using clock = std::chrono::steady_clock;
+            const auto frameTime = std::chrono::microseconds(16667);
+            auto last = clock::now();
+            auto next = last + frameTime;
+            int ran = 0;
+            while (!frames || ran < *frames) {
+                if (!frontend.BeginFrame()) break;
+                auto now = clock::now();
+                world.Frame(std::chrono::duration<double>(now - last).count());
+                last = now;
+                ++ran;
+                if (std::string error = frontend.EndFrame(frames && ran == *frames); !error.empty()) {
+                    std::fprintf(stderr, "posewall: %s\n", error.c_str());
+                    result = 1;
+                    break;
+                }
+                std::this_thread::sleep_until(next);
+                // A frame that ran long is not made up for by a burst of short ones.
+                next = std::max(next + frameTime, clock::now());
             }
-            std::this_thread::sleep_until(next);
-            // A frame that ran long is not made up for by a burst of short ones.
-            next = std::max(next + frameTime, clock::now());
+            engine::Log::Info("posewall: ran " + std::to_string(ran) + " frames");
         }
-        engine::Log::Info("posewall: ran " + std::to_string(ran) + " frames");
         // A clean end (the last frame, or the window closed): the session ends with its length now,
         // not at the next start.
         if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();

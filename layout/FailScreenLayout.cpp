@@ -3,15 +3,37 @@
 #include "layout/UiParts.h"
 #include "ui/FailScreen.h"
 
+namespace palette = layout::ui::palette;
+
 namespace layout {
 
 void RegisterFailScreen() {
     engine::Templates::Register("FailScreen", [](engine::Transform* parent) {
-        engine::GameObject* screen = ui::Stretch("FailScreen", parent);
-        ui::AddImage(screen, engine::Color::FromBytes(0, 0, 0, 160));
-        ui::AddText(ui::Rect("Title", screen->transform, {0.5f, 0.75f}, {}, {900.f, 160.f}), "TRY AGAIN", 96);
-        screen->AddComponent<FailScreen>();
-        return screen;
+        engine::GameObject* root = ui::Stretch("FailScreen", parent);
+        ui::AddImage(root, palette::Dim);
+        auto* screen = root->AddComponent<FailScreen>();
+
+        ui::AddText(ui::Rect("Title", root->transform, {0.5f, 0.78f}, {}, {960.f, 180.f}), "OOPS!", 130,
+                    palette::Red);
+        ui::AddText(ui::Rect("Subtitle", root->transform, {0.5f, 0.7f}, {}, {960.f, 90.f}),
+                    "YOU HIT THE WALL", 56);
+
+        engine::Button* revive =
+            ui::MakeButton("BtnRevive", root->transform, {0.5f, 0.54f}, {}, {640.f, 160.f}, "\u25B6 REVIVE",
+                           palette::Green, 68, palette::White);
+        ui::OnClick(revive, screen, &FailScreen::OnClickVideoRevive);
+
+        engine::Button* skip = ui::MakeButton("BtnSkip", root->transform, {0.5f, 0.43f}, {}, {640.f, 160.f},
+                                              "\u25B6 SKIP LEVEL", palette::Orange, 68, palette::White);
+        ui::OnClick(skip, screen, &FailScreen::OnClickSkip);
+
+        // Plain text on a see-through button, below the two offers.
+        engine::Button* noThanks =
+            ui::MakeButton("BtnNoThank", root->transform, {0.5f, 0.31f}, {}, {480.f, 110.f}, "No, thanks",
+                           engine::Color::clear(), 56, palette::White);
+        ui::OnClick(noThanks, screen, &FailScreen::OnClickNoThanks);
+        screen->BtnNoThank = noThanks->gameObject;
+        return root;
     });
 }
 

@@ -1,3 +1,4 @@
+#include "ads/SkipButton.h"
 #include "engine/animation/Animator.h"
 #include "layout/ScreenLayouts.h"
 #include "layout/UiParts.h"
@@ -5,31 +6,66 @@
 #include "ui/GameScreen.h"
 
 using engine::Color;
+namespace palette = layout::ui::palette;
 
 namespace layout {
 
+engine::GameObject* BuildCoinCounter(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos) {
+    engine::GameObject* coins = ui::Rect("CoinUI", parent, anchor, pos, {280.f, 100.f});
+    ui::AddImage(coins, Color::FromBytes(0, 0, 0, 90), "UI/Pill")->raycastTarget = false;
+    auto* coinUI = coins->AddComponent<CoinUI>();
+    engine::GameObject* icon = ui::Rect("Icon", coins->transform, {0.f, 0.5f}, {50.f, 0.f}, {90.f, 90.f});
+    ui::AddImage(icon, palette::Gold, "UI/Coin")->raycastTarget = false;
+    auto* iconAnim = icon->AddComponent<engine::Animator>();
+    iconAnim->SetController(ui::PulseController("CoinIcon", {"Idle"}));
+    coinUI->icon = iconAnim;
+    coinUI->CoinNum =
+        ui::AddText(ui::Rect("CoinNum", coins->transform, {0.f, 0.5f}, {185.f, 0.f}, {160.f, 90.f}), "0", 60);
+    return coins;
+}
+
+// Portrait, 1080 x 1920 reference: the counters and buttons keep to the top and the right edge so
+// the middle and the lower half stay free for the drag.
 engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     engine::GameObject* hud = ui::Stretch("GameScreen", parent);
     auto* screen = hud->AddComponent<GameScreen>();
 
     screen->LevelText = ui::AddText(
-        ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {600.f, 100.f}), "LEVEL 1", 72);
+        ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {400.f, 100.f}), "LEVEL 1", 72);
     screen->IdleScreen = ui::Stretch("IdleScreen", hud->transform);
 
-    engine::Button* reset =
-        ui::MakeButton("BtnReset", hud->transform, {1.f, 1.f}, {-110.f, -170.f}, {140.f, 140.f}, "R");
+    engine::Button* setting = ui::MakeButton("BtnSetting", hud->transform, {1.f, 1.f}, {-100.f, -170.f},
+                                             {120.f, 120.f}, "\u2699", palette::Gold, 80);
+    ui::OnClick(setting, screen, &GameScreen::OnClickSetting);
+
+    engine::Button* reset = ui::MakeButton("BtnReset", hud->transform, {1.f, 1.f}, {-100.f, -320.f},
+                                           {120.f, 120.f}, "\u21BB", palette::Gold, 80);
     auto* resetAnim = reset->gameObject->AddComponent<engine::Animator>();
     resetAnim->SetController(ui::PulseController("BtnReset", {"Idle", "Click"}));
     screen->BtnReset = resetAnim;
+    ui::OnClick(reset, screen, &GameScreen::OnClickReset);
+
+    engine::Button* shop = ui::MakeButton("BtnSkin", hud->transform, {0.f, 1.f}, {100.f, -320.f},
+                                          {120.f, 120.f}, "$", palette::Gold, 72);
+    ui::OnClick(shop, screen, &GameScreen::OnClickSkin);
+
+    // Shown by the skip component while a video is ready, from the level it names on.
+    auto* skip = hud->AddComponent<SkipButton>();
+    engine::Button* skipButton =
+        ui::MakeButton("BtnSkip", hud->transform, {1.f, 0.5f}, {-160.f, 160.f}, {260.f, 120.f}, "\u25B6 SKIP",
+                       palette::Orange, 52, palette::White);
+    skip->Button = skipButton->gameObject;
+    ui::OnClick(skipButton, skip, &SkipButton::OnClickSkip);
+    skipButton->gameObject->SetActive(false);
 
     screen->guide1 = ui::Rect("Guide1", hud->transform, {0.5f, 0.22f}, {}, {900.f, 120.f});
     ui::AddText(screen->guide1.get(), "DRAG TO FIT THE WALL", 64);
     screen->guide2 = ui::Rect("Guide2", hud->transform, {0.5f, 0.15f}, {}, {140.f, 140.f});
-    ui::AddImage(screen->guide2.get(), Color::white(), "Guide/Hand")->raycastTarget = false;
+    ui::AddText(screen->guide2.get(), "\u261D", 160);
 
     engine::GameObject* bar = ui::Rect("Progress", hud->transform, {0.5f, 1.f}, {0.f, -270.f}, {700.f, 40.f});
-    ui::AddImage(bar, Color::FromBytes(255, 255, 255, 90))->raycastTarget = false;
-    engine::Image* fill = ui::AddImage(ui::Stretch("Fill", bar->transform), Color::FromBytes(255, 210, 70));
+    ui::AddImage(bar, Color::FromBytes(255, 255, 255, 90), "UI/Bar")->raycastTarget = false;
+    engine::Image* fill = ui::AddImage(ui::Stretch("Fill", bar->transform), palette::Gold, "UI/Bar");
     fill->type = engine::Image::Type::Filled;
     fill->fillMethod = engine::Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
@@ -38,17 +74,7 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     // Shown by the start of each run from the second level on.
     bar->SetActive(false);
 
-    engine::GameObject* coins =
-        ui::Rect("CoinUI", hud->transform, {0.f, 1.f}, {180.f, -170.f}, {280.f, 100.f});
-    auto* coinUI = coins->AddComponent<CoinUI>();
-    engine::GameObject* icon = ui::Rect("Icon", coins->transform, {0.f, 0.5f}, {50.f, 0.f}, {90.f, 90.f});
-    ui::AddImage(icon, Color::FromBytes(255, 205, 40), "UI/Coin")->raycastTarget = false;
-    auto* iconAnim = icon->AddComponent<engine::Animator>();
-    iconAnim->SetController(ui::PulseController("CoinIcon", {"Idle"}));
-    coinUI->icon = iconAnim;
-    coinUI->CoinNum =
-        ui::AddText(ui::Rect("CoinNum", coins->transform, {0.f, 0.5f}, {185.f, 0.f}, {160.f, 90.f}), "0", 60);
-    screen->coinUI = coinUI;
+    screen->coinUI = BuildCoinCounter(hud->transform, {0.f, 1.f}, {180.f, -170.f})->GetComponent<CoinUI>();
     return hud;
 }
 

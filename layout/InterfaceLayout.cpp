@@ -42,10 +42,12 @@ engine::GameObject* BuildInterface(engine::Transform* parent) {
     number->SetActive(false);
     manager->number = numberWidget;
 
+    // Nothing hides the word: each of its animations pops it in and shrinks it away again.
     engine::GameObject* word = ui::Rect("Word", root->transform, {0.5f, 0.72f}, {}, {900.f, 140.f});
+    word->transform->SetLocalScale(engine::Vector3::zero());
     auto* wordText = ui::AddText(word, "", 96, engine::Color::FromBytes(255, 255, 255));
     word->AddComponent<engine::Animator>()->SetController(
-        ui::PulseController("Word", {"EncourageWord1-5", "EncourageWord6"}));
+        ui::FlashController("Word", {"EncourageWord1-5", "EncourageWord6"}, 0.9f));
     auto* wordWidget = word->AddComponent<EncourageWord>();
     wordWidget->text = wordText;
     manager->word = wordWidget;

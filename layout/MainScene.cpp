@@ -136,7 +136,10 @@ void RegisterScenes() {
         GameObject::Create("VibratorAndroid")->AddComponent<VibratorAndroid>();
         GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
         GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-        GameObject::Create("Ads")->AddComponent<Ads>();
+        // The videos of the failure screen and the HUD's skip button have waterfalls of their own, so
+        // the skip button can tell when its video is ready.
+        GameObject::Create("Ads")->AddComponent<Ads>()->rewardedVideoPlacements = {
+            AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive};
         GameObject::Create("BannerAd")->AddComponent<BannerAd>();
 
         BuildInterface(nullptr);

@@ -3,15 +3,20 @@
 #include "layout/UiParts.h"
 #include "ui/PausedScreen.h"
 
+namespace palette = layout::ui::palette;
+
 namespace layout {
 
 void RegisterPausedScreen() {
     engine::Templates::Register("PausedScreen", [](engine::Transform* parent) {
-        engine::GameObject* screen = ui::Stretch("PausedScreen", parent);
-        ui::AddImage(screen, engine::Color::FromBytes(0, 0, 0, 160));
-        ui::AddText(ui::Rect("Title", screen->transform, {0.5f, 0.75f}, {}, {900.f, 160.f}), "PAUSED", 96);
-        screen->AddComponent<PausedScreen>();
-        return screen;
+        // The dimmed area is the screen's own: a click anywhere on it resumes.
+        engine::GameObject* root = ui::Stretch("PausedScreen", parent);
+        ui::AddImage(root, palette::Dim);
+        ui::AddText(ui::Rect("Title", root->transform, {0.5f, 0.6f}, {}, {900.f, 180.f}), "PAUSED", 130);
+        ui::AddText(ui::Rect("Hint", root->transform, {0.5f, 0.5f}, {}, {900.f, 90.f}), "TAP TO RESUME", 56,
+                    palette::Gold);
+        root->AddComponent<PausedScreen>();
+        return root;
     });
 }
 

@@ -45,11 +45,12 @@ engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize, en
 }
 
 engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::Vector2 anchor,
-                           engine::Vector2 pos, engine::Vector2 size, std::string label) {
+                           engine::Vector2 pos, engine::Vector2 size, std::string label, engine::Color fill,
+                           int fontSize, engine::Color labelColor) {
     engine::GameObject* go = Rect(std::move(name), parent, anchor, pos, size);
-    AddImage(go, engine::Color::FromBytes(255, 200, 60));
+    AddImage(go, fill, "UI/Button");
     auto* button = go->AddComponent<engine::Button>();
-    AddText(Stretch("Label", go->transform), std::move(label), 48, engine::Color::FromBytes(60, 40, 20));
+    if (!label.empty()) AddText(Stretch("Label", go->transform), std::move(label), fontSize, labelColor);
     return button;
 }
 
@@ -65,6 +66,42 @@ engine::ControllerPtr PulseController(std::string name, std::initializer_list<st
         scale.AddKey(0.4f, engine::Vector3::one());
         c->AddState(layer, std::string(s), clip);
     }
+    return c;
+}
+
+}  // namespace layout::ui
+
+namespace layout::ui {
+
+engine::ControllerPtr FlashController(std::string name, std::initializer_list<std::string_view> states,
+                                      float seconds) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    for (std::string_view s : states) {
+        auto clip = std::make_shared<engine::AnimationClip>(std::string(s), seconds);
+        clip->wrapMode = engine::WrapMode::Clamp;
+        auto& scale = clip->ScaleTrack("");
+        scale.AddKey(0.f, engine::Vector3::one() * 0.6f);
+        scale.AddKey(0.15f, engine::Vector3::one() * 1.25f);
+        scale.AddKey(0.3f, engine::Vector3::one());
+        scale.AddKey(seconds - 0.15f, engine::Vector3::one());
+        scale.AddKey(seconds, engine::Vector3::zero());
+        c->AddState(layer, std::string(s), clip);
+    }
+    return c;
+}
+
+engine::ControllerPtr ShowController(std::string name, std::string_view state, float seconds) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    auto clip = std::make_shared<engine::AnimationClip>(std::string(state), seconds);
+    clip->wrapMode = engine::WrapMode::Clamp;
+    auto& scale = clip->ScaleTrack("");
+    scale.AddKey(0.f, engine::Vector3::one() * 0.6f);
+    scale.AddKey(0.18f, engine::Vector3::one() * 1.1f);
+    scale.AddKey(0.3f, engine::Vector3::one());
+    scale.AddKey(seconds, engine::Vector3::one());
+    c->AddState(layer, std::string(state), clip);
     return c;
 }
 

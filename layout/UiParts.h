@@ -15,6 +15,18 @@
 
 namespace layout::ui {
 
+// The interface's colours, so every screen speaks alike.
+namespace palette {
+inline const engine::Color Dim = engine::Color::FromBytes(10, 10, 30, 170);
+inline const engine::Color Card = engine::Color::FromBytes(255, 250, 240, 245);
+inline const engine::Color Gold = engine::Color::FromBytes(255, 200, 60);
+inline const engine::Color Green = engine::Color::FromBytes(70, 200, 100);
+inline const engine::Color Orange = engine::Color::FromBytes(255, 140, 40);
+inline const engine::Color Red = engine::Color::FromBytes(255, 85, 80);
+inline const engine::Color Ink = engine::Color::FromBytes(60, 40, 20);
+inline const engine::Color White = engine::Color::white();
+}  // namespace palette
+
 // A rectangle anchored at anchor (fractions of the parent) with its centre at pos from there.
 engine::GameObject* Rect(std::string name, engine::Transform* parent, engine::Vector2 anchor,
                          engine::Vector2 pos, engine::Vector2 size);
@@ -23,11 +35,28 @@ engine::GameObject* Stretch(std::string name, engine::Transform* parent);
 engine::Image* AddImage(engine::GameObject* go, engine::Color color, std::string sprite = {});
 engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize,
                       engine::Color color = engine::Color::white());
-// An image with a button and a label.
+// An image with a button and a label (none when label is empty).
 engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::Vector2 anchor,
-                           engine::Vector2 pos, engine::Vector2 size, std::string label);
+                           engine::Vector2 pos, engine::Vector2 size, std::string label,
+                           engine::Color fill = palette::Gold, int fontSize = 48,
+                           engine::Color labelColor = palette::Ink);
+// Binds a click of the button to a handler of a component; a destroyed component is not called.
+template <class T>
+void OnClick(engine::Button* button, T* target, void (T::*handler)()) {
+    engine::Ref<T> ref = target;
+    button->onClick.AddListener([ref, handler] {
+        if (T* t = ref.get()) (t->*handler)();
+    });
+}
 // Each state a short scale pulse of the animated object, so a widget's named states all exist.
 engine::ControllerPtr PulseController(std::string name, std::initializer_list<std::string_view> states);
+// Each state pops the object in, holds it and shrinks it to nothing by `seconds`: a widget that
+// nothing hides shows for a moment only.
+engine::ControllerPtr FlashController(std::string name, std::initializer_list<std::string_view> states,
+                                      float seconds);
+// One state that pops the object in and holds it for `seconds` in all, so its end can move a
+// screen on.
+engine::ControllerPtr ShowController(std::string name, std::string_view state, float seconds);
 engine::RectTransform* RectOf(engine::GameObject* go);
 
 }  // namespace layout::ui

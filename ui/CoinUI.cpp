@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/EngineExtension.h"
 #include "game/Game.h"
 
 void CoinUI::Start() {
@@ -27,4 +28,17 @@ void CoinUI::SetNum(int32_t num) {
         float width = 160.f + 20.f * static_cast<float>(text->text.size() - 1);
         rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width < 160.f ? 160.f : width);
     }
+}
+
+void CoinUI::PlayNumAnim() {
+    if (engine::Animation* a = Num.get()) EngineExtension::PlayFromStart(a);
+}
+
+void CoinUI::StopNumAnim() {
+    engine::Animation* a = Num.get();
+    if (!a) return;
+    a->Stop();
+    EngineExtension::MoveToNormalizedTime(a, 0.f);
+    a->SetEnabled(false);
+    a->Stop();
 }

@@ -2,12 +2,26 @@
 
 #include <string>
 
+#include "ads/Ads.h"
+#include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/GamePlay.h"
+#include "services/AudioManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
     if (engine::GameObject* go = ref.get()) go->SetActive(on);
+}
+
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
+}
+
+int32_t RunLevel() {
+    GamePlay* gp = GamePlay::Instance.get();
+    return gp ? gp->CurrentLevel : 0;
 }
 }  // namespace
 
@@ -49,6 +63,9 @@ void GameScreen::CloseGuide() {
 }
 
 void GameScreen::AddProcess() {
+    // A hidden HUD (a pass that came from a video while the walls still move) cannot run the fill,
+    // and its bar starts empty at the next run anyway.
+    if (!gameObject->activeInHierarchy()) return;
     engine::Image* bar = Process.get();
     if (bar && bar->fillAmount() < 1.f) StartCoroutine(Fill(this));
 }
@@ -64,6 +81,67 @@ void GameScreen::Hide() {
     gameObject->SetActive(false);
 }
 
+void GameScreen::OnClickReset() {
+    GamePlay* gp = GamePlay::Instance.get();
+    if (!gp || gp->GameState == GameState::Result) return;
+    ButtonSound();
+    engine::Log::Info("reset game");
+    const int32_t level = gp->CurrentLevel;
+    if (Ads* ads = Ads::Instance.get(); ads && level > 3 && ads->CanPlayInterstitial(level)) {
+        ads->ShowInterstitial([](bool isReqSucc, bool, Advertiser) {
+            if (!isReqSucc) return;
+            Ads* live = Ads::Instance.get();
+            if (live) live->PlayedInterstitialAds(RunLevel());
+        });
+    }
+    if (GAWrapper* ga = GAWrapper::Instance.get()) {
+        ga->PE_ResetClick(level);
+        ga->PE_CompleteReplaypageTimes(level);
+    }
+    ++gp->ResetCount;
+    gp->ResetGame(false);
+    gp->EnterGameState();
+    OnGameStart();
+    if (engine::Animator* reset = BtnReset.get()) reset->Play("Click", 0, 0.f);
+}
+
+void GameScreen::OnClickSkin() {
+    if (UIManager* ui = UIManager::Instance.get()) ui->ShowShopScreen();
+    if (GAWrapper* ga = GAWrapper::Instance.get()) {
+        ga->DE_Shop();
+        ga->PE_ClickShop(RunLevel());
+    }
+}
+
+void GameScreen::OnClickSetting() {
+    ButtonSound();
+    if (UIManager* ui = UIManager::Instance.get()) ui->ShowSettingScreen();
+}
+
+void GameScreen::OnClickBack() {
+    if (GamePlay* gp = GamePlay::Instance.get()) gp->EnterHallState();
+}
+
+void GameScreen::OnClickSkip() {
+    ButtonSound();
+    Ads* ads = Ads::Instance.get();
+    if (!ads) return;
+    ads->ShowRewardedVideo(
+        [](bool isReqSucc, bool isRewarded, Advertiser) {
+            if (Ads* live = Ads::Instance.get()) live->LastRewardVideoLevel = RunLevel();
+            if (!isReqSucc || !isRewarded) return;
+            if (GamePlay* gp = GamePlay::Instance.get()) {
+                gp->ResetGame(false);
+                gp->EnterGameState();
+            }
+        },
+        AdPlacement::SkipReward);
+}
+
 void GameScreen::OnStartGame() {
     Show(IdleScreen, false);
+}
+
+void GameScreen::OnCountDownFinished() {
+    if (GamePlay* gp = GamePlay::Instance.get()) gp->GameSuccess();
 }

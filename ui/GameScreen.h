@@ -1,6 +1,6 @@
 #pragma once
 // The in-game HUD: the level label, the progress bar, the start guide that waits for the first
-// press of a run, and the coin counter that collected gems fly to.
+// press of a run, the coin counter that collected gems fly to, and the handlers of its buttons.
 #include <cstdint>
 
 #include "engine/animation/Animator.h"
@@ -33,7 +33,18 @@ public:
     // Adds 0.1 to the bar over a quarter of a second, unless it is full.
     void AddProcess();
     void Hide();
+
+    // Button handlers. Reset rebuilds the level from its start (ignored while a result is on its
+    // way) and, above level 3, may show an interstitial without waiting for it.
+    void OnClickReset();
+    void OnClickSkin();
+    void OnClickSetting();
+    void OnClickBack();
+    // A rewarded video that restarts the player's newest level; whatever the outcome, no
+    // interstitial is offered on this level afterwards.
+    void OnClickSkip();
     void OnStartGame();
+    void OnCountDownFinished();
 
 protected:
     void Awake() override;

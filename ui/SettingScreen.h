@@ -7,6 +7,8 @@ class SettingScreen : public UIScreen {
 public:
     // Listener volume 1 when the profile's sound setting is on, else 0.
     void UpdateSoundButton();
+    // The close button.
+    void OnClickClose();
 
 protected:
     void OnEnable() override;

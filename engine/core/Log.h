@@ -42,6 +42,10 @@ public:
     // Headless tests and benchmarks keep stderr quiet; capture sinks still see every line.
     static void SetEchoToStderr(bool on);
     static bool EchoToStderr();
+    // Lines below this level are not echoed (a program whose own output is on the terminal keeps
+    // only the warnings and errors there); capture sinks still see them.
+    static void SetEchoLevel(LogLevel lowest);
+    static LogLevel EchoLevel();
 };
 
 }  // namespace engine

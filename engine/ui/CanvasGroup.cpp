@@ -6,7 +6,8 @@ namespace engine {
 namespace {
 // Calls f on each enabled group that applies to t, nearest first, until f returns false.
 template <class F>
-void ForGroups(const Transform* t, F&& f) {
+void ForGroups(const Transform* t, int live, F&& f) {
+    if (live == 0) return;
     for (; t; t = t->parent()) {
         auto* g = t->gameObject->GetComponent<CanvasGroup>();
         if (!g || !g->enabled()) continue;
@@ -17,7 +18,7 @@ void ForGroups(const Transform* t, F&& f) {
 
 float CanvasGroup::AlphaFor(const Transform* t) {
     float a = 1.f;
-    ForGroups(t, [&](const CanvasGroup& g) {
+    ForGroups(t, s_live, [&](const CanvasGroup& g) {
         a *= g.alpha;
         return true;
     });
@@ -26,14 +27,26 @@ float CanvasGroup::AlphaFor(const Transform* t) {
 
 bool CanvasGroup::InteractableFor(const Transform* t) {
     bool on = true;
-    ForGroups(t, [&](const CanvasGroup& g) { return on = g.interactable; });
+    ForGroups(t, s_live, [&](const CanvasGroup& g) { return on = g.interactable; });
     return on;
 }
 
 bool CanvasGroup::BlocksRaycastsFor(const Transform* t) {
     bool on = true;
-    ForGroups(t, [&](const CanvasGroup& g) { return on = g.blocksRaycasts; });
+    ForGroups(t, s_live, [&](const CanvasGroup& g) { return on = g.blocksRaycasts; });
     return on;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void CanvasGroup::OnEnable() {
+    ++s_live;
+}
+
+void CanvasGroup::OnDisable() {
+    --s_live;
 }
 
 }  // namespace engine

@@ -20,6 +20,16 @@ public:
     static float AlphaFor(const Transform* t);
     static bool InteractableFor(const Transform* t);
     static bool BlocksRaycastsFor(const Transform* t);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Groups enabled on active objects, in any world. Most interfaces have none, and then the
+    // questions above are answered without a walk up the hierarchy (every selectable asks twice a
+    // frame).
+    static inline int s_live = 0;
 };
 
 }  // namespace engine

@@ -17,6 +17,10 @@ std::string Describe(const app::Options& o) {
     if (o.listNotifications) s << " notifications";
     if (o.launchNotification) s << " launch=" << *o.launchNotification;
     for (const auto& [kind, file] : o.profiles) s << " profile " << kind << "=" << file.string();
+    if (o.autoplay) s << " autoplay";
+    if (o.levels) s << " levels=" << *o.levels;
+    if (o.mistakes) s << " mistakes=" << *o.mistakes;
+    if (o.fast) s << " fast";
     const engine::DeviceProfile& d = o.device;
     const engine::DeviceProfile def;
     if (d.profileName != def.profileName || d.model != def.model || d.region != def.region ||
@@ -55,6 +59,10 @@ TEST(Options, GoodLinesSetExactlyWhatTheySay) {
          "device=iphone-x/iPhone10,3/DE/720x1560"},
         {{"--device", "desktop"}, "device=desktop/Desktop/US/1080x1920"},
         {{"--model", "Pixel 8", "--region", "Br"}, "device=android/Pixel 8/BR/1080x2400"},
+        {{"--autoplay"}, "autoplay"},
+        {{"--fast", "--mistakes", "0.25", "--levels", "40", "--autoplay", "--seed", "9"},
+         "seed=9 autoplay levels=40 mistakes=0.25 fast"},
+        {{"--autoplay", "--mistakes", "1"}, "autoplay mistakes=1"},
         {{"ads"}, "command=ads country=US"},
         {{"ads", "--country", "br", "--remote", "r.json", "--settings", "s.json", "--all-networks"},
          "settings=s.json command=ads country=BR remote=r.json all-networks"},
@@ -99,6 +107,14 @@ TEST(Options, BadLinesSayWhatIsWrong) {
         {{"--region", "\xc3\xa9"}, "--region: takes a two-letter country code, not '\xc3\xa9'"},
         {{"--profile", "analytics"}, "--profile: takes KIND=FILE, not 'analytics'"},
         {{"--profile", "=x.json"}, "--profile: takes KIND=FILE, not '=x.json'"},
+        {{"--levels", "3"}, "--levels requires --autoplay"},
+        {{"--fast"}, "--fast requires --autoplay"},
+        {{"--autoplay", "--levels", "0"}, "--levels: 0 is too small (at least 1)"},
+        {{"--autoplay", "--mistakes", "1.5"}, "--mistakes: takes a chance from 0 to 1, not '1.5'"},
+        {{"--autoplay", "--mistakes", "-0.1"}, "--mistakes: takes a chance from 0 to 1, not '-0.1'"},
+        {{"--autoplay", "--mistakes", "nan"}, "--mistakes: takes a chance from 0 to 1, not 'nan'"},
+        {{"--autoplay", "--mistakes", "5%"}, "--mistakes: takes a chance from 0 to 1, not '5%'"},
+        {{"ads", "--autoplay"}, "--autoplay is an option of the game, not of 'posewall ads'"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"bogus"}, "unknown command 'bogus'"},
         {{"ads", "--country", "B1"}, "--country: takes a two-letter country code, not 'B1'"},

@@ -13,3 +13,15 @@ TEST(Log, CaptureSeesEveryLevelWhileAttached) {
     EXPECT_TRUE(capture.Contains("two", engine::LogLevel::Warning));
     EXPECT_FALSE(capture.Contains("two", engine::LogLevel::Error));
 }
+
+TEST(Log, LinesBelowTheEchoLevelStayOffTheTerminalButReachCaptures) {
+    engine::LogCapture capture;
+    engine::Log::SetEchoLevel(engine::LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    engine::Log::Info("quiet");
+    engine::Log::Warning("loud");
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    engine::Log::SetEchoLevel(engine::LogLevel::Info);
+    EXPECT_EQ(echoed, "warning: loud\n");
+    EXPECT_TRUE(capture.Contains("quiet", engine::LogLevel::Info));
+}

@@ -65,6 +65,28 @@ TEST_F(GraphicTest, CrossFadeRunsOnTheClockItWasAskedFor) {
     engine::Time::SetTimeScale(1.f);
 }
 
+TEST_F(GraphicTest, GroupsApplyWhileEnabledOnAnActiveObjectWhateverOtherGroupsComeAndGo) {
+    auto* a = MakeImage("a", {0, 0}, {10, 10})->GetComponent<Image>();
+    auto* b = MakeImage("b", {20, 0}, {10, 10})->GetComponent<Image>();
+    auto* groupA = a->gameObject->AddComponent<engine::CanvasGroup>();
+    auto* groupB = b->gameObject->AddComponent<engine::CanvasGroup>();
+    groupA->alpha = groupB->alpha = 0.5f;
+    groupB->interactable = false;
+    engine::Destroy(groupA);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(a->drawColor().a, 1.f);
+    EXPECT_FLOAT_EQ(b->drawColor().a, 0.5f) << "one group gone, the other still counts";
+    EXPECT_FALSE(engine::CanvasGroup::InteractableFor(b->transform));
+    groupB->SetEnabled(false);
+    EXPECT_FLOAT_EQ(b->drawColor().a, 1.f);
+    EXPECT_TRUE(engine::CanvasGroup::InteractableFor(b->transform));
+    b->gameObject->SetActive(false);
+    groupB->SetEnabled(true);
+    b->gameObject->SetActive(true);
+    EXPECT_FLOAT_EQ(b->drawColor().a, 0.5f) << "enabled again on an object shown again";
+    EXPECT_FALSE(engine::CanvasGroup::InteractableFor(b->transform));
+}
+
 TEST_F(GraphicTest, ButtonTintFadesWhilePaused) {
     engine::GameObject* go = MakeImage("btn", {0, 0}, {200, 100});
     auto* button = go->AddComponent<engine::Button>();

@@ -1,0 +1,422 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "ads/SkipButton.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+#include "game/FigureRig.h"
+#include "game/Game.h"
+#include "game/GamePlay.h"
+#include "game/GlassPlayer.h"
+#include "game/Level.h"
+#include "game/PlayerContral.h"
+#include "game/Stimulate.h"
+#include "ui/FailScreen.h"
+#include "ui/GameScreen.h"
+#include "ui/SuccScreen.h"
+#include "ui/UIManager.h"
+
+namespace app {
+namespace {
+
+// Game seconds without any sign of progress after which the bot gives up: far longer than a level,
+// a video or an interstitial takes.
+constexpr double kStuckAfter = 120.0;
+constexpr double kFrame = 1.0 / 60.0;
+
+bool Shown(const engine::GameObject* go) {
+    return go && go->activeInHierarchy();
+}
+
+engine::GameObject* Child(engine::Component* screen, std::string_view name) {
+    engine::Transform* t = screen ? screen->transform->Find(name) : nullptr;
+    return t ? t->gameObject : nullptr;
+}
+
+GameScreen* Hud() {
+    UIManager* ui = UIManager::Instance.get();
+    return ui ? ui->GameScreen.get() : nullptr;
+}
+
+std::string Pose(float p) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", p);
+    return buf;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(AutoplayOptions options)
+    : m_options(options), m_rng(options.seed), m_lastProgress(engine::Time::timeAsDouble()) {}
+
+void AutoplayBot::Tick() {
+    if (!m_stuck.empty() || Finished()) return;
+    const double now = engine::Time::timeAsDouble();
+    GamePlay* gp = GamePlay::Instance.get();
+    if (now - m_lastProgress > kStuckAfter) {
+        m_stuck = !gp ? "the main scene never started a level"
+                      : "no progress for " + std::to_string(static_cast<int>(kStuckAfter)) +
+                            " s of game time in level " + std::to_string(gp->CurrentLevel);
+        return;
+    }
+    if (!gp) return;
+    Observe(*gp);
+    if (Finished()) return;
+    if (m_busy > 0) {
+        --m_busy;
+        return;
+    }
+    Level* level = m_level.get();
+    switch (m_phase) {
+        case Phase::Idle:
+            break;
+        case Phase::Playing:
+            if (level) PlayRun(*gp, *level);
+            break;
+        case Phase::Result:
+            OnResultScreen(*gp);
+            break;
+        case Phase::Revived:
+            // Revived into play with the figure still down: only the HUD's reset leads on.
+            if (GameScreen* hud = Hud(); hud && hud->BtnReset) {
+                if (!m_reacted) {
+                    React(0.5f, 1.0f);
+                    m_reacted = true;
+                    return;
+                }
+                Tap(hud->BtnReset->gameObject);
+                m_reacted = false;
+            }
+            break;
+    }
+}
+
+void AutoplayBot::Observe(GamePlay& gp) {
+    Level* level = gp.Level.get();
+    if (level && level != m_level.get()) {
+        if (m_runOpen) Report();
+        if (Finished()) return;
+        BeginRun(gp, *level);
+        return;
+    }
+    if (!level) return;
+    if (m_phase == Phase::Playing) {
+        m_run.bestCombo = std::max(m_run.bestCombo, level->CombCount);
+        if (level->idx != m_seenZones) {
+            m_seenZones = level->idx;
+            Progressed();
+        }
+        if (gp.GameState == GameState::Result) {
+            m_phase = Phase::Result;
+            m_reacted = false;
+            Progressed();
+        }
+    } else if (m_phase == Phase::Result && m_choice == Choice::Revive && gp.GameState == GameState::Gaming) {
+        m_phase = Phase::Revived;
+        m_revived = true;
+        m_reacted = false;
+        Progressed();
+    }
+}
+
+void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
+    m_level = &level;
+    m_run = AutoplayRun{};
+    m_run.level = gp.CurrentLevel;
+    m_run.record = gp.realLevel;
+    m_run.name = gp.LevelData.Name;
+    m_run.walls = static_cast<int>(level.Props.size());
+    m_file = LevelFile{};
+    if (std::string error = LevelResource::Load(m_run.name, m_file); !error.empty()) m_stuck = error;
+    m_wallPose.assign(static_cast<size_t>(m_run.walls), -1.f);
+    m_wrongWall.assign(static_cast<size_t>(m_run.walls), false);
+    m_wrongGlass.assign(Stimulate::kGlassCount, false);
+    m_runStart = engine::Time::timeAsDouble();
+    m_posedWall = -1;
+    m_posedGlass.reset();
+    m_seenZones = 0;
+    m_started = m_reacted = m_ended = m_revived = false;
+    m_usedSkipButton = false;
+    m_choice = Choice::None;
+    m_phase = Phase::Playing;
+    m_runOpen = true;
+    if (m_runs.empty()) {
+        m_firstLevel = m_run.level;
+        m_coinsAtStart = GGame::Game::User().Coins.Value();
+    }
+    Progressed();
+}
+
+void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
+    PlayerContral* figure = gp.player.get();
+    if (!figure || gp.GameState != GameState::Gaming) return;
+
+    if (!gp.gamestart) {
+        // The level waits for the first press while the HUD shows its guide.
+        GameScreen* hud = Hud();
+        if (m_started || !hud || !Shown(hud->guide1.get()) || figure->playerState == PlayerState::Result)
+            return;
+        if (!m_reacted) {
+            React(0.4f, 0.9f);
+            m_reacted = true;
+            return;
+        }
+        m_reacted = false;
+        m_started = true;
+        // A level lost again and again: its skip button is worth a video. Its tap is the run's first
+        // press too, so the walls come all the same and the bot plays them while the video runs.
+        SkipButton* skip = hud->gameObject->GetComponent<SkipButton>();
+        if (m_failures[m_run.level] >= 2 && skip && Shown(skip->Button.get())) {
+            m_usedSkipButton = true;
+            Tap(skip->Button.get());
+            return;
+        }
+    }
+
+    const int zone = level.idx;
+    if (zone < m_run.walls && zone != m_posedWall && zone < static_cast<int>(m_file.walls.size())) {
+        bool wrong = false;
+        const float pose = ChoosePose(m_file.walls[static_cast<size_t>(zone)].pose, wrong);
+        m_posedWall = zone;
+        m_wallPose[static_cast<size_t>(zone)] = pose;
+        m_wrongWall[static_cast<size_t>(zone)] = wrong;
+        if (std::fabs(pose - figure->num) > 1e-4f) DragPose(figure->num, pose);
+        return;
+    }
+    if (figure->playerState == PlayerState::Stimulate) {
+        GlassPlayer* glass = figure->CurrPlayer.get();
+        Stimulate* stage = level.stimulate.get();
+        if (!glass || glass == m_posedGlass.get() || !stage) return;
+        bool wrong = false;
+        const float pose = ChoosePose(glass->num, wrong);
+        m_posedGlass = glass;
+        if (stage->idx >= 0 && stage->idx < Stimulate::kGlassCount)
+            m_wrongGlass[static_cast<size_t>(stage->idx)] = wrong;
+        // A glass figure judges the pose only while the pointer is held: always a drag, even a still
+        // one.
+        DragPose(figure->num, pose);
+    }
+}
+
+void AutoplayBot::EndRun(GamePlay& gp, Level& level, bool won) {
+    m_ended = true;
+    m_run.won = won;
+    m_run.gameSeconds = engine::Time::timeAsDouble() - m_runStart;
+    m_run.wallsPassed = std::min(level.idx, m_run.walls);
+    m_run.gems = level.GemCount;
+    m_run.multiple = level.multiple;
+    m_run.coinsAtEnd = GGame::Game::User().Coins.Value();
+    const std::string of = "/" + std::to_string(m_run.walls);
+    if (!won) {
+        const int hit = std::min(level.idx, m_run.walls - 1);
+        m_run.why = "hit wall " + std::to_string(hit + 1) + of;
+        if (hit >= 0 && m_wrongWall[static_cast<size_t>(hit)])
+            m_run.why += " (posed " + Pose(m_wallPose[static_cast<size_t>(hit)]) + ", cut for " +
+                         Pose(m_file.walls[static_cast<size_t>(hit)].pose) + ")";
+        m_failures[m_run.level] += 1;
+        return;
+    }
+    m_failures.erase(m_run.level);
+    if (gp.IsSkipping) {
+        m_run.why = m_run.wallsPassed < m_run.walls
+                        ? "skipped by video at wall " + std::to_string(m_run.wallsPassed + 1) + of
+                        : "skipped by video in the bonus stage";
+        return;
+    }
+    Stimulate* stage = level.stimulate.get();
+    const int glassPassed = level.multiple - 1;
+    if (!stage || glassPassed <= 0) {
+        m_run.why = "passed the last wall";
+        return;
+    }
+    const int last = std::min(glassPassed, Stimulate::kGlassCount) - 1;
+    GlassPlayer* lastGlass = stage->glassPlayers[static_cast<size_t>(last)].get();
+    if (glassPassed >= Stimulate::kGlassCount && lastGlass && lastGlass->succ) {
+        m_run.why = "all 10 glass figures matched";
+    } else {
+        m_run.why = "glass figure " + std::to_string(last + 1) + " not matched";
+        if (m_wrongGlass[static_cast<size_t>(last)]) m_run.why += " (wrong pose)";
+    }
+}
+
+void AutoplayBot::OnResultScreen(GamePlay& gp) {
+    Level* level = m_level.get();
+    SuccScreen* succ = SuccScreen::Instance.get();
+    FailScreen* fail = FailScreen::Instance.get();
+    if (!m_ended && level && (succ || fail)) {
+        EndRun(gp, *level, succ != nullptr);
+        Progressed();
+    }
+    if (m_choice != Choice::None || !m_ended) return;
+
+    engine::GameObject* button = nullptr;
+    Choice choice = Choice::None;
+    if (succ) {
+        button = succ->BtnNext.get();
+        choice = Choice::Next;
+    } else if (fail) {
+        const int failures = m_failures[m_run.level];
+        choice = failures <= 1 ? Choice::Replay : failures == 2 ? Choice::Revive : Choice::Skip;
+        button = choice == Choice::Replay ? fail->BtnNoThank.get()
+                                          : Child(fail, choice == Choice::Revive ? "BtnRevive" : "BtnSkip");
+    }
+    if (!Shown(button)) return;
+    if (!m_reacted) {
+        React(0.6f, 1.4f);
+        m_reacted = true;
+        return;
+    }
+    m_reacted = false;
+    m_choice = choice;
+    Tap(button);
+}
+
+void AutoplayBot::Report() {
+    GamePlay* gp = GamePlay::Instance.get();
+    const int32_t now = gp ? gp->CurrentLevel : 0;
+    if (!m_ended) {
+        m_run.why = "left before the end";
+        m_run.gameSeconds = engine::Time::timeAsDouble() - m_runStart;
+    }
+    switch (m_choice) {
+        case Choice::None:
+            break;
+        case Choice::Next:
+            m_run.then = "next";
+            break;
+        case Choice::Replay:
+            m_run.then = "replay";
+            break;
+        case Choice::Revive:
+            m_run.then = m_revived ? "revive by video: watched; the figure stays down, reset"
+                                   : "revive by video: not watched, replay";
+            break;
+        case Choice::Skip:
+            m_run.then = now > m_run.level ? "skip by video: watched" : "skip by video: not watched, replay";
+            break;
+    }
+    if (m_usedSkipButton && !(m_run.won && m_run.why.starts_with("skipped")))
+        m_run.why += " during the skip video";
+    m_run.coinsAfter = GGame::Game::User().Coins.Value();
+    m_runOpen = false;
+    m_runs.push_back(m_run);
+    if (onRun) onRun(m_runs.back());
+}
+
+float AutoplayBot::ChoosePose(float right, bool& wrong) {
+    wrong = m_options.mistakes >= 1.0 || (m_options.mistakes > 0.0 && m_rng.value() < m_options.mistakes);
+    if (!wrong) return right;
+    // Another of the key poses, far enough from the right one to be a different pose.
+    std::vector<float> others;
+    for (float k : FigureRig::kKeyTimes)
+        if (std::fabs(k - right) > 0.05f) others.push_back(k);
+    if (others.empty()) {
+        wrong = false;
+        return right;
+    }
+    return others[static_cast<size_t>(m_rng.Range(0, static_cast<int>(others.size())))];
+}
+
+void AutoplayBot::DragPose(float from, float to) {
+    GamePlay* gp = GamePlay::Instance.get();
+    if (!gp || gp->playerAnimnum <= 0.f) return;
+    const engine::DeviceProfile& screen = engine::DeviceProfile::Current();
+    const engine::Vector2 press{kDragPoint.x * static_cast<float>(screen.screenWidth),
+                                kDragPoint.y * static_cast<float>(screen.screenHeight)};
+    const float dx = (to - from) * gp->playerAnimnum;
+    // A quick flick of the finger: a few frames, more for a longer way.
+    const int frames = std::clamp(static_cast<int>(std::fabs(dx) / 60.f) + 2, 2, 8);
+    m_pointer.Drag(press, {press.x + dx, press.y}, frames);
+    m_busy = frames + 1;
+}
+
+void AutoplayBot::Tap(engine::GameObject* button) {
+    auto* rect = dynamic_cast<engine::RectTransform*>(button->transform);
+    if (!rect) return;
+    m_pointer.Tap(rect->worldRect().center());
+    m_busy = 1;
+    Progressed();
+}
+
+void AutoplayBot::React(float minSeconds, float maxSeconds) {
+    m_busy = static_cast<int>(std::lround(m_rng.Range(minSeconds, maxSeconds) / kFrame));
+}
+
+void AutoplayBot::Progressed() {
+    m_lastProgress = engine::Time::timeAsDouble();
+}
+
+int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
+                std::ostream& err, const AutoplayFrames& frames) {
+    AutoplayBot bot(options);
+    out << RunHeader() << "\n";
+    bot.onRun = [&out](const AutoplayRun& run) { out << FormatRun(run) << std::endl; };
+    using clock = std::chrono::steady_clock;
+    const auto started = clock::now();
+    const auto frame = std::chrono::microseconds(16667);
+    auto next = started + frame;
+    const double gameStart = engine::Time::timeAsDouble();
+    std::string shown;
+    while (!bot.Finished() && bot.Stuck().empty() && shown.empty()) {
+        if (frames.before && !frames.before()) break;
+        bot.Tick();
+        world.Frame(kFrame);
+        if (frames.after) shown = frames.after();
+        if (!fast) {
+            std::this_thread::sleep_until(next);
+            next += frame;
+        }
+    }
+    const double wall = std::chrono::duration<double>(clock::now() - started).count();
+    out << FormatSummary(bot.Runs(), bot.FirstLevel(), GGame::Game::User().LevelNum(), bot.CoinsAtStart(),
+                         GGame::Game::User().Coins.Value(), engine::Time::timeAsDouble() - gameStart, wall)
+        << std::endl;
+    if (!bot.Stuck().empty() || !shown.empty()) {
+        err << "posewall: autoplay stopped: " << (shown.empty() ? bot.Stuck() : shown) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- report lines
+
+std::string RunHeader() {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%5s %6s %-10s %5s  %-50s %5s %4s %4s %7s  %s", "level", "record", "name",
+                  "walls", "result", "combo", "gems", "mult", "time", "then");
+    return buf;
+}
+
+std::string FormatRun(const AutoplayRun& r) {
+    char walls[16];
+    std::snprintf(walls, sizeof walls, "%d/%d", r.wallsPassed, r.walls);
+    const std::string result = (r.won ? "won: " : "lost: ") + r.why;
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%5d %6d %-10s %5s  %-50s %5d %4d  x%-2d %5.1f s  %s", r.level, r.record,
+                  r.name.c_str(), walls, result.c_str(), r.bestCombo, r.gems, r.multiple, r.gameSeconds,
+                  r.then.c_str());
+    return buf;
+}
+
+std::string FormatSummary(const std::vector<AutoplayRun>& runs, int32_t firstLevel, int32_t lastLevel,
+                          int32_t coinsBefore, int32_t coinsAfter, double gameSeconds, double wallSeconds) {
+    const auto won = std::count_if(runs.begin(), runs.end(), [](const AutoplayRun& r) { return r.won; });
+    char buf[400];
+    std::snprintf(buf, sizeof buf,
+                  "%zu runs: %ld won, %ld lost; level %d -> %d; coins %d -> %d\n"
+                  "%.1f s of game time in %.2f s (%.0fx real time)",
+                  runs.size(), static_cast<long>(won),
+                  static_cast<long>(runs.size()) - static_cast<long>(won), firstLevel, lastLevel, coinsBefore,
+                  coinsAfter, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
+    return buf;
+}
+
+}  // namespace app

@@ -1,0 +1,155 @@
+#pragma once
+// The autoplay bot: plays the game as a person would, only through input. It drags the pointer to
+// the pose each wall was cut for (read from the level's data file; with a chance of a wrong one),
+// matches the glass figures it sees, and taps the screens' buttons through the UI event system:
+// next on the success screen; on the failure screen replay first, then revive by video, then skip by
+// video; the HUD's skip button on a level it keeps losing; and the HUD's reset when a revive leaves
+// the figure down. It reports every run of a level when the next one begins.
+//
+// Call Tick once before each frame of the world; it issues at most one pointer event per frame. A
+// bot may be made at any time in a running world: it takes over the run it finds, and its patience
+// with a game that shows no progress counts from its making.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/input/ScriptedPointer.h"
+#include "engine/math/Vector.h"
+#include "game/GlassPlayer.h"
+#include "game/Level.h"
+#include "game/LevelResource.h"
+
+namespace engine {
+class World;
+}
+class GamePlay;
+
+namespace app {
+
+struct AutoplayOptions {
+    // Runs of a level to play and report.
+    int levels = 10;
+    // The chance of a wrong pose at each wall and each glass figure.
+    double mistakes = 0.05;
+    // Seeds the bot's own choices (wrong poses, reaction times).
+    uint32_t seed = 1;
+};
+
+// One run of a level, from its start to the result screen and what the player did there.
+struct AutoplayRun {
+    int32_t level = 0;
+    // Index of the table record played, and its level resource.
+    int32_t record = 0;
+    std::string name;
+    int walls = 0;
+    int wallsPassed = 0;
+    bool won = false;
+    // The game's reason, in the player's words: which wall was hit, how the bonus stage ended.
+    std::string why;
+    int bestCombo = 0;
+    int gems = 0;
+    int multiple = 0;
+    double gameSeconds = 0.0;
+    // The way on from the result screen, with the outcome of a video.
+    std::string then;
+    // Coins when the run ended and when the next one began (the success screen's bonus between).
+    int32_t coinsAtEnd = 0, coinsAfter = 0;
+};
+
+class AutoplayBot {
+public:
+    explicit AutoplayBot(AutoplayOptions options);
+
+    void Tick();
+    // Every run asked for has been reported (the next run has begun, so the progress is kept).
+    bool Finished() const { return static_cast<int>(m_runs.size()) >= m_options.levels; }
+    // Set when the game showed no progress for a long while; the run should stop.
+    const std::string& Stuck() const { return m_stuck; }
+    const std::vector<AutoplayRun>& Runs() const { return m_runs; }
+    // The level and the coins at the start of the first run.
+    int32_t FirstLevel() const { return m_firstLevel; }
+    int32_t CoinsAtStart() const { return m_coinsAtStart; }
+    // Called with each run as it is reported.
+    std::function<void(const AutoplayRun&)> onRun;
+
+    // Where pose drags are pressed, as a fraction of the screen: the lower middle, clear of every
+    // button of the HUD.
+    static constexpr engine::Vector2 kDragPoint{0.5f, 0.26f};
+
+private:
+    enum class Phase { Idle, Playing, Result, Revived };
+    // The way on tapped on the result screen.
+    enum class Choice { None, Next, Replay, Revive, Skip };
+
+    void Observe(GamePlay& gp);
+    void BeginRun(GamePlay& gp, Level& level);
+    void PlayRun(GamePlay& gp, Level& level);
+    void EndRun(GamePlay& gp, Level& level, bool won);
+    void OnResultScreen(GamePlay& gp);
+    void Report();
+
+    float ChoosePose(float right, bool& wrong);
+    void DragPose(float from, float to);
+    void Tap(engine::GameObject* button);
+    void React(float minSeconds, float maxSeconds);
+    void Progressed();
+
+    AutoplayOptions m_options;
+    engine::RandomGenerator m_rng;
+    engine::ScriptedPointer m_pointer;
+    // Frames still taken by input already issued, or by a reaction pause.
+    int m_busy = 0;
+
+    Phase m_phase = Phase::Idle;
+    engine::Ref<Level> m_level;
+    LevelFile m_file;
+    AutoplayRun m_run;
+    bool m_runOpen = false;
+    double m_runStart = 0.0;
+    // The wall and glass figure whose pose is set, and where the bot went wrong.
+    int m_posedWall = -1;
+    engine::Ref<GlassPlayer> m_posedGlass;
+    std::vector<float> m_wallPose;
+    std::vector<bool> m_wrongWall, m_wrongGlass;
+    int m_seenZones = 0;
+    // The first press is made; a reaction pause before the next act is over; the result screen
+    // has shown; the revive video brought the run back.
+    bool m_started = false, m_reacted = false, m_ended = false, m_revived = false;
+    bool m_usedSkipButton = false;
+    Choice m_choice = Choice::None;
+    // Failures in a row of each level.
+    std::map<int32_t, int> m_failures;
+
+    std::vector<AutoplayRun> m_runs;
+    int32_t m_firstLevel = 0, m_coinsAtStart = 0;
+    double m_lastProgress = 0.0;
+    std::string m_stuck;
+};
+
+// What runs around each frame besides the game: a window's events before it (false: the window was
+// closed, which ends the play), and showing the frame after it (an error ends the play).
+struct AutoplayFrames {
+    std::function<bool()> before;
+    std::function<std::string()> after;
+};
+
+// Plays in the current world, from whatever scene it shows: the bot decides, then a frame of 1/60 s
+// of game time runs, in real time unless fast. Writes the header, a line per run and the summary to
+// out. 0 when every run was played or the window was closed; 1, with the reason on err, when the
+// game got stuck or a frame could not be shown.
+int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
+                std::ostream& err, const AutoplayFrames& frames = {});
+
+// One line of the bot's report, and the header above such lines.
+std::string FormatRun(const AutoplayRun& run);
+std::string RunHeader();
+// The last lines: runs won and lost, levels and coins from start to end, game and wall time.
+std::string FormatSummary(const std::vector<AutoplayRun>& runs, int32_t firstLevel, int32_t lastLevel,
+                          int32_t coinsBefore, int32_t coinsAfter, double gameSeconds, double wallSeconds);
+
+}  // namespace app

@@ -1,0 +1,156 @@
+// The game end to end: a whole level played by the autoplay bot, and a start of the program up to
+// its first frame of play.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <unistd.h>
+
+#include "app/Autoplay.h"
+#include "app/Options.h"
+#include "app/Startup.h"
+#include "engine/core/BuildSettings.h"
+#include "engine/core/DeviceProfile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/Game.h"
+#include "game/GamePlay.h"
+#include "layout/MainScene.h"
+#include "sdk/adsim/SimProfile.h"
+#include "sdk/analytics/Analytics.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Quiet {
+    Quiet() { engine::Log::SetEchoToStderr(false); }
+    ~Quiet() { engine::Log::SetEchoToStderr(true); }
+};
+
+// A level of table A (the first, one in the middle, the last and largest), from its first press to
+// the next level's start: the walls, the bonus stage, the chest, the success screen's coin flight and
+// the interstitial on the way, all in game time. The game runs as the program runs it (the phone
+// profile, its ad stand-ins and banner), at 60 frames a game second without pacing; realtime_x is
+// game seconds per second of wall time.
+void BM_AutoplayLevel(benchmark::State& state) {
+    Quiet quiet;
+    std::unique_ptr<engine::PrefsStore> prefs = engine::MakeMemoryPrefs();
+    engine::PlayerPrefs::SetStore(prefs.get());
+    engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
+    if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty())
+        return state.SkipWithError("the build settings do not load");
+    sdk::analytics::Analytics::Reset();
+    GGame::Game::Reset();
+    adsim::SimProfiles::Reset();
+    {
+        engine::World world;
+        layout::RegisterScenes();
+        const int32_t levelNum = static_cast<int32_t>(state.range(0));
+        engine::SceneManager::LoadScene("Main");
+        world.RunFrames(6);
+        GamePlay* gp = GamePlay::Instance.get();
+        if (!gp || !gp->Level) return state.SkipWithError("the level did not load");
+
+        double gameSeconds = 0.0;
+        int walls = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            GGame::Game::User().SetLevelNum(levelNum);
+            gp->Restart();
+            world.RunFrames(3);
+            app::AutoplayOptions options;
+            options.levels = 1;
+            options.mistakes = 0.0;
+            app::AutoplayBot bot(options);
+            const double start = engine::Time::timeAsDouble();
+            state.ResumeTiming();
+            while (!bot.Finished() && bot.Stuck().empty()) {
+                bot.Tick();
+                world.Frame(kFrame);
+            }
+            state.PauseTiming();
+            if (!bot.Stuck().empty()) return state.SkipWithError(bot.Stuck().c_str());
+            if (!bot.Runs().front().won) return state.SkipWithError("the bot lost the level");
+            gameSeconds += engine::Time::timeAsDouble() - start;
+            walls = bot.Runs().front().walls;
+            state.ResumeTiming();
+        }
+        state.counters["realtime_x"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+        state.counters["game_s"] = benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
+        state.counters["walls"] = walls;
+    }
+    sdk::analytics::Analytics::Reset();
+    GGame::Game::Reset();
+    engine::PlayerPrefs::SetStore(nullptr);
+}
+BENCHMARK(BM_AutoplayLevel)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(25)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What a start of the program does before the first frame of play, as a returning player meets it:
+// the data folder locked and its store opened, the build settings and the stand-ins' profiles read,
+// then the launch scene, the main scene with its services, the level tables, the first level and
+// its figure. The frames run back to back: the launch scene's half-second wait is game time, not
+// work. The world's teardown is not timed.
+void BM_StartToFirstPlayFrame(benchmark::State& state) {
+    Quiet quiet;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("posewall-bench-start-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    app::Options options;
+    options.dataDir = dir;
+    engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh process: no module made yet, no event recorded, profiles to be read.
+        sdk::analytics::Analytics::Reset();
+        GGame::Game::Reset();
+        adsim::SimProfiles::Reset();
+        state.ResumeTiming();
+
+        auto opened = app::OpenDataFolder(options);
+        auto* data = std::get_if<app::DataFolder>(&opened);
+        if (!data) return state.SkipWithError(std::get<std::string>(opened).c_str());
+        if (std::string error = app::ConfigureServices(options, data->dir); !error.empty())
+            return state.SkipWithError(error.c_str());
+        engine::PlayerPrefs::SetStore(data->prefs.get());
+        auto world = std::make_unique<engine::World>();
+        if (std::string error = app::ConfigureWorldServices(options, data->dir); !error.empty())
+            return state.SkipWithError(error.c_str());
+        layout::RegisterScenes();
+        engine::SceneManager::LoadScene("Launch");
+        frames = 0;
+        for (;;) {
+            world->Frame(kFrame);
+            ++frames;
+            GamePlay* gp = GamePlay::Instance.get();
+            if ((gp && gp->GameState == GameState::Gaming) || frames > 600) break;
+        }
+
+        state.PauseTiming();
+        if (frames > 600) return state.SkipWithError("play never began");
+        world.reset();
+        engine::PlayerPrefs::SetStore(nullptr);
+        opened = std::string();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    std::filesystem::remove_all(dir);
+    sdk::analytics::Analytics::Reset();
+    GGame::Game::Reset();
+}
+BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The autoplay bot playing the main scene through the input alone, and the program's --autoplay run
+// as a player meets it: its lines, its repeatability under a seed and the progress it keeps.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "tests/engine/prefs/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/ui/ScreensFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Autoplay : public ScreensFixture {
+protected:
+    // Loads the main scene and lets the bot play until it has reported `runs` runs.
+    std::vector<app::AutoplayRun> Play(int runs, double mistakes, double maxSeconds = 240.0) {
+        app::AutoplayOptions o;
+        o.levels = runs;
+        o.mistakes = mistakes;
+        o.seed = 3;
+        app::AutoplayBot bot(o);
+        engine::SceneManager::LoadScene("Main");
+        for (int f = 0; f < static_cast<int>(maxSeconds * 60.0) && !bot.Finished(); ++f) {
+            bot.Tick();
+            Step(1);
+        }
+        EXPECT_EQ(bot.Stuck(), "");
+        EXPECT_TRUE(bot.Finished());
+        return bot.Runs();
+    }
+};
+
+TEST_F(Autoplay, PlaysLevelOneFromTheFirstPressToTheSuccessScreenAndTapsThroughToLevelTwo) {
+    const std::vector<app::AutoplayRun> runs = Play(1, 0.0);
+    ASSERT_EQ(runs.size(), 1u);
+    const app::AutoplayRun& r = runs[0];
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.name, "Level_001");
+    EXPECT_TRUE(r.won) << r.why;
+    EXPECT_EQ(r.wallsPassed, r.walls);
+    EXPECT_EQ(r.why, "all 10 glass figures matched");
+    EXPECT_EQ(r.multiple, 11);
+    EXPECT_EQ(r.bestCombo, r.walls - 1) << "every wall but the last raises the combo";
+    EXPECT_GT(r.gems, 0);
+    EXPECT_EQ(r.then, "next");
+    // Each gem paid a coin on landing, and the success screen paid it ten times more.
+    EXPECT_EQ(r.coinsAtEnd, r.gems);
+    EXPECT_EQ(r.coinsAfter, r.gems * 11);
+    EXPECT_EQ(Played("victory_03"), 1);
+
+    EXPECT_EQ(gp()->GameState, GameState::Gaming);
+    EXPECT_EQ(gp()->CurrentLevel, 2);
+    EXPECT_EQ(gp()->realLevel, 1);
+    EXPECT_EQ(GGame::Game::User().LevelNum(), 2);
+}
+
+TEST_F(Autoplay, AWrongPoseLosesAtItsWallAndNoThanksReplaysTheLevel) {
+    const std::vector<app::AutoplayRun> runs = Play(1, 1.0);
+    ASSERT_EQ(runs.size(), 1u);
+    const app::AutoplayRun& r = runs[0];
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.wallsPassed, 0);
+    EXPECT_TRUE(r.why.starts_with("hit wall 1/6 (posed ")) << r.why;
+    EXPECT_NE(r.why.find(", cut for "), std::string::npos) << r.why;
+    EXPECT_EQ(r.then, "replay");
+    EXPECT_EQ(Played("defeat_04"), 1);
+
+    EXPECT_EQ(gp()->GameState, GameState::Gaming);
+    EXPECT_EQ(gp()->CurrentLevel, 1);
+    EXPECT_EQ(gp()->LevelData.Name, "Level_001");
+    EXPECT_FALSE(gp()->gamestart) << "the replay waits for its first press";
+}
+
+TEST_F(Autoplay, ALevelLostAgainIsRevivedThenSkippedByVideo) {
+    const std::vector<app::AutoplayRun> runs = Play(3, 1.0);
+    ASSERT_EQ(runs.size(), 3u);
+    for (const app::AutoplayRun& r : runs) {
+        EXPECT_EQ(r.level, 1);
+        EXPECT_FALSE(r.won);
+    }
+    EXPECT_EQ(runs[0].then, "replay");
+    EXPECT_EQ(runs[1].then, "revive by video: watched; the figure stays down, reset");
+    EXPECT_EQ(runs[2].then, "skip by video: watched");
+    EXPECT_EQ(gp()->CurrentLevel, 2);
+    EXPECT_EQ(GGame::Game::User().LevelNum(), 2);
+    EXPECT_EQ(gp()->ResetCount, 1) << "the reset after the revive";
+}
+
+TEST_F(Autoplay, FromLevelThreeTheSkipButtonPassesALevelLostTwice) {
+    GGame::Game::User().SetLevelNum(3);
+    const std::vector<app::AutoplayRun> runs = Play(3, 1.0);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_FALSE(runs[0].won);
+    EXPECT_FALSE(runs[1].won);
+    EXPECT_TRUE(runs[2].won);
+    EXPECT_TRUE(runs[2].why.starts_with("skipped by video at wall ")) << runs[2].why;
+    EXPECT_EQ(runs[2].then, "next");
+    EXPECT_EQ(gp()->CurrentLevel, 4);
+}
+
+TEST_F(Autoplay, ABotMadeLateInARunningWorldTakesOverTheLevelWaitingThere) {
+    StartMain();
+    StepSeconds(130.0);  // longer than the bot waits for progress before it gives up
+    app::AutoplayOptions o;
+    o.levels = 1;
+    o.mistakes = 0.0;
+    app::AutoplayBot bot(o);
+    for (int f = 0; f < 120 * 60 && !bot.Finished() && bot.Stuck().empty(); ++f) {
+        bot.Tick();
+        Step(1);
+    }
+    EXPECT_EQ(bot.Stuck(), "");
+    ASSERT_EQ(bot.Runs().size(), 1u);
+    EXPECT_TRUE(bot.Runs()[0].won);
+    EXPECT_EQ(bot.Runs()[0].level, 1);
+}
+
+struct ProgramRun {
+    int exitCode;
+    std::vector<std::string> lines;
+};
+
+ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem::path& output) {
+    const pid_t pid = SpawnProgram(POSEWALL_PROGRAM,
+                                   {"--headless", "--autoplay", "--levels", "3", "--fast", "--mistakes",
+                                    "0.3", "--seed", "5", "--data-dir", dataDir.string()},
+                                   output);
+    ProgramRun run{WaitForChild(pid, std::chrono::seconds(120)), {}};
+    std::istringstream in(engine::test::ReadBytes(output));
+    // The report; warnings of the log (stderr, in the same file) are not part of it.
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("warning: ")) run.lines.push_back(line);
+    return run;
+}
+
+TEST(AutoplayProgram, ASeededRunRepeatsExactlyAndTheNextRunGoesOnFromItsProgress) {
+    engine::test::TempDir tmp;
+    const ProgramRun a = Autoplay3(tmp.Path() / "a", tmp.Path() / "a.txt");
+    const ProgramRun b = Autoplay3(tmp.Path() / "b", tmp.Path() / "b.txt");
+    ASSERT_EQ(a.exitCode, 0);
+    // The header, three runs and the summary of two lines.
+    ASSERT_EQ(a.lines.size(), 6u) << testing::PrintToString(a.lines);
+    EXPECT_NE(a.lines[0].find("walls"), std::string::npos);
+    for (size_t i = 1; i <= 3; ++i)
+        EXPECT_TRUE(a.lines[i].find("  won: ") != std::string::npos ||
+                    a.lines[i].find("  lost: hit wall ") != std::string::npos)
+            << a.lines[i];
+    EXPECT_TRUE(a.lines[4].starts_with("3 runs: ")) << a.lines[4];
+    // The last line is the wall time; everything the game did is the same.
+    EXPECT_EQ(std::vector<std::string>(a.lines.begin(), a.lines.end() - 1),
+              std::vector<std::string>(b.lines.begin(), b.lines.end() - 1));
+
+    // Where the summary says the first run ended, the second begins.
+    const std::string& summary = a.lines[4];
+    const size_t arrow = summary.find("-> ");
+    ASSERT_NE(arrow, std::string::npos);
+    const int reached = std::stoi(summary.substr(arrow + 3));
+    const ProgramRun again = Autoplay3(tmp.Path() / "a", tmp.Path() / "again.txt");
+    ASSERT_EQ(again.exitCode, 0);
+    ASSERT_GE(again.lines.size(), 2u);
+    EXPECT_EQ(std::stoi(again.lines[1]), reached) << again.lines[1];
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "ui/FailScreen.h"
+
+#include "ads/Ads.h"
+#include "analytics/GAWrapper.h"
+#include "game/Game.h"
+#include "game/GamePlay.h"
+#include "services/AudioManager.h"
+
+namespace {
+
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
+}
+
+int32_t RunLevel() {
+    GamePlay* gp = GamePlay::Instance.get();
+    return gp ? gp->CurrentLevel : 0;
+}
+
+void RestartRun() {
+    if (GamePlay* gp = GamePlay::Instance.get()) gp->Restart();
+}
+
+}  // namespace
+
+void FailScreen::OnClickVideoRevive() {
+    ButtonSound();
+    m_break = true;
+    m_seq.Kill(false);
+    const int32_t level = RunLevel();
+    if (GAWrapper* ga = GAWrapper::Instance.get()) ga->PE_VideoReviveClick(true, level);
+    Ads* ads = Ads::Instance.get();
+    if (!ads) {
+        RestartRun();
+        return;
+    }
+    ads->ShowRewardedVideo(
+        [level](bool isReqSucc, bool isRewarded, Advertiser) {
+            if (!isReqSucc || !isRewarded) {
+                RestartRun();
+                return;
+            }
+            if (GAWrapper* ga = GAWrapper::Instance.get()) {
+                ga->PE_VideoRevive(level);
+                ga->RE_VideRevive();
+            }
+            if (GamePlay* gp = GamePlay::Instance.get()) gp->Revive();
+        },
+        AdPlacement::Revive);
+}
+
+void FailScreen::OnClickSkip() {
+    ButtonSound();
+    if (GAWrapper* ga = GAWrapper::Instance.get()) ga->PE_FailScreen_Skip(RunLevel());
+    Ads* ads = Ads::Instance.get();
+    if (!ads) {
+        RestartRun();
+        return;
+    }
+    ads->ShowRewardedVideo(
+        [](bool isReqSucc, bool isRewarded, Advertiser) {
+            if (isReqSucc && isRewarded) {
+                User& user = GGame::Game::User();
+                user.SetLevelNum(user.LevelNum() + 1);
+            }
+            RestartRun();
+        },
+        AdPlacement::SkipReward);
+}
+
+void FailScreen::OnClickNoThanks() {
+    ButtonSound();
+    const int32_t level = RunLevel();
+    GAWrapper* ga = GAWrapper::Instance.get();
+    if (ga) ga->PE_FailScreen_Retry(level);
+    User& user = GGame::Game::User();
+    if (level == user.LevelNum() && user.LevelRetryNew.Value() != level) {
+        user.LevelRetryNew.SetValue(level);
+        if (ga) ga->PE_FailScreen_RetryPeople(level);
+    }
+    m_break = true;
+    m_seq.Kill(false);
+    Restart(false);
+}
+
+void FailScreen::Restart(bool /*needAds*/) {
+    if (GamePlay* gp = GamePlay::Instance.get()) {
+        gp->SetScore(0);
+        gp->Restart();
+    }
+}
+
+void FailScreen::ShowNoThank() {
+    if (engine::GameObject* b = BtnNoThank.get()) b->SetActive(true);
+}
+
+void FailScreen::OnCountDownFinish() {
+    if (!m_break) Restart(false);
+}
