@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/math/VectorExpect.h"
+
 #include <string>
 
 namespace {
@@ -10,15 +12,8 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
-std::string Show(Vector3 v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
-
-void ExpectNear(Vector3 a, Vector3 b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol) << Show(a) << " vs " << Show(b);
-    EXPECT_NEAR(a.y, b.y, tol) << Show(a) << " vs " << Show(b);
-    EXPECT_NEAR(a.z, b.z, tol) << Show(a) << " vs " << Show(b);
-}
+using math_test::ExpectNear;
+using math_test::Show;
 
 void ExpectNear(const Matrix4x4& a, const Matrix4x4& b, float tol) {
     for (int r = 0; r < 4; ++r)

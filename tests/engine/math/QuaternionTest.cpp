@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/math/VectorExpect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,15 +13,8 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-std::string Show(Vector3 v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
-
-void ExpectNear(Vector3 a, Vector3 b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol) << Show(a) << " vs " << Show(b);
-    EXPECT_NEAR(a.y, b.y, tol) << Show(a) << " vs " << Show(b);
-    EXPECT_NEAR(a.z, b.z, tol) << Show(a) << " vs " << Show(b);
-}
+using math_test::ExpectNear;
+using math_test::Show;
 
 // How far apart two rotations are, in degrees, read from where they send the three axes. Unlike
 // Quaternion::Angle, which reads an acos of a float dot product, this resolves thousandths of a
