@@ -93,6 +93,10 @@ public:
     // After every camera of the frame; an empty list when there is no UI. A backend that draws no UI
     // leaves it out.
     virtual void DrawUI(const UIFrame& frame) { (void)frame; }
+    // Whether DrawUI is worth a draw list: the UI system collects one only for a backend that says so,
+    // since walking every graphic of the interface each frame costs more than all else a headless
+    // frame does.
+    virtual bool DrawsUI() const { return true; }
     virtual void EndFrame() = 0;
 };
 
@@ -102,8 +106,12 @@ public:
     void DrawCamera(const CameraFrame& frame) override;
     void Blit(const BlitCommand& blit) override;
     void DrawUI(const UIFrame& frame) override;
+    bool DrawsUI() const override { return drawUI; }
     void EndFrame() override;
 
+    // Off: nothing is drawn headless, so the UI draw list is not collected; tests that look at it
+    // switch it on.
+    bool drawUI = false;
     uint64_t frames = 0;
     uint64_t cameraDraws = 0;
     uint64_t drawItems = 0;

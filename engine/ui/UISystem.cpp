@@ -75,8 +75,14 @@ void UISystem::Animate() {
 
 void UISystem::Render() {
     SyncLayout();
+    RenderSystem& render = World::Current().GetOrAddSystem<RenderSystem>();
+    if (!render.backend().DrawsUI()) {
+        m_drawList.clear();
+        render.SetOverlay({});
+        return;
+    }
     CollectDrawList();
-    World::Current().GetOrAddSystem<RenderSystem>().SetOverlay(m_drawList);
+    render.SetOverlay(m_drawList);
 }
 
 void UISystem::CollectBelow(Transform* t, int order, uint64_t rootSerial, float scale) {

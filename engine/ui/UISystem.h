@@ -51,7 +51,8 @@ public:
     size_t fadeCount() const { return m_fades.size(); }
     void AddCanvas(Canvas* c) { m_canvases.push_back(c); }
     void RemoveCanvas(Canvas* c) { Erase(m_canvases, c); }
-    // What the last render phase handed to the render system.
+    // What the last render phase handed to the render system (nothing for a backend that draws no
+    // UI).
     const std::vector<UIDrawItem>& drawList() const { return m_drawList; }
 
 private:

@@ -28,6 +28,7 @@ public:
     void DrawCamera(const CameraFrame& f) override { m_r.DrawCamera(f); }
     void Blit(const BlitCommand& b) override { m_r.Blit(b); }
     void DrawUI(const UIFrame& f) override { m_r.DrawUI(f); }
+    bool DrawsUI() const override { return m_r.DrawsUI(); }
     void EndFrame() override { m_r.EndFrame(); }
 
 private:

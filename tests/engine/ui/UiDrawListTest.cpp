@@ -19,6 +19,11 @@ using engine::Vector2;
 
 class UiDrawListTest : public testing_support::UiFixture {
 protected:
+    // The null backend takes the list as a drawing backend would.
+    UiDrawListTest() {
+        static_cast<engine::NullRenderBackend&>(world().GetOrAddSystem<engine::RenderSystem>().backend())
+            .drawUI = true;
+    }
     // Names of the drawn elements, back to front.
     std::vector<std::string> Drawn() {
         RunFrames(1);
@@ -133,6 +138,16 @@ TEST_F(UiDrawListTest, TopmostDrawnIsWhatAPressReaches) {
                 EXPECT_EQ(*drawnOnTop, hit.gameObject->name) << x << "," << y;
             }
         }
+}
+
+TEST_F(UiDrawListTest, ABackendThatDrawsNoUiGetsNoList) {
+    MakeImage("a", {0, 0}, {100, 100});
+    ASSERT_EQ(Drawn().size(), 1u);
+    auto& backend =
+        static_cast<engine::NullRenderBackend&>(world().GetOrAddSystem<engine::RenderSystem>().backend());
+    backend.drawUI = false;
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(backend.lastUIItemCount, 0);
 }
 
 }  // namespace
