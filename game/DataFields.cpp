@@ -76,8 +76,9 @@ bool DataFields::OnlyKeys(const nlohmann::json& obj, std::initializer_list<std::
     return true;
 }
 
-const nlohmann::json* DataFields::Array(const nlohmann::json& obj, std::string_view key,
-                                        std::string_view field) {
+const nlohmann::json* DataFields::Typed(const nlohmann::json& obj, std::string_view key,
+                                        std::string_view field, bool (nlohmann::json::*is)() const noexcept,
+                                        const char* expected) {
     std::string name = Member(field, key);
     if (!obj.is_object()) {
         Fail(field, "expected an object");
@@ -88,30 +89,21 @@ const nlohmann::json* DataFields::Array(const nlohmann::json& obj, std::string_v
         Fail(name, "missing");
         return nullptr;
     }
-    if (!it->is_array()) {
-        Fail(name, "expected a list");
+    if (!((*it).*is)()) {
+        Fail(name, expected);
         return nullptr;
     }
     return &*it;
 }
 
+const nlohmann::json* DataFields::Array(const nlohmann::json& obj, std::string_view key,
+                                        std::string_view field) {
+    return Typed(obj, key, field, &nlohmann::json::is_array, "expected a list");
+}
+
 const nlohmann::json* DataFields::Object(const nlohmann::json& obj, std::string_view key,
                                          std::string_view field) {
-    std::string name = Member(field, key);
-    if (!obj.is_object()) {
-        Fail(field, "expected an object");
-        return nullptr;
-    }
-    auto it = obj.find(std::string(key));
-    if (it == obj.end()) {
-        Fail(name, "missing");
-        return nullptr;
-    }
-    if (!it->is_object()) {
-        Fail(name, "expected an object");
-        return nullptr;
-    }
-    return &*it;
+    return Typed(obj, key, field, &nlohmann::json::is_object, "expected an object");
 }
 
 std::string DataFields::Index(std::string_view field, size_t i) {

@@ -60,6 +60,9 @@ public:
     static std::string Member(std::string_view field, std::string_view key);
 
 private:
+    // A member of obj that must be there and of one kind of JSON value.
+    const nlohmann::json* Typed(const nlohmann::json& obj, std::string_view key, std::string_view field,
+                                bool (nlohmann::json::*is)() const noexcept, const char* expected);
     std::string m_file;
     std::string m_error;
 };
