@@ -1,6 +1,8 @@
 #include "app/Frontend.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/BuildSettings.h"
@@ -17,6 +19,7 @@ namespace app {
 std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Options& o) {
     std::unique_ptr<Frontend> f(new Frontend());
     f->m_screenshot = o.screenshot;
+    if (o.screenshot && o.screenshotOn) f->m_moment.emplace(*o.screenshotOn, o.screenshotDelay.value_or(40));
     if (o.headless) return f;
 
     engine::platform::WindowOptions w;
@@ -29,6 +32,7 @@ std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Opti
         }
         // A picture needs drawing, not a display: SDL's offscreen driver draws through EGL.
         w.offscreen = true;
+        f->m_offscreen = true;
     }
     const engine::DeviceProfile& device = engine::DeviceProfile::Current();
     w.width = device.screenWidth;
@@ -39,6 +43,9 @@ std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Opti
     auto opened = engine::platform::SdlWindow::Open(w);
     if (auto* error = std::get_if<std::string>(&opened)) return *error;
     f->m_window = std::move(std::get<std::unique_ptr<engine::platform::SdlWindow>>(opened));
+    // Asked for by name, the offscreen driver is as unseen as the one chosen for want of a display.
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && std::string_view(asked) == "offscreen")
+        f->m_offscreen = true;
 
     if (!w.offscreen) {
         std::string why;
@@ -52,6 +59,7 @@ std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Opti
 Frontend::~Frontend() = default;
 
 void Frontend::Attach(engine::World& world) {
+    if (m_moment) m_moment->Watch(world);
     if (!m_window) return;
     world.GetOrAddSystem<engine::RenderSystem>().SetBackend(m_window->TakeBackend());
     // Sound has no GL context to outlive: the audio system takes the device over.
@@ -61,12 +69,14 @@ void Frontend::Attach(engine::World& world) {
 }
 
 void Frontend::Detach(engine::World& world) {
+    if (m_moment) m_moment->Unwatch(world);
     if (!m_window) return;
     adsim::TestAdScreen::Uninstall();
     world.GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);
 }
 
 bool Frontend::BeginFrame() {
+    if (m_taken) return false;
     if (!m_window) return true;
     const bool open = m_window->PumpEvents();
     m_window->BeginFrame();
@@ -75,10 +85,22 @@ bool Frontend::BeginFrame() {
 
 std::string Frontend::EndFrame(bool last) {
     if (!m_window) return {};
-    std::string error;
-    if (last && m_screenshot && !m_window->SavePng(*m_screenshot, &error)) return error;
+    const bool due = m_moment ? m_moment->FrameDone() : last;
+    if (due && m_screenshot) {
+        std::string error;
+        if (!m_window->SavePng(*m_screenshot, &error)) return error;
+        m_taken = m_moment.has_value();
+    }
     m_window->Present();
     return {};
+}
+
+std::string Frontend::MissedPicture() const {
+    if (!m_moment || m_taken) return {};
+    if (!m_moment->shown())
+        return "no " + m_moment->screen() + " was shown; " + m_screenshot->string() + " was not written";
+    return "the run ended before " + m_moment->screen() + " had been shown for long enough; " +
+           m_screenshot->string() + " was not written";
 }
 
 }  // namespace app

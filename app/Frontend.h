@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/Options.h"
+#include "app/ScreenshotMoment.h"
 
 namespace engine {
 class World;
@@ -29,23 +30,32 @@ public:
     ~Frontend();
 
     bool windowed() const { return m_window != nullptr; }
+    // Drawn on SDL's offscreen driver because there is no display: nobody can close it.
+    bool offscreen() const { return m_offscreen; }
     engine::platform::SdlWindow* window() { return m_window.get(); }
 
     // Gives the world the frontend's backends; Detach takes them back before the world goes.
     void Attach(engine::World& world);
     void Detach(engine::World& world);
 
-    // Before a frame: the window's events; false once the window was closed.
+    // Before a frame: the window's events; false once the window was closed, or once the picture
+    // --screenshot-on waited for was taken (the run is over).
     bool BeginFrame();
-    // After a frame: the picture of the last frame is written when asked, and the frame shown. An
-    // error says what could not be written.
+    // After a frame: the picture is written when due (of the last frame, or of the frame
+    // --screenshot-on names), and the frame shown. An error says what could not be written.
     std::string EndFrame(bool last);
+    // After the run: why the picture --screenshot-on asked for was never taken; empty when it was
+    // or none was asked for.
+    std::string MissedPicture() const;
 
 private:
     Frontend() = default;
     std::unique_ptr<engine::platform::SdlWindow> m_window;
     std::unique_ptr<engine::platform::SdlAudioBackend> m_sound;
     std::optional<std::filesystem::path> m_screenshot;
+    std::optional<ScreenshotMoment> m_moment;
+    bool m_offscreen = false;
+    bool m_taken = false;
 };
 
 }  // namespace app

@@ -30,6 +30,23 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
            "write a PNG of the last frame (with --frames N: of frame N), offscreen without a display")
         ->type_name("FILE")
         ->excludes("--headless");
+    CLI::Option* shotOn =
+        cli.add_option_function<std::string>(
+               "--screenshot-on",
+               [&o](const std::string& v) {
+                   if (v.empty())
+                       throw CLI::ValidationError("--screenshot-on", "needs a screen's class name");
+                   o.screenshotOn = v;
+               },
+               "with --screenshot: take the picture once a screen of this class (SuccScreen, "
+               "GameScreen, ...) or the state Gaming was first shown, then exit")
+            ->type_name("CLASS")
+            ->needs("--screenshot");
+    AddWholeNumber(cli, "--screenshot-delay", o.screenshotDelay,
+                   "with --screenshot-on: frames to wait after the screen appears, for its opening to end "
+                   "(default: 40)",
+                   0, 36000)
+        ->needs(shotOn);
     cli.add_option_function<std::string>(
            "--data-dir", [&o](const std::string& v) { o.dataDir = v; },
            "where the player's progress is kept (default: the XDG data folder)")

@@ -32,6 +32,10 @@ struct Options {
     bool headless = false;
     // Where to write a picture of the last frame (drawn offscreen when there is no display).
     std::optional<std::filesystem::path> screenshot;
+    // With screenshot: the picture is taken screenshotDelay frames after a screen of this class
+    // (or the flow state of this name) is first shown, and the program ends.
+    std::optional<std::string> screenshotOn;
+    std::optional<int> screenshotDelay;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> assetsDir;
     std::optional<uint32_t> seed;

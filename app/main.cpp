@@ -78,7 +78,10 @@ int RunGame(const app::Options& o) {
         } else {
             // A window runs until it is closed; headless runs and pictures end by themselves.
             std::optional<int> frames = o.frames;
-            if (!frames && (!frontend.windowed() || o.screenshot)) frames = 120;
+            // A picture of a named screen waits for it: a minute offscreen, where nothing else can
+            // end the run, and for as long as a person plays in a window.
+            if (!frames && o.screenshotOn && frontend.offscreen()) frames = 3600;
+            if (!frames && !o.screenshotOn && (!frontend.windowed() || o.screenshot)) frames = 120;
             using clock = std::chrono::steady_clock;
             const auto frameTime = std::chrono::microseconds(16667);
             auto last = clock::now();
@@ -105,6 +108,10 @@ int RunGame(const app::Options& o) {
         // not at the next start.
         if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();
         frontend.Detach(world);
+        if (std::string missed = frontend.MissedPicture(); !missed.empty() && result == 0) {
+            std::fprintf(stderr, "posewall: %s\n", missed.c_str());
+            result = 1;
+        }
     }
     engine::PlayerPrefs::SetStore(nullptr);
     if (const int lost = data.prefs->FailedChanges(); lost > 0) {

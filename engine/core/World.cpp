@@ -205,6 +205,7 @@ void World::Activate(Component* c) {
     if (c->IsDestroying() || !c->gameObject->activeInHierarchy() || !c->m_enabled || c->m_enableCalled) return;
     c->m_enableCalled = true;
     GuardHook("OnEnable", c, [&] { c->OnEnable(); });
+    if (m_enableListener && c->m_enableCalled) m_enableListener(*c);
     if (c->m_isBehaviour) {
         auto* b = static_cast<Behaviour*>(c);
         if (!b->m_started && !b->m_startQueued) {

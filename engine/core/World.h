@@ -135,6 +135,13 @@ public:
     // then would free behaviours that a loop still holds.
     Scene* LoadSceneNow(const std::string& name, LoadSceneMode mode);
 
+    // Told of each component just after its OnEnable ran (a screen shown, an object activated), for
+    // tools that wait for something to appear without the game telling them. It only looks: changing
+    // the world from it is not allowed. None by default; an empty function removes it.
+    void SetEnableListener(std::function<void(Component&)> listener) {
+        m_enableListener = std::move(listener);
+    }
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -197,6 +204,7 @@ private:
     };
     std::vector<SceneListener> m_sceneListeners;
     int m_nextListener = 1;
+    std::function<void(Component&)> m_enableListener;
     bool m_paused = false;
     bool m_tearingDown = false;
     // Walks of the frame lists under way: the frame, the pause broadcast, a build's wake hooks, the

@@ -21,6 +21,9 @@ std::string Describe(const app::Options& o) {
     if (o.levels) s << " levels=" << *o.levels;
     if (o.mistakes) s << " mistakes=" << *o.mistakes;
     if (o.fast) s << " fast";
+    if (o.screenshot) s << " screenshot=" << o.screenshot->string();
+    if (o.screenshotOn) s << " on=" << *o.screenshotOn;
+    if (o.screenshotDelay) s << " delay=" << *o.screenshotDelay;
     const engine::DeviceProfile& d = o.device;
     const engine::DeviceProfile def;
     if (d.profileName != def.profileName || d.model != def.model || d.region != def.region ||
@@ -63,6 +66,8 @@ TEST(Options, GoodLinesSetExactlyWhatTheySay) {
         {{"--fast", "--mistakes", "0.25", "--levels", "40", "--autoplay", "--seed", "9"},
          "seed=9 autoplay levels=40 mistakes=0.25 fast"},
         {{"--autoplay", "--mistakes", "1"}, "autoplay mistakes=1"},
+        {{"--screenshot-on", "SuccScreen", "--screenshot", "s.png", "--screenshot-delay", "0"},
+         "screenshot=s.png on=SuccScreen delay=0"},
         {{"ads"}, "command=ads country=US"},
         {{"ads", "--country", "br", "--remote", "r.json", "--settings", "s.json", "--all-networks"},
          "settings=s.json command=ads country=BR remote=r.json all-networks"},
@@ -109,6 +114,9 @@ TEST(Options, BadLinesSayWhatIsWrong) {
         {{"--profile", "=x.json"}, "--profile: takes KIND=FILE, not '=x.json'"},
         {{"--levels", "3"}, "--levels requires --autoplay"},
         {{"--fast"}, "--fast requires --autoplay"},
+        {{"--screenshot-on", "SuccScreen"}, "--screenshot-on requires --screenshot"},
+        {{"--screenshot", "s.png", "--screenshot-delay", "5"}, "--screenshot-delay requires --screenshot-on"},
+        {{"--screenshot", "s.png", "--screenshot-on", ""}, "--screenshot-on: needs a screen's class name"},
         {{"--autoplay", "--levels", "0"}, "--levels: 0 is too small (at least 1)"},
         {{"--autoplay", "--mistakes", "1.5"}, "--mistakes: takes a chance from 0 to 1, not '1.5'"},
         {{"--autoplay", "--mistakes", "-0.1"}, "--mistakes: takes a chance from 0 to 1, not '-0.1'"},

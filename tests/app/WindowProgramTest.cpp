@@ -75,6 +75,24 @@ TEST_F(WindowProgramTest, ScreenshotWithoutADisplayIsDrawnOffscreen) {
     EXPECT_EQ(be32(20), 640u);
 }
 
+TEST_F(WindowProgramTest, ScreenshotOnAScreenIsTakenOnceItIsShownAndEndsTheRun) {
+    const fs::path shot = tmp.Path() / "hud.png";
+    // The HUD is shown when the first level is entered, about half a second after the start.
+    ProgramRun r = Program({"--screen", "90x160", "--screenshot", shot.string(), "--screenshot-on",
+                            "GameScreen", "--screenshot-delay", "3"});
+    if (r.exitCode == 2 && Has(r.output, "OpenGL")) GTEST_SKIP() << "no offscreen GL here: " << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadBytes(shot).substr(1, 3), "PNG");
+    EXPECT_FALSE(Has(r.output, "ran 3600 frames")) << "the run ends with the picture: " << r.output;
+    // A screen that never comes writes nothing, and says so.
+    const fs::path none = tmp.Path() / "none.png";
+    ProgramRun missed = Program({"--frames", "5", "--screen", "90x160", "--screenshot", none.string(),
+                                 "--screenshot-on", "SuccScreen"});
+    EXPECT_EQ(missed.exitCode, 1) << missed.output;
+    EXPECT_TRUE(Has(missed.output, "no SuccScreen was shown")) << missed.output;
+    EXPECT_FALSE(fs::exists(none));
+}
+
 TEST_F(WindowProgramTest, ScreenshotAndHeadlessTogetherAreRefused) {
     ProgramRun r = Program({"--headless", "--screenshot", (tmp.Path() / "x.png").string()});
     EXPECT_EQ(r.exitCode, 2) << r.output;

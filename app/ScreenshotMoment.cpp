@@ -1,0 +1,74 @@
+#include "app/ScreenshotMoment.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "game/GamePlay.h"
+
+namespace app {
+namespace {
+
+std::optional<GameState> StateNamed(const std::string& name) {
+    if (name == "Hall") return GameState::Hall;
+    if (name == "Gaming") return GameState::Gaming;
+    if (name == "Result") return GameState::Result;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ScreenshotMoment::ScreenshotMoment(std::string screen, int delayFrames)
+    : m_screen(std::move(screen)),
+      m_delay(delayFrames < 0 ? 0 : delayFrames),
+      m_state(StateNamed(m_screen)) {}
+
+std::string ScreenshotMoment::ClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && readable ? readable.get() : type.name();
+    // The last part of a qualified name; a template's arguments keep their own colons.
+    const size_t open = name.find('<');
+    const size_t colons = name.rfind("::", open == std::string::npos ? std::string::npos : open);
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+void ScreenshotMoment::Watch(engine::World& world) {
+    if (m_state) return;  // a state is read after each frame, not seen switched on
+    world.SetEnableListener([this](engine::Component& c) { Enabled(c); });
+}
+
+void ScreenshotMoment::Unwatch(engine::World& world) {
+    if (!m_state) world.SetEnableListener({});
+}
+
+void ScreenshotMoment::Enabled(const engine::Component& c) {
+    if (shown()) return;
+    const std::type_index type(typeid(c));
+    auto it = m_matches.find(type);
+    if (it == m_matches.end()) it = m_matches.emplace(type, ClassName(typeid(c)) == m_screen).first;
+    if (it->second) m_framesLeft = m_delay;
+}
+
+bool ScreenshotMoment::FrameDone() {
+    if (m_due) return false;
+    if (!shown() && m_state) {
+        const GamePlay* gp = GamePlay::Instance.get();
+        if (gp && gp->GameState == *m_state) m_framesLeft = m_delay;
+    }
+    if (!shown()) return false;
+    if (m_framesLeft > 0) {
+        --m_framesLeft;
+        return false;
+    }
+    m_due = true;
+    return true;
+}
+
+}  // namespace app
