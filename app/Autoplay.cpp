@@ -146,9 +146,10 @@ void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
     m_started = m_reacted = m_ended = m_revived = false;
     m_usedSkipButton = false;
     m_choice = Choice::None;
-    // A failed level's replay, lost on purpose while a revive countdown is still to be tried: the
-    // next failure in a row brings one.
-    m_throwRun = m_failures[m_run.level] % 2 == 1 && m_offers.WantsCountdown(m_run.level);
+    // Lost on purpose while a revive countdown is still to be tried (from level 3 on, or after a
+    // failure that happened anyway), until a failure in a row brings one.
+    m_throwRun = (m_run.level >= 3 || m_failures[m_run.level] > 0) &&
+                 m_offers.WantsCountdown(m_run.level, m_failures[m_run.level]);
     m_phase = Phase::Playing;
     m_runOpen = true;
     if (m_runs.empty()) {
@@ -187,7 +188,8 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
     const int zone = level.idx;
     if (zone < m_run.walls && zone != m_posedWall && zone < static_cast<int>(m_file.walls.size())) {
         bool wrong = false;
-        const float pose = ChoosePose(m_file.walls[static_cast<size_t>(zone)].pose, wrong, m_throwRun && zone == 0);
+        const float pose =
+            ChoosePose(m_file.walls[static_cast<size_t>(zone)].pose, wrong, m_throwRun && zone == 0);
         m_posedWall = zone;
         m_wallPose[static_cast<size_t>(zone)] = pose;
         m_wrongWall[static_cast<size_t>(zone)] = wrong;
@@ -223,11 +225,13 @@ void AutoplayBot::EndRun(GamePlay& gp, Level& level, bool won) {
         m_run.why = "hit wall " + std::to_string(hit + 1) + of;
         if (hit >= 0 && m_wrongWall[static_cast<size_t>(hit)])
             m_run.why += " (posed " + Pose(m_wallPose[static_cast<size_t>(hit)]) + ", cut for " +
-                         Pose(m_file.walls[static_cast<size_t>(hit)].pose) + (m_throwRun ? ", on purpose" : "") + ")";
+                         Pose(m_file.walls[static_cast<size_t>(hit)].pose) +
+                         (m_throwRun ? ", on purpose" : "") + ")";
         m_failures[m_run.level] += 1;
         return;
     }
     m_failures.erase(m_run.level);
+    m_countdowns.erase(m_run.level);
     if (gp.IsSkipping) {
         m_run.why = m_run.wallsPassed < m_run.walls
                         ? "skipped by video at wall " + std::to_string(m_run.wallsPassed + 1) + of
@@ -255,6 +259,7 @@ void AutoplayBot::OnResultScreen(GamePlay& gp) {
     SuccScreen* succ = SuccScreen::Instance.get();
     FailScreen* fail = FailScreen::Instance.get();
     if (!m_ended && level && (succ || fail || m_offers.CountdownUp())) {
+        if (!succ && !fail) m_countdowns[m_run.level] += 1;
         EndRun(gp, *level, succ != nullptr);
         Progressed();
     }
@@ -277,9 +282,9 @@ void AutoplayBot::OnResultScreen(GamePlay& gp) {
         button = succ->BtnNext.get();
         choice = Choice::Next;
     } else if (fail) {
-        const int failures = m_failures[m_run.level];
-        // The failure screen comes at the odd failures in a row; a revive countdown takes the others.
-        choice = failures <= 1 ? Choice::Replay : failures <= 3 ? Choice::Revive : Choice::Skip;
+        // Failures that showed this screen: a revive countdown may take some of them.
+        const int failures = m_failures[m_run.level] - m_countdowns[m_run.level];
+        choice = failures <= 1 ? Choice::Replay : failures == 2 ? Choice::Revive : Choice::Skip;
         button = choice == Choice::Replay ? fail->BtnNoThank.get()
                                           : Child(fail, choice == Choice::Revive ? "BtnRevive" : "BtnSkip");
     }
@@ -329,7 +334,8 @@ void AutoplayBot::Report() {
 }
 
 float AutoplayBot::ChoosePose(float right, bool& wrong, bool forceWrong) {
-    wrong = forceWrong || m_options.mistakes >= 1.0 || (m_options.mistakes > 0.0 && m_rng.value() < m_options.mistakes);
+    wrong = forceWrong || m_options.mistakes >= 1.0 ||
+            (m_options.mistakes > 0.0 && m_rng.value() < m_options.mistakes);
     if (!wrong) return right;
     // Another of the key poses, far enough from the right one to be a different pose.
     std::vector<float> others;

@@ -126,8 +126,8 @@ private:
     bool m_started = false, m_reacted = false, m_ended = false, m_revived = false;
     bool m_usedSkipButton = false;
     Choice m_choice = Choice::None;
-    // Failures in a row of each level.
-    std::map<int32_t, int> m_failures;
+    // Failures in a row of each level, and those of them that brought a revive countdown.
+    std::map<int32_t, int> m_failures, m_countdowns;
 
     // The coin and skin rewards and the revive countdowns; this run is lost on purpose to reach one.
     autoplay::OfferScreens m_offers;

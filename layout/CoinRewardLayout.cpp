@@ -23,17 +23,17 @@ void RegisterCoinReward() {
         ui::AddImage(panel, palette::Card, "UI/Panel")->raycastTarget = false;
         ui::AddText(ui::Rect("Title", panel->transform, {0.5f, 1.f}, {0.f, -100.f}, {860.f, 130.f}),
                     "BONUS COINS!", 96, palette::Orange);
-        screen->LevelText = ui::AddText(
-            ui::Rect("LevelText", panel->transform, {0.5f, 1.f}, {0.f, -200.f}, {600.f, 80.f}), "Level 1", 56,
-            palette::Ink);
+        screen->LevelText =
+            ui::AddText(ui::Rect("LevelText", panel->transform, {0.5f, 1.f}, {0.f, -200.f}, {600.f, 80.f}),
+                        "Level 1", 56, palette::Ink);
 
         engine::GameObject* reward = ui::Rect("Reward", panel->transform, {0.5f, 0.52f}, {}, {640.f, 300.f});
-        ui::AddImage(ui::Rect("Coin", reward->transform, {0.5f, 0.5f}, {-190.f, 0.f}, {170.f, 170.f}), palette::Gold,
-                     "UI/Coin")
+        ui::AddImage(ui::Rect("Coin", reward->transform, {0.5f, 0.5f}, {-190.f, 0.f}, {170.f, 170.f}),
+                     palette::Gold, "UI/Coin")
             ->raycastTarget = false;
-        screen->CoinText = ui::AddText(
-            ui::Rect("CoinText", reward->transform, {0.5f, 0.5f}, {80.f, 0.f}, {400.f, 160.f}), "+300", 120,
-            palette::Gold);
+        screen->CoinText =
+            ui::AddText(ui::Rect("CoinText", reward->transform, {0.5f, 0.5f}, {80.f, 0.f}, {400.f, 160.f}),
+                        "+300", 120, palette::Gold);
         auto* rewardAnim = reward->AddComponent<engine::Animator>();
         rewardAnim->SetController(ui::PulseController("CoinRewardPanel", {"Idle", "Get"}));
         screen->Anim = rewardAnim;
@@ -41,7 +41,8 @@ void RegisterCoinReward() {
         engine::Button* get = ui::MakeButton("BtnGet", panel->transform, {0.5f, 0.18f}, {}, {660.f, 170.f},
                                              "\u25B6 GET +900", palette::Green, 72, palette::White);
         ui::OnClick(get, screen, &CoinReward::OnClickGet);
-        engine::GameObject* loading = ui::Rect("Loading", get->transform, {0.5f, 0.f}, {0.f, -40.f}, {600.f, 60.f});
+        engine::GameObject* loading =
+            ui::Rect("Loading", get->transform, {0.5f, 0.f}, {0.f, -40.f}, {600.f, 60.f});
         ui::AddText(loading, "video loading...", 40, palette::Ink);
         auto* video = get->gameObject->AddComponent<VideoButton>();
         video->Placement = AdPlacement::Coin;
@@ -49,8 +50,9 @@ void RegisterCoinReward() {
         video->Loading = loading;
 
         // The free take, plain text below the offer.
-        engine::Button* free = ui::MakeButton("BtnNoThank", root->transform, {0.5f, 0.17f}, {}, {640.f, 110.f},
-                                              "No thanks, just +300", engine::Color::clear(), 52, palette::White);
+        engine::Button* free =
+            ui::MakeButton("BtnNoThank", root->transform, {0.5f, 0.17f}, {}, {640.f, 110.f},
+                           "No thanks, just +300", engine::Color::clear(), 52, palette::White);
         ui::OnClick(free, screen, &CoinReward::OnClickNoThank);
         screen->BtnNoThank = free->gameObject;
 

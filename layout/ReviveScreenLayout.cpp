@@ -38,7 +38,8 @@ engine::ControllerPtr EnemyController() {
         flash.AddKey(0.06f, engine::Vector3::one() * 1.4f);
         flash.AddKey(0.3f, engine::Vector3::zero());
         c->AddState(layer, "Fire", fire);
-        c->AddAnyStateTransition(layer, "Fire").conditions.push_back({"Fire", engine::ConditionMode::If, 0.f});
+        c->AddAnyStateTransition(layer, "Fire")
+            .conditions.push_back({"Fire", engine::ConditionMode::If, 0.f});
         return engine::ControllerPtr(std::move(c));
     }();
     return controller;
@@ -56,7 +57,8 @@ engine::GameObject* BuildCountdown(ReviveCountdown* screen, engine::GameObject* 
 
     engine::GameObject* back = ui::Rect("BarBack", panel->transform, {0.5f, 0.62f}, {}, {720.f, 56.f});
     ui::AddImage(back, engine::Color::FromBytes(60, 40, 20, 80), "UI/Bar")->raycastTarget = false;
-    engine::Image* bar = ui::AddImage(ui::Stretch("CountdownBar", back->transform), palette::Orange, "UI/Bar");
+    engine::Image* bar =
+        ui::AddImage(ui::Stretch("CountdownBar", back->transform), palette::Orange, "UI/Bar");
     bar->type = engine::Image::Type::Filled;
     bar->fillMethod = engine::Image::FillMethod::Horizontal;
     bar->raycastTarget = false;
@@ -108,13 +110,15 @@ void RegisterReviveScreen2() {
 
         engine::GameObject* clock = ui::Rect("Clock", panel->transform, {0.5f, 0.44f}, {}, {190.f, 190.f});
         ui::AddImage(clock, palette::Orange, "UI/Coin")->raycastTarget = false;
-        screen->CountdownText = ui::AddText(ui::Stretch("CountdownText", clock->transform), "8", 120, palette::White);
+        screen->CountdownText =
+            ui::AddText(ui::Stretch("CountdownText", clock->transform), "8", 120, palette::White);
 
         // The enemy stands below the panel, aiming at the figure.
         engine::GameObject* enemy = ui::Rect("Enemy", root->transform, {0.5f, 0.1f}, {}, {220.f, 220.f});
         ui::AddImage(enemy, palette::Red, "UI/Panel")->raycastTarget = false;
         ui::AddText(ui::Stretch("Face", enemy->transform), "!", 140, palette::White);
-        engine::GameObject* flash = ui::Rect("Flash", enemy->transform, {0.5f, 1.f}, {0.f, 40.f}, {160.f, 160.f});
+        engine::GameObject* flash =
+            ui::Rect("Flash", enemy->transform, {0.5f, 1.f}, {0.f, 40.f}, {160.f, 160.f});
         ui::AddImage(flash, palette::Gold, "UI/Coin")->raycastTarget = false;
         flash->transform->SetLocalScale(engine::Vector3::zero());
         auto* enemyAnim = enemy->AddComponent<engine::Animator>();

@@ -40,9 +40,10 @@ void RegisterSkinReward() {
 
         engine::GameObject* panel = ui::Rect("Panel", root->transform, {0.5f, 0.55f}, {}, {920.f, 1000.f});
         ui::AddImage(panel, palette::Card, "UI/Panel")->raycastTarget = false;
-        ui::AddText(ui::Rect("Title", panel->transform, {0.5f, 1.f}, {0.f, -100.f}, {860.f, 130.f}), "NEW CAR!", 100,
-                    palette::Orange);
-        engine::GameObject* pictureGo = ui::Rect("Picture", panel->transform, {0.5f, 0.56f}, {}, {560.f, 400.f});
+        ui::AddText(ui::Rect("Title", panel->transform, {0.5f, 1.f}, {0.f, -100.f}, {860.f, 130.f}),
+                    "NEW CAR!", 100, palette::Orange);
+        engine::GameObject* pictureGo =
+            ui::Rect("Picture", panel->transform, {0.5f, 0.56f}, {}, {560.f, 400.f});
         engine::Image* picture = ui::AddImage(pictureGo, palette::White);
         picture->raycastTarget = false;
         engine::Text* carName = ui::AddText(
@@ -50,19 +51,22 @@ void RegisterSkinReward() {
         auto* offered = panel->AddComponent<OfferedCarPicture>();
         offered->Picture = picture;
         offered->CarName = carName;
-        engine::GameObject* skinParent = ui::Rect("CarSkinParent", panel->transform, {0.5f, 0.56f}, {}, {560.f, 400.f});
+        engine::GameObject* skinParent =
+            ui::Rect("CarSkinParent", panel->transform, {0.5f, 0.56f}, {}, {560.f, 400.f});
 
         engine::Button* get = ui::MakeButton("BtnGet", panel->transform, {0.5f, 0.14f}, {}, {660.f, 170.f},
                                              "\u25B6 GET IT", palette::Green, 72, palette::White);
-        engine::GameObject* loading = ui::Rect("Loading", get->transform, {0.5f, 0.f}, {0.f, -40.f}, {600.f, 60.f});
+        engine::GameObject* loading =
+            ui::Rect("Loading", get->transform, {0.5f, 0.f}, {0.f, -40.f}, {600.f, 60.f});
         ui::AddText(loading, "video loading...", 40, palette::Ink);
         auto* video = get->gameObject->AddComponent<VideoButton>();
         video->Placement = AdPlacement::CarSkin;
         video->Button = get;
         video->Loading = loading;
 
-        engine::Button* noThanks = ui::MakeButton("BtnNoThank", root->transform, {0.5f, 0.17f}, {}, {480.f, 110.f},
-                                                  "No, thanks", engine::Color::clear(), 56, palette::White);
+        engine::Button* noThanks =
+            ui::MakeButton("BtnNoThank", root->transform, {0.5f, 0.17f}, {}, {480.f, 110.f}, "No, thanks",
+                           engine::Color::clear(), 56, palette::White);
 
         engine::GameObject* mask = ui::Stretch("TouchMask", root->transform);
         ui::AddImage(mask, engine::Color::clear());

@@ -46,9 +46,11 @@ void ReviveCountdown::Start() {
     engine::Ref<ReviveCountdown> self = this;
     if (engine::Image* bar = CountdownBar.get()) {
         bar->SetFillAmount(1.f);
-        m_tweener = engine::TweenFillAmount(bar, 0.f, kCountdownSeconds).SetEase(engine::Ease::Linear).OnComplete([self] {
-            if (ReviveCountdown* s = self.get()) s->OnCountdownEnd();
-        });
+        m_tweener = engine::TweenFillAmount(bar, 0.f, kCountdownSeconds)
+                        .SetEase(engine::Ease::Linear)
+                        .OnComplete([self] {
+                            if (ReviveCountdown* s = self.get()) s->OnCountdownEnd();
+                        });
         if (TicksAloud())
             m_tweener.OnUpdate([self] {
                 if (ReviveCountdown* s = self.get()) s->UpdateCountdown();

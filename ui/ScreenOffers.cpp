@@ -45,7 +45,8 @@ void ScreenOffers::AtPass() {
     const bool firstPass = level == user.LevelNum();
     m_coinRewardDue = firstPass && CoinRewardEvery > 0 && level % CoinRewardEvery == 0;
     const int32_t skin = gp->LevelData.RewardCarSkin;
-    if (firstPass && SkinRewardEvery > 0 && level % SkinRewardEvery == 0 && skin > 0 && skin != user.CarSkin.Value())
+    if (firstPass && SkinRewardEvery > 0 && level % SkinRewardEvery == 0 && skin > 0 &&
+        skin != user.CarSkin.Value())
         gp->ShowSkinReward();
 }
 

@@ -26,8 +26,8 @@ const std::string& ScreenVisits::ClassName(const std::type_info& type) {
     auto [it, added] = names.try_emplace(std::type_index(type));
     if (added) {
         int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                          &std::free);
+        std::unique_ptr<char, decltype(&std::free)> plain(
+            abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
         it->second = status == 0 && plain ? plain.get() : type.name();
     }
     return it->second;

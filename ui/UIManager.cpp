@@ -45,11 +45,12 @@ void UIManager::Awake() {
     m_live = true;
     Instance = this;
     // Registered for the manager's whole life: it is hidden while a reward scene is up.
-    m_sceneLoaded = engine::SceneManager::AddSceneLoaded([](engine::Scene& scene, engine::LoadSceneMode mode) {
-        if (mode != engine::LoadSceneMode::Additive) return;
-        for (engine::GameObject* root : scene.GetRootGameObjects())
-            if (root && !root->IsDestroying()) ScreenVisits::ShownScreensOf(*root);
-    });
+    m_sceneLoaded =
+        engine::SceneManager::AddSceneLoaded([](engine::Scene& scene, engine::LoadSceneMode mode) {
+            if (mode != engine::LoadSceneMode::Additive) return;
+            for (engine::GameObject* root : scene.GetRootGameObjects())
+                if (root && !root->IsDestroying()) ScreenVisits::ShownScreensOf(*root);
+        });
 }
 
 void UIManager::OnDestroy() {

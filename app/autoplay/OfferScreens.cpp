@@ -71,9 +71,10 @@ bool OfferScreens::CountdownUp() const {
     return static_cast<bool>(m_countdown) || m_lookCountdown;
 }
 
-bool OfferScreens::WantsCountdown(int32_t level) const {
+bool OfferScreens::WantsCountdown(int32_t level, int failures) const {
     ScreenOffers* offers = ScreenOffers::Instance.get();
     if (!offers || offers->ReviveCountdownEvery <= 0) return false;
+    (void)failures;
     const bool second = level >= offers->ReviveScreen2From;
     return !(second ? m_ranOut2 : m_ranOut) || !m_retried;
 }
@@ -85,6 +86,14 @@ void OfferScreens::Tapped() {
 
 engine::GameObject* OfferScreens::Choose() {
     m_onTap = nullptr;
+    if (m_skinId != 0 && !m_skin) {
+        // Closed in the frame its video was rewarded, before the bot looked again.
+        if (!m_done && m_videoTapped) {
+            ++m_skinTaken;
+            Note("skin reward: car " + std::to_string(m_skinId) + " taken by video");
+        }
+        m_skinId = 0;
+    }
     // Found once after each showing: the screens report themselves when they are shown.
     if (m_lookCoin) {
         m_lookCoin = false;
@@ -135,13 +144,17 @@ engine::GameObject* OfferScreens::OnCoinReward(CoinReward& screen) {
     m_onTap = [this, byVideo, coin = screen.Coin()] {
         m_done = true;
         ++m_coinFree;
-        Note(std::string("coin reward: ") + (m_videoTapped ? "video not watched, " : byVideo ? "no video ready, " : "") +
+        Note(std::string("coin reward: ") +
+             (m_videoTapped ? "video not watched, "
+              : byVideo     ? "no video ready, "
+                            : "") +
              "+" + std::to_string(coin) + " free");
     };
     return free;
 }
 
 engine::GameObject* OfferScreens::OnSkinReward(SkinReward& screen) {
+    m_skinId = screen.SkinId();
     if (m_done || VideoPlaying()) return nullptr;
     if (Visible(screen.TouchMask.get())) {
         // Closing by the video, which made the skin the player's.
@@ -166,7 +179,9 @@ engine::GameObject* OfferScreens::OnSkinReward(SkinReward& screen) {
         m_done = true;
         if (!take) ++m_skinDeclined;
         Note("skin reward: car " + std::to_string(skin) + " " +
-             (m_videoTapped ? "video not watched, declined" : take ? "no video ready, declined" : "declined"));
+             (m_videoTapped ? "video not watched, declined"
+              : take        ? "no video ready, declined"
+                            : "declined"));
     };
     return no;
 }
@@ -176,7 +191,9 @@ engine::GameObject* OfferScreens::OnCountdown(ReviveCountdown& screen) {
         ScreenOffers* offers = ScreenOffers::Instance.get();
         GamePlay* gp = GamePlay::Instance.get();
         m_secondVariant = offers && gp && gp->CurrentLevel >= offers->ReviveScreen2From;
-        m_plan = !(m_secondVariant ? m_ranOut2 : m_ranOut) ? Plan::RunOut : !m_retried ? Plan::Retry : Plan::NoThanks;
+        m_plan = !(m_secondVariant ? m_ranOut2 : m_ranOut) ? Plan::RunOut
+                 : !m_retried                              ? Plan::Retry
+                                                           : Plan::NoThanks;
     }
     if (screen.IsClosing()) {
         const char* variant = m_secondVariant ? "revive countdown 2" : "revive countdown";
@@ -185,9 +202,10 @@ engine::GameObject* OfferScreens::OnCountdown(ReviveCountdown& screen) {
             Note(std::string(variant) + ": retry by video watched, the level again");
         } else {
             (m_secondVariant ? m_ranOut2 : m_ranOut) |= m_plan != Plan::NoThanks;
-            Note(std::string(variant) + (m_plan == Plan::NoThanks ? ": no thanks"
-                                         : m_videoTapped           ? ": retry video not watched, ran out"
-                                                                   : ": let run out") +
+            Note(std::string(variant) +
+                 (m_plan == Plan::NoThanks ? ": no thanks"
+                  : m_videoTapped          ? ": retry video not watched, ran out"
+                                           : ": let run out") +
                  ", on to the next level");
         }
         m_plan = Plan::None;

@@ -36,9 +36,9 @@ public:
     void Tapped();
     // A revive countdown is up: the run was lost, and the failure screen will not come.
     bool CountdownUp() const;
-    // Whether the replay of a level failed once should be lost on purpose: a revive countdown of the
-    // variant that level gets is still to be tried.
-    bool WantsCountdown(int32_t level) const;
+    // Whether a run of the level with that many failures in a row before it should be lost on
+    // purpose: a revive countdown of the variant the level gets is still to be tried.
+    bool WantsCountdown(int32_t level, int failures) const;
     // What the player did on these screens since the last call, for the run's line.
     std::string TakeNotes();
 
@@ -63,6 +63,8 @@ private:
     engine::Ref<SkinReward> m_skin;
     engine::Ref<ReviveCountdown> m_countdown;
     bool m_videoTapped = false, m_done = false;
+    // The skin offered by the skin reward being played.
+    int32_t m_skinId = 0;
     // Turns of the bot spent waiting for a reward's video to load before it takes the other way.
     static constexpr int kVideoPatience = 180;
     int m_waitedForVideo = 0;

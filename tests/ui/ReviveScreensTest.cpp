@@ -21,6 +21,7 @@ namespace {
 
 class ReviveScreens : public ScreensFixture {
 protected:
+    ReviveScreens() { rewardOffers = true; }
     void PlayLevel(int32_t n) {
         GGame::Game::User().SetLevelNum(n);
         if (!gp()) {
@@ -75,8 +76,8 @@ TEST_F(ReviveScreens, TheSecondCountsTheSecondsDownToTheFrameAndTheFirstJustTheB
         EXPECT_EQ(screen->CountdownBar->fillAmount(), 0.f);
         if (two) {
             // Just after and just before each whole second.
-            const std::vector<std::string> expected = {"8", "8", "7", "7", "6", "6", "5", "5", "4", "4", "3",
-                                                       "3", "2", "2", "1", "1"};
+            const std::vector<std::string> expected = {"8", "8", "7", "7", "6", "6", "5", "5",
+                                                       "4", "4", "3", "3", "2", "2", "1", "1"};
             texts.resize(expected.size());
             EXPECT_EQ(texts, expected);
             EXPECT_EQ(two->CountdownText->text, "0") << "0 shows before the screen closes";
@@ -100,7 +101,8 @@ TEST_F(ReviveScreens, NoThanksOnTheFirstShowsTheRunLevelCompleteAndThenTheNextLe
     EXPECT_EQ(engine::FindObjectOfType<CompleteScreen>()->LevelText->text, "LEVEL 6");
     EXPECT_EQ(GGame::Game::User().LevelNum(), 7);
     EXPECT_TRUE(engine::FindObjectOfType<ReviveScreen>()) << "stays under the banner";
-    ASSERT_TRUE(RunUntil([&] { return gp()->CurrentLevel == 7 && gp()->GameState == GameState::Gaming; }, 20.0));
+    ASSERT_TRUE(
+        RunUntil([&] { return gp()->CurrentLevel == 7 && gp()->GameState == GameState::Gaming; }, 20.0));
     Step(1);
     EXPECT_FALSE(engine::FindObjectOfType<ReviveScreen>());
 }
@@ -169,7 +171,8 @@ TEST_F(ReviveScreens, TheFirstShowingForALevelCountsTimesAndPeopleLaterOnesOnlyT
     EXPECT_EQ(EventCount("Fail:show_revive_screen:people:3"), 1);
     EXPECT_EQ(GGame::Game::User().LevelFirstShowRevive.Value(), 3);
     // The same level again (the countdown left to run out moves the level number on; put it back).
-    ASSERT_TRUE(RunUntil([&] { return gp()->CurrentLevel == 4 && gp()->GameState == GameState::Gaming; }, 20.0));
+    ASSERT_TRUE(
+        RunUntil([&] { return gp()->CurrentLevel == 4 && gp()->GameState == GameState::Gaming; }, 20.0));
     PlayLevel(3);
     ASSERT_NE(FailTwice(), nullptr);
     Step(1);

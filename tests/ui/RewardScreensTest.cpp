@@ -22,6 +22,7 @@ namespace {
 
 class RewardScreens : public ScreensFixture {
 protected:
+    RewardScreens() { rewardOffers = true; }
     void PlayLevel(int32_t n) {
         GGame::Game::User().SetLevelNum(n);
         if (!gp()) {
@@ -106,7 +107,8 @@ TEST_F(RewardScreens, TheCoinRewardPaysThreeHundredFreeOrNineHundredByVideoCoinB
         EXPECT_EQ(Coins(), start + 10 * c.perCoin);
         EXPECT_EQ(AdsShown() - adsBefore, (c.byVideo ? 1u : 0u) + (c.interstitial ? 1u : 0u));
         EXPECT_EQ(log().Count("Play ads") - playAdsBefore, c.interstitial ? 1u : 0u);
-        EXPECT_EQ(EventCount("Complete:mcoin_get:rewardVideo:people"), c.byVideo ? 1 : 0) << "the video take only";
+        EXPECT_EQ(EventCount("Complete:mcoin_get:rewardVideo:people"), c.byVideo ? 1 : 0)
+            << "the video take only";
         EXPECT_EQ(Ads::Instance->LastRewardVideoLevel, c.byVideo ? 6 : 0);
         EXPECT_TRUE(ui()->gameObject->activeSelf());
         Step(2);
@@ -202,8 +204,8 @@ TEST_F(RewardScreens, TheRewardsAreOfferedAtTheFirstPassOfEveryFewLevels) {
     };
     // Shipped: the skin reward every 5th level, the coin reward every 4th.
     const Case cases[] = {
-        {3, 0, false, false, false}, {4, 0, false, false, true},  {5, 0, false, true, false},
-        {5, 5, false, false, false}, {20, 0, false, true, true},  {8, 0, true, false, false},
+        {3, 0, false, false, false}, {4, 0, false, false, true}, {5, 0, false, true, false},
+        {5, 5, false, false, false}, {20, 0, false, true, true}, {8, 0, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -222,7 +224,8 @@ TEST_F(RewardScreens, TheRewardsAreOfferedAtTheFirstPassOfEveryFewLevels) {
         ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(SuccScreen::Instance); }, 2.0));
         Step(1);
         Tap(SuccScreen::Instance->BtnNext.get());
-        ASSERT_TRUE(RunUntil([&] { return SceneLoaded("CoinReward") || (level() != played && !SuccScreen::Instance); }, 20.0));
+        ASSERT_TRUE(RunUntil(
+            [&] { return SceneLoaded("CoinReward") || (level() != played && !SuccScreen::Instance); }, 20.0));
         EXPECT_EQ(SceneLoaded("CoinReward"), c.coin);
         if (c.coin) {
             Step(2);
