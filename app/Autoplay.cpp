@@ -147,8 +147,9 @@ void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
     m_usedSkipButton = false;
     m_choice = Choice::None;
     // Lost on purpose while a revive countdown is still to be tried (from level 3 on, or after a
-    // failure that happened anyway), until a failure in a row brings one.
-    m_throwRun = (m_run.level >= 3 || m_failures[m_run.level] > 0) &&
+    // failure that happened anyway), until a failure in a row brings one. A bot told to make no
+    // mistakes makes none.
+    m_throwRun = m_options.mistakes > 0.0 && (m_run.level >= 3 || m_failures[m_run.level] > 0) &&
                  m_offers.WantsCountdown(m_run.level, m_failures[m_run.level]);
     m_phase = Phase::Playing;
     m_runOpen = true;

@@ -22,7 +22,8 @@ engine::ControllerPtr EnemyController() {
         int layer = c->AddLayer("Base Layer");
         auto idle = std::make_shared<engine::AnimationClip>("Idle", 1.2f);
         idle->wrapMode = engine::WrapMode::Loop;
-        auto& bob = idle->PositionTrack("");
+        // The body bobs inside the enemy's rectangle, which keeps its place on the screen.
+        auto& bob = idle->PositionTrack("Body");
         bob.AddKey(0.f, {0.f, 0.f, 0.f});
         bob.AddKey(0.6f, {0.f, 8.f, 0.f});
         bob.AddKey(1.2f, {0.f, 0.f, 0.f});
@@ -115,8 +116,9 @@ void RegisterReviveScreen2() {
 
         // The enemy stands below the panel, aiming at the figure.
         engine::GameObject* enemy = ui::Rect("Enemy", root->transform, {0.5f, 0.1f}, {}, {220.f, 220.f});
-        ui::AddImage(enemy, palette::Red, "UI/Panel")->raycastTarget = false;
-        ui::AddText(ui::Stretch("Face", enemy->transform), "!", 140, palette::White);
+        engine::GameObject* body = ui::Rect("Body", enemy->transform, {0.5f, 0.5f}, {}, {220.f, 220.f});
+        ui::AddImage(body, palette::Red, "UI/Panel")->raycastTarget = false;
+        ui::AddText(ui::Stretch("Face", body->transform), "!", 140, palette::White);
         engine::GameObject* flash =
             ui::Rect("Flash", enemy->transform, {0.5f, 1.f}, {0.f, 40.f}, {160.f, 160.f});
         ui::AddImage(flash, palette::Gold, "UI/Coin")->raycastTarget = false;

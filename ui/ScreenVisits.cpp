@@ -28,7 +28,11 @@ const std::string& ScreenVisits::ClassName(const std::type_info& type) {
         int status = 0;
         std::unique_ptr<char, decltype(&std::free)> plain(
             abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-        it->second = status == 0 && plain ? plain.get() : type.name();
+        std::string name = status == 0 && plain ? plain.get() : type.name();
+        // The last part of a qualified name; a template's arguments keep their own colons.
+        const size_t open = name.find('<');
+        const size_t colons = name.rfind("::", open == std::string::npos ? std::string::npos : open);
+        it->second = colons == std::string::npos ? name : name.substr(colons + 2);
     }
     return it->second;
 }

@@ -20,6 +20,6 @@ public:
     static void Shown(const std::type_info& screenClass);
     // Every UIScreen component of the object and below it; objects without one are no screen.
     static void ShownScreensOf(const engine::GameObject& root);
-    // The class name as written in the source, without namespaces of the compiler's making.
+    // The class name as written in its declaration, without the namespaces around it.
     static const std::string& ClassName(const std::type_info& type);
 };

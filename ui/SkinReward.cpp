@@ -41,7 +41,7 @@ void SkinReward::OnClickGet() {
     engine::Ref<SkinReward> self = this;
     ads->ShowRewardedVideo(
         [self](bool isReqSucc, bool isRewarded, Advertiser) {
-            // A screen already closed (no thanks, or an earlier video) grants nothing more.
+            // A screen gone with its scene grants nothing.
             SkinReward* s = self.get();
             if (!s || !isReqSucc || !isRewarded) return;
             GamePlay* gp = GamePlay::Instance.get();
