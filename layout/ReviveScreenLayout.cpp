@@ -114,8 +114,8 @@ void RegisterReviveScreen2() {
         screen->CountdownText =
             ui::AddText(ui::Stretch("CountdownText", clock->transform), "8", 120, palette::White);
 
-        // The enemy stands below the panel, aiming at the figure.
-        engine::GameObject* enemy = ui::Rect("Enemy", root->transform, {0.5f, 0.1f}, {}, {220.f, 220.f});
+        // The enemy waits above the panel, aiming at the figure.
+        engine::GameObject* enemy = ui::Rect("Enemy", root->transform, {0.82f, 0.87f}, {}, {220.f, 220.f});
         engine::GameObject* body = ui::Rect("Body", enemy->transform, {0.5f, 0.5f}, {}, {220.f, 220.f});
         ui::AddImage(body, palette::Red, "UI/Panel")->raycastTarget = false;
         ui::AddText(ui::Stretch("Face", body->transform), "!", 140, palette::White);
