@@ -13,6 +13,7 @@
 #include "ui/CoinReward.h"
 #include "ui/CoinUI.h"
 #include "ui/ScreenOffers.h"
+#include "ui/ScreenVisits.h"
 #include "ui/SkinReward.h"
 #include "ui/SuccScreen.h"
 
@@ -234,6 +235,22 @@ TEST_F(RewardScreens, TheRewardsAreOfferedAtTheFirstPassOfEveryFewLevels) {
         }
         if (c.replay) GGame::Game::User().SetLevelNum(c.level + 1);
     }
+}
+
+TEST_F(RewardScreens, EveryScreenShownIsToldByClassNameWhereverItCameFrom) {
+    std::vector<std::string> shown;
+    const ListenerId id = ScreenVisits::onShown.Add([&](std::string_view name) { shown.emplace_back(name); });
+    StartMain();
+    // The start step makes a settings screen and destroys it at once: never seen.
+    EXPECT_EQ(shown, (std::vector<std::string>{"GameScreen"}));
+    shown.clear();
+    ui()->ShowPausedScreen();
+    Step(2);
+    gp()->ShowSkinReward();
+    Step(2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"PausedScreen", "SkinReward"}))
+        << "from the screen manager, and from a scene loaded on top";
+    ScreenVisits::onShown.Remove(id);
 }
 
 }  // namespace
