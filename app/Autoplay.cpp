@@ -146,6 +146,11 @@ void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
     m_started = m_reacted = m_ended = m_revived = false;
     m_usedSkipButton = false;
     m_choice = Choice::None;
+    // Lost on purpose while a revive countdown is still to be tried (from level 3 on, or after a
+    // failure that happened anyway), until a failure in a row brings one. A bot told to make no
+    // mistakes makes none.
+    m_throwRun = m_options.mistakes > 0.0 && (m_run.level >= 3 || m_failures[m_run.level] > 0) &&
+                 m_offers.WantsCountdown(m_run.level, m_failures[m_run.level]);
     m_phase = Phase::Playing;
     m_runOpen = true;
     if (m_runs.empty()) {
@@ -184,7 +189,8 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
     const int zone = level.idx;
     if (zone < m_run.walls && zone != m_posedWall && zone < static_cast<int>(m_file.walls.size())) {
         bool wrong = false;
-        const float pose = ChoosePose(m_file.walls[static_cast<size_t>(zone)].pose, wrong);
+        const float pose =
+            ChoosePose(m_file.walls[static_cast<size_t>(zone)].pose, wrong, m_throwRun && zone == 0);
         m_posedWall = zone;
         m_wallPose[static_cast<size_t>(zone)] = pose;
         m_wrongWall[static_cast<size_t>(zone)] = wrong;
@@ -220,11 +226,13 @@ void AutoplayBot::EndRun(GamePlay& gp, Level& level, bool won) {
         m_run.why = "hit wall " + std::to_string(hit + 1) + of;
         if (hit >= 0 && m_wrongWall[static_cast<size_t>(hit)])
             m_run.why += " (posed " + Pose(m_wallPose[static_cast<size_t>(hit)]) + ", cut for " +
-                         Pose(m_file.walls[static_cast<size_t>(hit)].pose) + ")";
+                         Pose(m_file.walls[static_cast<size_t>(hit)].pose) +
+                         (m_throwRun ? ", on purpose" : "") + ")";
         m_failures[m_run.level] += 1;
         return;
     }
     m_failures.erase(m_run.level);
+    m_countdowns.erase(m_run.level);
     if (gp.IsSkipping) {
         m_run.why = m_run.wallsPassed < m_run.walls
                         ? "skipped by video at wall " + std::to_string(m_run.wallsPassed + 1) + of
@@ -251,11 +259,23 @@ void AutoplayBot::OnResultScreen(GamePlay& gp) {
     Level* level = m_level.get();
     SuccScreen* succ = SuccScreen::Instance.get();
     FailScreen* fail = FailScreen::Instance.get();
-    if (!m_ended && level && (succ || fail)) {
+    if (!m_ended && level && (succ || fail || m_offers.CountdownUp())) {
+        if (!succ && !fail) m_countdowns[m_run.level] += 1;
         EndRun(gp, *level, succ != nullptr);
         Progressed();
     }
-    if (m_choice != Choice::None || !m_ended) return;
+    if (engine::GameObject* offer = m_offers.Choose()) {
+        if (!m_reacted) {
+            React(0.6f, 1.4f);
+            m_reacted = true;
+            return;
+        }
+        m_reacted = false;
+        Tap(offer);
+        m_offers.Tapped();
+        return;
+    }
+    if (m_choice != Choice::None || !m_ended || m_offers.CountdownUp()) return;
 
     engine::GameObject* button = nullptr;
     Choice choice = Choice::None;
@@ -263,7 +283,8 @@ void AutoplayBot::OnResultScreen(GamePlay& gp) {
         button = succ->BtnNext.get();
         choice = Choice::Next;
     } else if (fail) {
-        const int failures = m_failures[m_run.level];
+        // Failures that showed this screen: a revive countdown may take some of them.
+        const int failures = m_failures[m_run.level] - m_countdowns[m_run.level];
         choice = failures <= 1 ? Choice::Replay : failures == 2 ? Choice::Revive : Choice::Skip;
         button = choice == Choice::Replay ? fail->BtnNoThank.get()
                                           : Child(fail, choice == Choice::Revive ? "BtnRevive" : "BtnSkip");
@@ -305,14 +326,17 @@ void AutoplayBot::Report() {
     }
     if (m_usedSkipButton && !(m_run.won && m_run.why.starts_with("skipped")))
         m_run.why += " during the skip video";
+    if (std::string notes = m_offers.TakeNotes(); !notes.empty())
+        m_run.then += (m_run.then.empty() ? "" : "; ") + notes;
     m_run.coinsAfter = GGame::Game::User().Coins.Value();
     m_runOpen = false;
     m_runs.push_back(m_run);
     if (onRun) onRun(m_runs.back());
 }
 
-float AutoplayBot::ChoosePose(float right, bool& wrong) {
-    wrong = m_options.mistakes >= 1.0 || (m_options.mistakes > 0.0 && m_rng.value() < m_options.mistakes);
+float AutoplayBot::ChoosePose(float right, bool& wrong, bool forceWrong) {
+    wrong = forceWrong || m_options.mistakes >= 1.0 ||
+            (m_options.mistakes > 0.0 && m_rng.value() < m_options.mistakes);
     if (!wrong) return right;
     // Another of the key poses, far enough from the right one to be a different pose.
     std::vector<float> others;
@@ -378,7 +402,8 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
     const double wall = std::chrono::duration<double>(clock::now() - started).count();
     out << FormatSummary(bot.Runs(), bot.FirstLevel(), GGame::Game::User().LevelNum(), bot.CoinsAtStart(),
                          GGame::Game::User().Coins.Value(), engine::Time::timeAsDouble() - gameStart, wall)
-        << std::endl;
+        << "\n"
+        << autoplay::FormatScreens(bot.ScreensShown()) << std::endl;
     if (!bot.Stuck().empty() || !shown.empty()) {
         err << "posewall: autoplay stopped: " << (shown.empty() ? bot.Stuck() : shown) << "\n";
         return 1;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/OfferScreens.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/input/ScriptedPointer.h"
@@ -76,6 +77,8 @@ public:
     int32_t CoinsAtStart() const { return m_coinsAtStart; }
     // Called with each run as it is reported.
     std::function<void(const AutoplayRun&)> onRun;
+    // Screens shown so far, by class name.
+    const std::map<std::string, int, std::less<>>& ScreensShown() const { return m_offers.Shown(); }
 
     // Where pose drags are pressed, as a fraction of the screen: the lower middle, clear of every
     // button of the HUD.
@@ -93,7 +96,8 @@ private:
     void OnResultScreen(GamePlay& gp);
     void Report();
 
-    float ChoosePose(float right, bool& wrong);
+    // A wrong pose by chance, or always when asked to.
+    float ChoosePose(float right, bool& wrong, bool forceWrong = false);
     void DragPose(float from, float to);
     void Tap(engine::GameObject* button);
     void React(float minSeconds, float maxSeconds);
@@ -122,8 +126,12 @@ private:
     bool m_started = false, m_reacted = false, m_ended = false, m_revived = false;
     bool m_usedSkipButton = false;
     Choice m_choice = Choice::None;
-    // Failures in a row of each level.
-    std::map<int32_t, int> m_failures;
+    // Failures in a row of each level, and those of them that brought a revive countdown.
+    std::map<int32_t, int> m_failures, m_countdowns;
+
+    // The coin and skin rewards and the revive countdowns; this run is lost on purpose to reach one.
+    autoplay::OfferScreens m_offers;
+    bool m_throwRun = false;
 
     std::vector<AutoplayRun> m_runs;
     int32_t m_firstLevel = 0, m_coinsAtStart = 0;

@@ -1,15 +1,12 @@
 #include "app/ScreenshotMoment.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 #include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "game/GamePlay.h"
+#include "ui/ScreenVisits.h"
 
 namespace app {
 namespace {
@@ -29,14 +26,7 @@ ScreenshotMoment::ScreenshotMoment(std::string screen, int delayFrames)
       m_state(StateNamed(m_screen)) {}
 
 std::string ScreenshotMoment::ClassName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && readable ? readable.get() : type.name();
-    // The last part of a qualified name; a template's arguments keep their own colons.
-    const size_t open = name.find('<');
-    const size_t colons = name.rfind("::", open == std::string::npos ? std::string::npos : open);
-    return colons == std::string::npos ? name : name.substr(colons + 2);
+    return ScreenVisits::ClassName(type);
 }
 
 void ScreenshotMoment::Watch(engine::World& world) {

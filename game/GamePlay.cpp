@@ -24,6 +24,7 @@
 #include "services/Vibrator.h"
 #include "ui/GameScreen.h"
 #include "ui/Number.h"
+#include "ui/ScreenOffers.h"
 #include "ui/UIManager.h"
 
 using GGame::Game;
@@ -247,6 +248,7 @@ void GamePlay::GameSuccess() {
     Vibrator::VibratorMedium();
     if (GAWrapper* ga = Analytics()) ga->PE_CompleteGamePeople(CurrentLevel);
     StartCoroutine(SuccessRoutine(this));
+    if (ScreenOffers* offers = ScreenOffers::Instance.get()) offers->AtPass();
 }
 
 engine::Routine GamePlay::SuccessRoutine(GamePlay* self) {
@@ -294,7 +296,10 @@ engine::Routine GamePlay::FailRoutine(GamePlay* self) {
     co_await engine::NextFrame();
     co_await engine::WaitForSeconds(0.3f);
     PlaySound("defeat_04");
-    if (UIManager* ui = UIManager::Instance.get()) ui->ShowFailUI();
+    if (ScreenOffers* offers = ScreenOffers::Instance.get())
+        offers->ShowAfterFailure();
+    else if (UIManager* ui = UIManager::Instance.get())
+        ui->ShowFailUI();
     if (GAWrapper* ga = Analytics()) ga->OnProgressionFailScore(self->CurrentLevel);
 }
 

@@ -9,20 +9,39 @@
 #include "ui/MainScreen.h"
 #include "ui/Number.h"
 #include "ui/PauseKey.h"
+#include "ui/ScreenOffers.h"
 #include "ui/TouchPad.h"
 #include "ui/UIManager.h"
 
 namespace layout {
 
-engine::GameObject* BuildInterface(engine::Transform* parent) {
-    engine::GameObject* root = engine::GameObject::CreateWith<engine::RectTransform>("Interface", parent);
+namespace {
+
+// A portrait canvas laid out for 1080 x 1920 and scaled to the screen's width.
+engine::GameObject* MakeCanvas(std::string name, engine::Transform* parent) {
+    engine::GameObject* root = engine::GameObject::CreateWith<engine::RectTransform>(std::move(name), parent);
     root->AddComponent<engine::Canvas>();
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080.f, 1920.f};
     scaler->matchWidthOrHeight = 0.f;
+    return root;
+}
+
+}  // namespace
+
+engine::GameObject* BuildOverlayCanvas(std::string name) {
+    engine::GameObject* root = MakeCanvas(std::move(name), nullptr);
+    // Above the main interface, which the reward scenes hide while they are up anyway.
+    root->GetComponent<engine::Canvas>()->sortingOrder = 10;
+    return root;
+}
+
+engine::GameObject* BuildInterface(engine::Transform* parent) {
+    engine::GameObject* root = MakeCanvas("Interface", parent);
     auto* manager = root->AddComponent<UIManager>();
     root->AddComponent<PauseKey>();
+    root->AddComponent<ScreenOffers>();
 
     // Later siblings are drawn, and take presses, above earlier ones.
     engine::GameObject* touch = ui::Stretch("TouchPad", root->transform);

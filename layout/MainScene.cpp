@@ -127,6 +127,8 @@ void RegisterTemplates() {
 void RegisterScenes() {
     RegisterTemplates();
     RegisterLaunchScene();
+    RegisterCoinRewardScene();
+    RegisterSkinRewardScene();
     engine::SceneManager::RegisterScene("Main", [](engine::Scene&) {
         // One object per service, as the scene's authors lay them out; each keeps itself alive across
         // scene loads where it should.
@@ -136,10 +138,11 @@ void RegisterScenes() {
         GameObject::Create("VibratorAndroid")->AddComponent<VibratorAndroid>();
         GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
         GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-        // The videos of the failure screen and the HUD's skip button have waterfalls of their own, so
-        // the skip button can tell when its video is ready.
+        // The videos of the failure screen, the HUD's skip button and the reward scenes have waterfalls
+        // of their own, so their buttons can tell when their video is ready.
         GameObject::Create("Ads")->AddComponent<Ads>()->rewardedVideoPlacements = {
-            AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive};
+            AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive, AdPlacement::Coin,
+            AdPlacement::CarSkin};
         GameObject::Create("BannerAd")->AddComponent<BannerAd>();
 
         BuildInterface(nullptr);

@@ -106,3 +106,40 @@ engine::ControllerPtr ShowController(std::string name, std::string_view state, f
 }
 
 }  // namespace layout::ui
+
+namespace layout::ui {
+
+engine::ControllerPtr OpenCloseController(std::string name, float openSeconds, float closeSeconds) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    auto open = std::make_shared<engine::AnimationClip>("Open", openSeconds);
+    open->wrapMode = engine::WrapMode::Clamp;
+    auto& in = open->ScaleTrack("");
+    in.AddKey(0.f, engine::Vector3::one() * 0.3f);
+    in.AddKey(openSeconds * 0.6f, engine::Vector3::one() * 1.08f);
+    in.AddKey(openSeconds, engine::Vector3::one());
+    c->AddState(layer, "Open", open);
+    auto close = std::make_shared<engine::AnimationClip>("Close", closeSeconds);
+    close->wrapMode = engine::WrapMode::Clamp;
+    auto& out = close->ScaleTrack("");
+    out.AddKey(0.f, engine::Vector3::one());
+    out.AddKey(closeSeconds * 0.3f, engine::Vector3::one() * 1.06f);
+    out.AddKey(closeSeconds, engine::Vector3::zero());
+    c->AddState(layer, "Close", close);
+    return c;
+}
+
+engine::ControllerPtr LoopPulseController(std::string name, float seconds) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    auto clip = std::make_shared<engine::AnimationClip>("Pulse", seconds);
+    clip->wrapMode = engine::WrapMode::Loop;
+    auto& scale = clip->ScaleTrack("");
+    scale.AddKey(0.f, engine::Vector3::one());
+    scale.AddKey(seconds * 0.5f, engine::Vector3::one() * 1.08f);
+    scale.AddKey(seconds, engine::Vector3::one());
+    c->AddState(layer, "Pulse", clip);
+    return c;
+}
+
+}  // namespace layout::ui

@@ -58,5 +58,10 @@ engine::ControllerPtr FlashController(std::string name, std::initializer_list<st
 // screen on.
 engine::ControllerPtr ShowController(std::string name, std::string_view state, float seconds);
 engine::RectTransform* RectOf(engine::GameObject* go);
+// A screen's panel: "Open" pops it in over openSeconds (the default state), "Close" shrinks it to
+// nothing over closeSeconds; the layout binds the ends of both to the screen.
+engine::ControllerPtr OpenCloseController(std::string name, float openSeconds, float closeSeconds);
+// One looping state "Pulse" that swells the object gently and back, for elements that draw the eye.
+engine::ControllerPtr LoopPulseController(std::string name, float seconds);
 
 }  // namespace layout::ui

@@ -8,6 +8,7 @@
 #include "game/Level.h"
 #include "ui/CoinFly.h"
 #include "ui/NextLevelInterstitial.h"
+#include "ui/ScreenOffers.h"
 
 namespace {
 void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
@@ -61,6 +62,8 @@ void SuccScreen::OnCoinFlyEndNext() {
 }
 
 void SuccScreen::NextInterLevel() {
+    // The coin reward, where it is offered, leads on to the next level in place of this decision.
+    if (ScreenOffers* offers = ScreenOffers::Instance.get(); offers && offers->OpenCoinReward()) return;
     // A screen gone by the time the ad closes was removed by an entry into play: the game has moved
     // on without it.
     engine::Ref<SuccScreen> self = this;

@@ -19,6 +19,7 @@
 #include "ui/MainScreen.h"
 #include "ui/Number.h"
 #include "ui/PausedScreen.h"
+#include "ui/ScreenVisits.h"
 #include "ui/SkinReward.h"
 #include "ui/SuccScreen.h"
 #include "ui/TouchPad.h"
@@ -43,10 +44,27 @@ void UIManager::Awake() {
     }
     m_live = true;
     Instance = this;
+    // Registered for the manager's whole life: it is hidden while a reward scene is up.
+    m_sceneLoaded =
+        engine::SceneManager::AddSceneLoaded([](engine::Scene& scene, engine::LoadSceneMode mode) {
+            if (mode != engine::LoadSceneMode::Additive) return;
+            for (engine::GameObject* root : scene.GetRootGameObjects())
+                if (root && !root->IsDestroying()) ScreenVisits::ShownScreensOf(*root);
+        });
 }
 
 void UIManager::OnDestroy() {
+    if (m_sceneLoaded) engine::SceneManager::RemoveListener(m_sceneLoaded);
     if (m_live && Instance.get() == this) Instance.reset();
+}
+
+void UIManager::LateUpdate() {
+    if (m_made.empty()) return;
+    // A screen made and destroyed within one frame (the settings screen of the start step) was
+    // never seen.
+    for (const engine::Ref<engine::GameObject>& ref : m_made)
+        if (engine::GameObject* go = ref.get(); go && !go->IsDestroying()) ScreenVisits::ShownScreensOf(*go);
+    m_made.clear();
 }
 
 engine::GameObject* UIManager::Create(const std::string& templateName, engine::RectTransform* layer) {
@@ -54,18 +72,22 @@ engine::GameObject* UIManager::Create(const std::string& templateName, engine::R
         engine::Log::Error("UIManager: no layer to put \"" + templateName + "\" on");
         return nullptr;
     }
-    return engine::Instantiate(templateName, layer);
+    engine::GameObject* go = engine::Instantiate(templateName, layer);
+    if (go && !ScreenVisits::onShown.Empty()) m_made.push_back(go);
+    return go;
 }
 
 void UIManager::ShowHallUI() {
     SetShown(GameScreen, false);
     SetShown(MainScreen, true);
+    ScreenVisits::Shown(typeid(::MainScreen));
     SetShown(TouchPad, true);
     EmptyLayer(Popup);
 }
 
 void UIManager::ShowGameUI() {
     SetShown(GameScreen, true);
+    ScreenVisits::Shown(typeid(::GameScreen));
     SetShown(MainScreen, false);
     SetShown(TouchPad, true);
     EmptyLayer(Popup);

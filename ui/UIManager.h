@@ -6,6 +6,7 @@
 // instance; it lives with its scene.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -37,6 +38,8 @@ public:
     std::string FailureScreenPrefab = "FailScreen";
     std::string CompleteScreenPrefab = "CompleteScreen";
     std::string ReviveScreenPrefab = "ReviveScreen";
+    // The revive countdown with the enemy's shot, placed by the failure offers.
+    std::string ReviveScreen2Prefab = "ReviveScreen2";
     std::string PausedScreenPrefab = "PausedScreen";
     std::string SkinRewardPrefab = "SkinReward";
     std::string SettingScreenPrefab = "SettingScreen";
@@ -67,6 +70,10 @@ public:
     // A world position as a point of the manager's own rectangle.
     engine::Vector3 GetUIPos(engine::Vector3 v3);
 
+    // Makes a screen from its template on a layer. Every screen the manager makes comes through
+    // here; one still alive at the end of its first frame is reported as shown (ScreenVisits).
+    engine::GameObject* Create(const std::string& templateName, engine::RectTransform* layer);
+
     // The flow controller hands over its score and progress; no widget of this interface shows them
     // (the HUD's bar fills wall by wall through AddProcess).
     void SetScore(int32_t) {}
@@ -75,8 +82,11 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
 private:
-    engine::GameObject* Create(const std::string& templateName, engine::RectTransform* layer);
     bool m_live = false;
+    // Screens made this frame, reported once the frame has shown they stay.
+    std::vector<engine::Ref<engine::GameObject>> m_made;
+    int m_sceneLoaded = 0;
 };

@@ -125,10 +125,11 @@ struct ProgramRun {
     std::vector<std::string> lines;
 };
 
-ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem::path& output) {
+ProgramRun AutoplayRuns(const std::filesystem::path& dataDir, const std::filesystem::path& output,
+                        const char* runs, const char* mistakes, const char* seed) {
     const pid_t pid = SpawnProgram(POSEWALL_PROGRAM,
-                                   {"--headless", "--autoplay", "--levels", "3", "--fast", "--mistakes",
-                                    "0.3", "--seed", "5", "--data-dir", dataDir.string()},
+                                   {"--headless", "--autoplay", "--levels", runs, "--fast", "--mistakes",
+                                    mistakes, "--seed", seed, "--data-dir", dataDir.string()},
                                    output);
     ProgramRun run{WaitForChild(pid, std::chrono::seconds(120)), {}};
     std::istringstream in(engine::test::ReadBytes(output));
@@ -138,22 +139,29 @@ ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem
     return run;
 }
 
+ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem::path& output) {
+    return AutoplayRuns(dataDir, output, "3", "0.3", "5");
+}
+
 TEST(AutoplayProgram, ASeededRunRepeatsExactlyAndTheNextRunGoesOnFromItsProgress) {
     engine::test::TempDir tmp;
-    const ProgramRun a = Autoplay3(tmp.Path() / "a", tmp.Path() / "a.txt");
-    const ProgramRun b = Autoplay3(tmp.Path() / "b", tmp.Path() / "b.txt");
+    ProgramRun a = Autoplay3(tmp.Path() / "a", tmp.Path() / "a.txt");
+    ProgramRun b = Autoplay3(tmp.Path() / "b", tmp.Path() / "b.txt");
     ASSERT_EQ(a.exitCode, 0);
-    // The header, three runs and the summary of two lines.
-    ASSERT_EQ(a.lines.size(), 6u) << testing::PrintToString(a.lines);
+    // The header, three runs, the summary of two lines and the screens shown.
+    ASSERT_EQ(a.lines.size(), 7u) << testing::PrintToString(a.lines);
     EXPECT_NE(a.lines[0].find("walls"), std::string::npos);
     for (size_t i = 1; i <= 3; ++i)
         EXPECT_TRUE(a.lines[i].find("  won: ") != std::string::npos ||
                     a.lines[i].find("  lost: hit wall ") != std::string::npos)
             << a.lines[i];
     EXPECT_TRUE(a.lines[4].starts_with("3 runs: ")) << a.lines[4];
-    // The last line is the wall time; everything the game did is the same.
-    EXPECT_EQ(std::vector<std::string>(a.lines.begin(), a.lines.end() - 1),
-              std::vector<std::string>(b.lines.begin(), b.lines.end() - 1));
+    EXPECT_TRUE(a.lines[6].starts_with("screens: ")) << a.lines[6];
+    EXPECT_NE(a.lines[6].find("GameScreen "), std::string::npos) << a.lines[6];
+    // The second last line is the wall time; everything the game did is the same.
+    a.lines.erase(a.lines.begin() + 5);
+    b.lines.erase(b.lines.begin() + 5);
+    EXPECT_EQ(a.lines, b.lines);
 
     // Where the summary says the first run ended, the second begins.
     const std::string& summary = a.lines[4];
@@ -164,6 +172,25 @@ TEST(AutoplayProgram, ASeededRunRepeatsExactlyAndTheNextRunGoesOnFromItsProgress
     ASSERT_EQ(again.exitCode, 0);
     ASSERT_GE(again.lines.size(), 2u);
     EXPECT_EQ(std::stoi(again.lines[1]), reached) << again.lines[1];
+}
+
+// Thirty runs reach every screen the game offers along the way: the coin reward both ways, the
+// skin reward, a revive countdown of each kind left to run out, a retry by video. (Whether a
+// reward's video loaded is up to the ad stand-ins: this seed's run has both coin videos ready.)
+TEST(AutoplayProgram, ThirtyRunsShowEveryScreenOfTheWay) {
+    engine::test::TempDir tmp;
+    const ProgramRun run = AutoplayRuns(tmp.Path() / "d", tmp.Path() / "out.txt", "30", "0.05", "1");
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run.lines);
+    ASSERT_FALSE(run.lines.empty());
+    const std::string& screens = run.lines.back();
+    for (const char* name : {"CoinReward", "CompleteScreen", "FailScreen", "GameScreen", "ReviveScreen",
+                             "ReviveScreen2", "SkinReward", "SuccScreen"})
+        EXPECT_NE(screens.find(std::string(" ") + name + " "), std::string::npos) << name << ": " << screens;
+    std::string all;
+    for (const std::string& line : run.lines) all += line + "\n";
+    for (const char* did : {"coin reward: +300 free", "coin reward: +900 by video", "let run out",
+                            "retry by video watched", "skin reward: car "})
+        EXPECT_NE(all.find(did), std::string::npos) << did << "\n" << all;
 }
 
 }  // namespace

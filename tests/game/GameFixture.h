@@ -25,6 +25,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "services/AudioManager.h"
 #include "tests/support/WorldFixture.h"
+#include "ui/ScreenOffers.h"
 #include "ui/UIManager.h"
 
 namespace testing_support {
@@ -75,6 +76,7 @@ protected:
         for (int f = 0; f < frames; ++f) {
             RunFrames(1);
             WatchSounds();
+            KeepOffers();
         }
     }
     void StepSeconds(double seconds) { Step(static_cast<int>(seconds * 60.0 + 0.5)); }
@@ -138,8 +140,18 @@ protected:
     }
 
     engine::ScriptedPointer pointer;
+    // The game offers a revive countdown at every second failure in a row and the reward scenes at
+    // passes of set levels. Tests of other flows play without them; tests of those screens say so.
+    bool rewardOffers = false;
 
 private:
+    void KeepOffers() {
+        ScreenOffers* offers = ScreenOffers::Instance.get();
+        if (rewardOffers || !offers || m_offersOff == offers) return;
+        offers->ReviveCountdownEvery = offers->CoinRewardEvery = offers->SkinRewardEvery = 0;
+        m_offersOff = offers;
+    }
+    engine::Ref<ScreenOffers> m_offersOff;
     void WatchSounds() {
         AudioManager* audio = AudioManager::Instance.get();
         if (!audio) return;
