@@ -278,8 +278,9 @@ std::string FormatShop(const ShopVisit& visit) {
     for (const ShopPurchase& p : visit.Purchases()) {
         std::string& into = p.videos > 0 ? videos : bought;
         if (!into.empty()) into += ", ";
-        into += p.item + (p.videos > 0 ? " (" + std::to_string(p.videos) + " videos)"
-                                       : " (" + std::to_string(p.coins) + " coins)");
+        into += p.item + (p.videos > 0
+                              ? " (" + std::to_string(p.videos) + (p.videos == 1 ? " video)" : " videos)")
+                              : " (" + std::to_string(p.coins) + " coins)");
     }
     if (bought.empty()) bought = "nothing";
     if (videos.empty())
