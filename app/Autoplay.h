@@ -4,7 +4,8 @@
 // matches the glass figures it sees, and taps the screens' buttons through the UI event system:
 // next on the success screen; on the failure screen replay first, then revive by video, then skip by
 // video; the HUD's skip button on a level it keeps losing; and the HUD's reset when a revive leaves
-// the figure down. It reports every run of a level when the next one begins.
+// the figure down. Every few runs it visits the shop before the first press (ShopVisit). It reports
+// every run of a level when the next one begins.
 //
 // Call Tick once before each frame of the world; it issues at most one pointer event per frame. A
 // bot may be made at any time in a running world: it takes over the run it finds, and its patience
