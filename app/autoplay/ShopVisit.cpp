@@ -154,7 +154,12 @@ ShopVisit::Act ShopVisit::Step() {
             engine::Button* arrow = at < m_target.blockStart   ? shop->BtnNextPage.get()
                                     : at > m_target.blockStart ? shop->BtnLastPage.get()
                                                                : nullptr;
-            if (arrow) return {arrow->gameObject, kBlockWait};
+            if (arrow && Shown(arrow->gameObject)) return {arrow->gameObject, kBlockWait};
+            if (arrow) {
+                m_videoProblem = "the item's block could not be reached";
+                m_stage = Stage::Close;
+                return {};
+            }
             m_stage = Stage::VideoSelect;
             return {};
         }
