@@ -141,8 +141,8 @@ void RegisterScenes() {
         // The videos of the failure screen, the HUD's skip button, the reward scenes and the shop have
         // waterfalls of their own, so their buttons can tell when their video is ready.
         GameObject::Create("Ads")->AddComponent<Ads>()->rewardedVideoPlacements = {
-            AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive, AdPlacement::Coin,
-            AdPlacement::CarSkin, AdPlacement::ShopVideo};
+            AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive,
+            AdPlacement::Coin,  AdPlacement::CarSkin,    AdPlacement::ShopVideo};
         GameObject::Create("BannerAd")->AddComponent<BannerAd>();
 
         BuildInterface(nullptr);
