@@ -27,6 +27,9 @@ public:
     virtual bool ShowInterstitial(AdTaskPtr task, int idIdx);
     virtual bool ShowRewardedVideo(AdTaskPtr task, int idIdx);
     virtual bool IsRewardedVideoReady(AdPlacement /*placement*/) { return false; }
+    // Starts loading a video for the placement unless one is loaded or loading. A network that loads
+    // its videos by itself (at start and after every close) needs nothing here.
+    virtual void RequestRewardedVideo(AdPlacement /*placement*/) {}
     virtual bool ShowRewardedInterstitialAd(AdTaskPtr task, int idIdx);
     virtual bool IsRewardedInterstitialReady(AdPlacement /*placement*/) { return false; }
     // Releases the network objects; called by the manager when it is destroyed.

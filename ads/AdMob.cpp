@@ -341,6 +341,15 @@ bool AdMob::IsRewardedVideoReady(AdPlacement placement) {
     return std::any_of(it->second.begin(), it->second.end(), [](auto& ad) { return ad && ad->IsLoaded(); });
 }
 
+void AdMob::RequestRewardedVideo(AdPlacement placement) {
+    // A video loads only at start, after a close and at a failed show: one that failed to load is
+    // asked for again here, one on its way is left to finish.
+    if (auto it = rewards.find(placement); it != rewards.end())
+        for (auto& ad : it->second)
+            if (ad && (ad->IsLoaded() || ad->loading() || ad->showing())) return;
+    RequestRewardAd(placement);
+}
+
 // ---- rewarded interstitials
 
 void AdMob::RequestRewardedInterstitialAd(AdPlacement placement) {

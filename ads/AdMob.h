@@ -39,6 +39,7 @@ public:
     bool ShowInterstitial(AdTaskPtr task, int idIdx) override;
     bool ShowRewardedVideo(AdTaskPtr task, int idIdx) override;
     bool IsRewardedVideoReady(AdPlacement placement) override;
+    void RequestRewardedVideo(AdPlacement placement) override;
     bool ShowRewardedInterstitialAd(AdTaskPtr task, int idIdx) override;
     bool IsRewardedInterstitialReady(AdPlacement placement) override;
     void OnDestroy() override;

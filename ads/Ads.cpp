@@ -254,17 +254,29 @@ void Ads::PlayedInterstitialAds(int level) {
 void Ads::ShowRewardedVideo(AdCallback callback, AdPlacement placement) {
     Logger::Log("ShowRewardedVideo");
     SortRewardedVideo();
-    AdListPtr list;
-    if (auto it = m_rewardedVideoAds.find(placement); it != m_rewardedVideoAds.end())
-        list = it->second;
-    else if (!m_rewardedOrder.empty())
-        list = m_rewardedVideoAds[m_rewardedOrder.front()];
-    else
-        list = std::make_shared<AdList>();
+    AdListPtr list = RewardedListFor(placement);
     Logger::Log("ShowRewardedVideo<" + std::string(AdPlacementName(placement)) + ">: " + ListText(*list));
     if (RewardBidding)
         for (auto& s : *list) s.IdIdx = 0;
     StartTask(AdType::RewardedVideo, list, std::move(callback), placement);
+}
+
+AdListPtr Ads::RewardedListFor(AdPlacement placement) {
+    if (auto it = m_rewardedVideoAds.find(placement); it != m_rewardedVideoAds.end()) return it->second;
+    if (!m_rewardedOrder.empty()) return m_rewardedVideoAds[m_rewardedOrder.front()];
+    return std::make_shared<AdList>();
+}
+
+void Ads::RequestRewardedVideo(AdPlacement placement) {
+    // The waterfall as it stands: a changed order string is taken up by the next show.
+    AdListPtr list = RewardedListFor(placement);
+    Logger::Log("RequestRewardedVideo<" + std::string(AdPlacementName(placement)) + ">: " + ListText(*list));
+    std::vector<AdBase*> asked;
+    for (const AdShow& s : *list) {
+        if (std::find(asked.begin(), asked.end(), s.AdBase) != asked.end()) continue;
+        asked.push_back(s.AdBase);
+        s.AdBase->RequestRewardedVideo(placement);
+    }
 }
 
 bool Ads::IsRewardedVideoReady(AdPlacement placement) {

@@ -52,6 +52,10 @@ public:
     void PlayedInterstitialAds(int level);
     void ShowRewardedVideo(AdCallback callback, AdPlacement placement);
     bool IsRewardedVideoReady(AdPlacement placement);
+    // Has the networks of the placement's waterfall load a video for it where none is loaded or on
+    // its way, so that a screen about to offer one (the shop) finds it ready: a video that failed to
+    // load is otherwise asked for again only by a show that then fails.
+    void RequestRewardedVideo(AdPlacement placement);
     virtual void ShowRewardedInterstitialAd(AdCallback callback, AdPlacement placement);
     virtual bool IsRewardedInterstitialReady(AdPlacement placement);
     void ResetInterstitialIds(int param);
@@ -82,6 +86,8 @@ protected:
 
 private:
     AdTaskPtr StartTask(AdType type, AdListPtr list, AdCallback callback, AdPlacement placement);
+    // The waterfall a rewarded video of the placement walks: its own, else the first one built.
+    AdListPtr RewardedListFor(AdPlacement placement);
     // The copy rule of bidding waterfalls: the first AdMob slot survives with unit 0.
     static void CopyBidding(const AdList& from, AdList& to);
     void RemoveDisabled(const std::vector<Advertiser>& disabled);

@@ -174,16 +174,17 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
             m_reacted = true;
             return;
         }
+        if (VisitShop()) return;
         m_reacted = false;
-        m_started = true;
-        // A level lost again and again: its skip button is worth a video. Its tap is the run's first
-        // press too, so the walls come all the same and the bot plays them while the video runs.
+        // A level lost again and again: its skip button is worth a video. A press on a button starts
+        // no run, so the bot then starts the walls as ever and plays them while the video runs.
         SkipButton* skip = hud->gameObject->GetComponent<SkipButton>();
-        if (m_failures[m_run.level] >= 2 && skip && Shown(skip->Button.get())) {
+        if (!m_usedSkipButton && m_failures[m_run.level] >= 2 && skip && Shown(skip->Button.get())) {
             m_usedSkipButton = true;
             Tap(skip->Button.get());
             return;
         }
+        m_started = true;
     }
 
     const int zone = level.idx;
@@ -210,6 +211,22 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
         // one.
         DragPose(figure->num, pose);
     }
+}
+
+bool AutoplayBot::VisitShop() {
+    if (!m_shop.Active()) {
+        if (m_options.shopEvery <= 0 ||
+            m_runs.size() < m_shopAtRuns + static_cast<size_t>(m_options.shopEvery))
+            return false;
+        m_shopAtRuns = m_runs.size();
+        m_shop.Begin();
+    }
+    const ShopVisit::Act act = m_shop.Step();
+    if (act.tap) Tap(act.tap);
+    m_busy = std::max(m_busy, act.wait);
+    // Back from the shop, the bot takes its time again before the first press.
+    if (!m_shop.Active()) m_reacted = false;
+    return true;
 }
 
 void AutoplayBot::EndRun(GamePlay& gp, Level& level, bool won) {
@@ -400,6 +417,8 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
         }
     }
     const double wall = std::chrono::duration<double>(clock::now() - started).count();
+    // The shop's line above the run totals, so the totals and the wall time stay together.
+    out << FormatShop(bot.Shop()) << "\n";
     out << FormatSummary(bot.Runs(), bot.FirstLevel(), GGame::Game::User().LevelNum(), bot.CoinsAtStart(),
                          GGame::Game::User().Coins.Value(), engine::Time::timeAsDouble() - gameStart, wall)
         << "\n"

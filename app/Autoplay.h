@@ -4,7 +4,8 @@
 // matches the glass figures it sees, and taps the screens' buttons through the UI event system:
 // next on the success screen; on the failure screen replay first, then revive by video, then skip by
 // video; the HUD's skip button on a level it keeps losing; and the HUD's reset when a revive leaves
-// the figure down. It reports every run of a level when the next one begins.
+// the figure down. Every few runs it visits the shop before the first press (ShopVisit). It reports
+// every run of a level when the next one begins.
 //
 // Call Tick once before each frame of the world; it issues at most one pointer event per frame. A
 // bot may be made at any time in a running world: it takes over the run it finds, and its patience
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/autoplay/OfferScreens.h"
+#include "app/autoplay/ShopVisit.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/input/ScriptedPointer.h"
@@ -39,6 +41,9 @@ struct AutoplayOptions {
     double mistakes = 0.05;
     // Seeds the bot's own choices (wrong poses, reaction times).
     uint32_t seed = 1;
+    // The shop is visited before the first press of a run once this many runs were reported since
+    // the last visit; 0: never.
+    int shopEvery = 3;
 };
 
 // One run of a level, from its start to the result screen and what the player did there.
@@ -75,6 +80,8 @@ public:
     // The level and the coins at the start of the first run.
     int32_t FirstLevel() const { return m_firstLevel; }
     int32_t CoinsAtStart() const { return m_coinsAtStart; }
+    // The shop visits and what they got.
+    const ShopVisit& Shop() const { return m_shop; }
     // Called with each run as it is reported.
     std::function<void(const AutoplayRun&)> onRun;
     // Screens shown so far, by class name.
@@ -94,6 +101,8 @@ private:
     void PlayRun(GamePlay& gp, Level& level);
     void EndRun(GamePlay& gp, Level& level, bool won);
     void OnResultScreen(GamePlay& gp);
+    // Drives a shop visit when one is due or under way; false when the run may start.
+    bool VisitShop();
     void Report();
 
     // A wrong pose by chance, or always when asked to.
@@ -132,6 +141,9 @@ private:
     // The coin and skin rewards and the revive countdowns; this run is lost on purpose to reach one.
     autoplay::OfferScreens m_offers;
     bool m_throwRun = false;
+
+    ShopVisit m_shop;
+    size_t m_shopAtRuns = 0;
 
     std::vector<AutoplayRun> m_runs;
     int32_t m_firstLevel = 0, m_coinsAtStart = 0;

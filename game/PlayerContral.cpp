@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "game/FigureRig.h"
 #include "game/GamePlay.h"
 #include "game/GlassPlayer.h"
@@ -20,6 +21,7 @@
 #include "services/Vibrator.h"
 #include "ui/GameScreen.h"
 #include "ui/Number.h"
+#include "ui/TouchPad.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -32,6 +34,17 @@ GameScreen* Hud() {
 void HideComboNumber() {
     if (UIManager* ui = UIManager::Instance.get())
         if (Number* n = ui->number.get()) n->gameObject->SetActive(false);
+}
+
+// A press on a button or a screen is the interface's; one on the play area's touch pad (or on no
+// element) is the figure's.
+bool PressedOnInterface(engine::Vector2 p) {
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::GameObject* hit = events ? events->Raycast(p).gameObject : nullptr;
+    if (!hit) return false;
+    UIManager* ui = UIManager::Instance.get();
+    TouchPad* pad = ui ? ui->TouchPad.get() : nullptr;
+    return !pad || hit != pad->gameObject;
 }
 
 void PlayParticle(const engine::Ref<engine::ParticleSystem>& p) {
@@ -96,12 +109,15 @@ void PlayerContral::Update() {
 
     const engine::Vector3 pointer = engine::Input::mousePosition();
     if (engine::Input::GetMouseButtonDown(0)) {
+        // A press on the interface neither starts the walls nor poses the figure, until it is lifted.
+        m_pressOverUi = PressedOnInterface({pointer.x, pointer.y});
+        if (m_pressOverUi) return;
         if (!gp->gamestart && playerState != PlayerState::Result)
             if (GameScreen* hud = Hud()) hud->CloseGuide();
         m_previousPointer = {pointer.x, pointer.y};
         engine::Log::Info("Mouse down: " + std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
     }
-    if (engine::Input::GetMouseButton(0)) {
+    if (engine::Input::GetMouseButton(0) && !m_pressOverUi) {
         // Without the marker distance a drag has no scale; the pose stays.
         if (gp->playerAnimnum > 0.f) {
             num += (pointer.x - m_previousPointer.x) / gp->playerAnimnum;

@@ -56,4 +56,6 @@ private:
 
     float speed = 0.f;
     engine::Vector2 m_previousPointer{};
+    // The press being held began over the interface.
+    bool m_pressOverUi = false;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/VideoButton.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -249,12 +250,22 @@ GameObject* Build(engine::Transform* parent) {
     GameObject* noMoney = ui::Rect("BtnBuyNoMoney", screen->transform, {0.5f, 0.f}, place, size);
     ui::AddImage(noMoney, Color::FromBytes(104, 110, 128), "Shop/UI/Button");
     shop->BtnBuyNoMoney = PriceButton(noMoney, shop, Color::FromBytes(255, 140, 140));
-    GameObject* video =
+    engine::Button* videoButton =
         ActionButton("BtnVideo", screen->transform, {0.5f, 0.f}, place, size, "Shop/UI/Button",
-                     Color::FromBytes(150, 74, 222), shop, &ShopScreen::OnClickWatchVideo)
-            ->gameObject;
-    Picture("Play", video->transform, {0.5f, 0.5f}, {-170.f, 0.f}, {110.f, 110.f}, "Shop/UI/Play");
-    ui::AddText(ui::Rect("Label", video->transform, {0.5f, 0.5f}, {50.f, 0.f}, {340.f, 120.f}), "WATCH", 72);
+                     Color::FromBytes(150, 74, 222), shop, &ShopScreen::OnClickWatchVideo);
+    GameObject* video = videoButton->gameObject;
+    // Tappable once a video is there; until then the button says it is loading one.
+    GameObject* shine = ui::Stretch("Shine", video->transform);
+    Picture("Play", shine->transform, {0.5f, 0.5f}, {-170.f, 0.f}, {110.f, 110.f}, "Shop/UI/Play");
+    ui::AddText(ui::Rect("Label", shine->transform, {0.5f, 0.5f}, {50.f, 0.f}, {340.f, 120.f}), "WATCH", 72);
+    GameObject* loading = ui::Stretch("Loading", video->transform);
+    ui::AddText(ui::Rect("Label", loading->transform, {0.5f, 0.5f}, {}, {560.f, 120.f}), "LOADING", 60,
+                Color::FromBytes(210, 190, 240));
+    auto* ready = video->AddComponent<VideoButton>();
+    ready->Placement = AdPlacement::ShopVideo;
+    ready->Button = videoButton;
+    ready->Shine = shine;
+    ready->Loading = loading;
     shop->BtnVideo = video;
     for (GameObject* go : {buy, noMoney, video}) go->SetActive(false);
     return screen;

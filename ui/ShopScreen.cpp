@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/Ads.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
@@ -30,8 +31,13 @@ void ShopScreen::OnDestroy() {
 }
 
 void ShopScreen::Start() {
+    PreloadVideo();
     ShowControlsPreview(false);
     if (!Pages.empty()) SetPage(Pages[0].get());
+}
+
+void ShopScreen::PreloadVideo() {
+    if (Ads* ads = Ads::Instance.get()) ads->RequestRewardedVideo(AdPlacement::ShopVideo);
 }
 
 void ShopScreen::SetPage(ShopPage* page) {

@@ -45,6 +45,9 @@ public:
     void SetPage(ShopPage* page);
     // The controls preview, with the animator's "page_controls".
     void ShowControlsPreview(bool on);
+    // Has the ad layer load a video for the video button where none is loaded or on its way; the
+    // button waits, showing that it is loading, until one is there.
+    void PreloadVideo();
     // The first selected slot in slot order; none when no slot is selected.
     UIShopItem* SelectedItem() const;
 

@@ -105,6 +105,7 @@ void UIShopItem::SetSelect(bool sel) {
     } else if (item.WatchVideo) {
         Show(shop->BtnBuy, false);
         Show(shop->BtnVideo, true);
+        shop->PreloadVideo();
     } else {
         Show(shop->BtnVideo, false);
         for (const engine::Ref<engine::Text>& ref : shop->BtnBuyCoinTexts)

@@ -125,6 +125,7 @@ public:
     const std::string& unitId() const { return m_unitId; }
     std::optional<ResponseInfo> GetResponseInfo() const { return m_response; }
     bool showing() const { return m_showing; }
+    bool loading() const { return m_loading && !m_destroyed; }
 
     std::function<void()> OnAdLoaded;
     std::function<void(const AdError&)> OnAdFailedToLoad;

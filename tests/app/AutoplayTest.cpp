@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "shop/ShopCatalogues.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/ScreensFixture.h"
@@ -23,7 +24,12 @@ protected:
         o.levels = runs;
         o.mistakes = mistakes;
         o.seed = 3;
+        o.shopEvery = 0;
         app::AutoplayBot bot(o);
+        PlayWith(bot, maxSeconds);
+        return bot.Runs();
+    }
+    void PlayWith(app::AutoplayBot& bot, double maxSeconds) {
         engine::SceneManager::LoadScene("Main");
         for (int f = 0; f < static_cast<int>(maxSeconds * 60.0) && !bot.Finished(); ++f) {
             bot.Tick();
@@ -31,7 +37,6 @@ protected:
         }
         EXPECT_EQ(bot.Stuck(), "");
         EXPECT_TRUE(bot.Finished());
-        return bot.Runs();
     }
 };
 
@@ -120,6 +125,62 @@ TEST_F(Autoplay, ABotMadeLateInARunningWorldTakesOverTheLevelWaitingThere) {
     EXPECT_EQ(bot.Runs()[0].level, 1);
 }
 
+// Between two runs the shop opens through the HUD's button: the bot buys in catalogue order what
+// its coins pay for, unlocks the cheapest video item, and a new start of the game finds it all owned.
+TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextStartFindsThem) {
+    GGame::Game::User().Coins.SetValue(700);
+    app::AutoplayOptions o;
+    o.levels = 2;
+    o.mistakes = 0.0;
+    o.seed = 3;
+    o.shopEvery = 1;
+    app::AutoplayBot bot(o);
+    PlayWith(bot, 300.0);
+    const app::ShopVisit& shop = bot.Shop();
+    const std::string line = app::FormatShop(shop);
+    EXPECT_EQ(shop.Visits(), 1);
+    EXPECT_EQ(shop.VideoProblem(), "");
+    ASSERT_FALSE(shop.Purchases().empty());
+    ShopCars& cars = *ShopCatalogues::Cars();
+    ShopControls& controls = *ShopCatalogues::Controls();
+    // In catalogue order the first thing the coins pay for is car 1 at 200.
+    EXPECT_EQ(shop.Purchases().front().item, "car 1 " + cars.DataList[1].Name);
+    EXPECT_EQ(shop.Purchases().front().coins, 200);
+    int32_t spent = 0;
+    int byVideo = 0;
+    for (const app::ShopPurchase& p : shop.Purchases()) {
+        spent += p.coins;
+        byVideo += p.videos > 0;
+    }
+    EXPECT_EQ(byVideo, 1) << line;
+    // Every purchase is an item owned now, and the last one got is current.
+    const app::ShopOwned owned = app::ShopOwned::Now();
+    const app::ShopOwned& was = shop.OwnedAtStart();
+    EXPECT_EQ(owned.cars + owned.colours + owned.controls - was.cars - was.colours - was.controls,
+              static_cast<int>(shop.Purchases().size()))
+        << line;
+    EXPECT_TRUE(line.starts_with("shop: 1 visit; bought car 1 ")) << line;
+    // A fresh player owns the first car, every car's first colour and the first control.
+    EXPECT_EQ(was.cars, 1);
+    EXPECT_EQ(was.colours, was.carCount);
+    EXPECT_EQ(was.controls, 1);
+    const std::vector<app::AutoplayRun>& runs = bot.Runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].coinsAtEnd, runs[0].coinsAfter - spent + runs[1].gems)
+        << "the visit before the second run's first press spent what it bought for";
+    EXPECT_GE(runs[1].walls, 1);
+    EXPECT_TRUE(runs[1].won) << "the shop's taps did not start the run behind it: " << runs[1].why;
+
+    // The next start of the game: the catalogues are read again from the store.
+    const int32_t currentCar = cars.GetCurrent();
+    const int32_t currentControl = controls.GetCurrent();
+    GGame::Game::Reset();
+    app::AutoplayBot next(o);
+    EXPECT_EQ(next.Shop().OwnedAtStart(), owned);
+    EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), currentCar);
+    EXPECT_EQ(ShopCatalogues::Controls()->GetCurrent(), currentControl);
+}
+
 struct ProgramRun {
     int exitCode;
     std::vector<std::string> lines;
@@ -148,23 +209,24 @@ TEST(AutoplayProgram, ASeededRunRepeatsExactlyAndTheNextRunGoesOnFromItsProgress
     ProgramRun a = Autoplay3(tmp.Path() / "a", tmp.Path() / "a.txt");
     ProgramRun b = Autoplay3(tmp.Path() / "b", tmp.Path() / "b.txt");
     ASSERT_EQ(a.exitCode, 0);
-    // The header, three runs, the summary of two lines and the screens shown.
-    ASSERT_EQ(a.lines.size(), 7u) << testing::PrintToString(a.lines);
+    // The header, three runs, the shop's line, the summary of two lines and the screens shown.
+    ASSERT_EQ(a.lines.size(), 8u) << testing::PrintToString(a.lines);
     EXPECT_NE(a.lines[0].find("walls"), std::string::npos);
     for (size_t i = 1; i <= 3; ++i)
         EXPECT_TRUE(a.lines[i].find("  won: ") != std::string::npos ||
                     a.lines[i].find("  lost: hit wall ") != std::string::npos)
             << a.lines[i];
-    EXPECT_TRUE(a.lines[4].starts_with("3 runs: ")) << a.lines[4];
-    EXPECT_TRUE(a.lines[6].starts_with("screens: ")) << a.lines[6];
-    EXPECT_NE(a.lines[6].find("GameScreen "), std::string::npos) << a.lines[6];
+    EXPECT_TRUE(a.lines[4].starts_with("shop: ")) << a.lines[4];
+    EXPECT_TRUE(a.lines[5].starts_with("3 runs: ")) << a.lines[5];
+    EXPECT_TRUE(a.lines[7].starts_with("screens: ")) << a.lines[7];
+    EXPECT_NE(a.lines[7].find("GameScreen "), std::string::npos) << a.lines[7];
     // The second last line is the wall time; everything the game did is the same.
-    a.lines.erase(a.lines.begin() + 5);
-    b.lines.erase(b.lines.begin() + 5);
+    a.lines.erase(a.lines.begin() + 6);
+    b.lines.erase(b.lines.begin() + 6);
     EXPECT_EQ(a.lines, b.lines);
 
     // Where the summary says the first run ended, the second begins.
-    const std::string& summary = a.lines[4];
+    const std::string& summary = a.lines[5];
     const size_t arrow = summary.find("-> ");
     ASSERT_NE(arrow, std::string::npos);
     const int reached = std::stoi(summary.substr(arrow + 3));

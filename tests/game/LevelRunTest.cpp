@@ -145,6 +145,9 @@ TEST_F(LevelRun, SolidPartsEndTheRunOnlyBeforeTheirPassZoneAndWhileVulnerable) {
         Step(2);
         EXPECT_EQ(gp()->GameState == GameState::Result, c.lost);
         EXPECT_EQ(gp()->gamestart, !c.lost);
+        // A player restarts from the failure screen, so not before it has come (the restart then
+        // takes it away).
+        if (c.lost) ASSERT_TRUE(RunUntil([&] { return ui()->Popup->childCount() > 0; }, 2.0));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/SettingScreen.h"
 #include "ui/ShopPage.h"
 #include "ui/ShopScreen.h"
+#include "ui/UIShopItem.h"
 
 using namespace testing_support;
 
@@ -93,6 +94,35 @@ TEST_F(Hud, SettingsAndShopOpenOnTheTopLayerAndTheirCloseButtonsTakeThemAway) {
     EXPECT_EQ(engine::FindObjectOfType<ShopScreen>(), nullptr);
     EXPECT_EQ(ui()->Top->childCount(), 0);
     EXPECT_EQ(Played("Button_01"), 3) << "the settings button, its close and the shop's close sound";
+}
+
+TEST_F(Hud, PressesOnTheInterfaceNeitherStartTheRunNorPoseTheFigure) {
+    StartMain();
+    const float pose = figure()->num;
+    // The shop button: its press and release open the shop, and the level still waits.
+    Tap(Button("BtnSkin"));
+    ShopScreen* shop = engine::FindObjectOfType<ShopScreen>();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(gp()->gamestart);
+    EXPECT_TRUE(hud()->guide1->activeSelf());
+    // A card of the shop pressed and dragged sideways, as a finger that misses a swipe would.
+    auto* card = static_cast<engine::RectTransform*>(shop->ShopItems[1]->transform);
+    const engine::Vector2 at = card->worldRect().center();
+    pointer.Press(at);
+    Step(1);
+    pointer.MoveTo(at.x + 150.f, at.y);
+    Step(1);
+    pointer.Release();
+    Step(1);
+    EXPECT_FLOAT_EQ(figure()->num, pose);
+    EXPECT_FALSE(gp()->gamestart);
+    Tap(FindDeep(shop, "BtnClose"));
+    Step(1);
+
+    // The play area still starts the run and poses the figure from the press on.
+    PoseTo(0.8f);
+    EXPECT_TRUE(gp()->gamestart);
+    EXPECT_NEAR(figure()->num, 0.8f, 1e-4f);
 }
 
 TEST_F(Hud, ThePauseScreenHoldsGameTimeUntilAClickAnywhereOnIt) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/VideoButton.h"
 #include "engine/input/ScriptedPointer.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/Game.h"
@@ -83,12 +84,14 @@ protected:
         layout::RegisterScreenTemplates();
         layout::BuildInterface(nullptr);
         ServeSwitches({});
-        MakeAds();
+    }
+    // The manager as the main scene lists its placements: the shop's video has a waterfall of its own.
+    void MakeShopAds() {
+        MakeAds([](Ads& a) { a.rewardedVideoPlacements = {AdPlacement::Retry, AdPlacement::ShopVideo}; });
+    }
+    void SetUp() override {
+        MakeShopAds();
         RunSeconds(1);
-        // The shop's placement has no waterfall of its own: its first show of a run asks the network
-        // for the unit and fails, as on a phone; the tests start once the unit is there.
-        Ads::Instance->ShowRewardedVideo([](bool, bool, Advertiser) {}, AdPlacement::ShopVideo);
-        RunSeconds(3);
     }
     ~ShopScreenTest() override { GGame::Game::Reset(); }
 
@@ -130,8 +133,17 @@ protected:
         for (auto& d : dots) out.push_back(Shown(d));
         return out;
     }
-    // Waits for the answer to a rewarded video.
+    static VideoButton* VideoReadiness(ShopScreen* shop) {
+        return shop->BtnVideo->GetComponent<VideoButton>();
+    }
+    // Frames until cond holds; false when maxSeconds pass first.
+    bool RunUntil(const std::function<bool()>& cond, double maxSeconds) {
+        for (int f = 0; f < static_cast<int>(maxSeconds * 60.0) && !cond(); ++f) RunFrames(1);
+        return cond();
+    }
+    // Waits for the video button to offer a video, taps it and waits for the answer.
     void WatchVideo(ShopScreen* shop) {
+        ASSERT_TRUE(RunUntil([&] { return VideoReadiness(shop)->IsEnable(); }, 5.0)) << "no video came";
         const size_t before = log().Count("[ads]ShowRewardedVideo<ShopVideo>");
         Tap(shop->BtnVideo.get());
         EXPECT_EQ(log().Count("[ads]ShowRewardedVideo<ShopVideo>"), before + 1);
@@ -460,6 +472,35 @@ TEST_F(ShopScreenTest, AVideoThatEndsAfterTheScreenClosedStillCountsForItsItem) 
     EXPECT_TRUE(colour.Used) << "unlocked, it is the car's current colour";
     EXPECT_FALSE(Saved("ShopCars").Datas[0].SubSaves[2].Lock);
     EXPECT_EQ(Cars().DataList[3].Colours[0].VideoWatched, 0);
+}
+
+// The first video of a run: the shop opens before any video of its placement was loaded. The button
+// says it is loading and takes no tap until one is there; a load that failed is asked for again when
+// the player next looks at a video item, so the button never waits for good.
+TEST_F(ShopScreenTest, TheFirstVideoOfARunWaitsForItsLoadAndAFailedLoadIsAskedForAgain) {
+    adsim::FormatProfile noFill = ads_test::Sure();
+    noFill.fillRate = 0;
+    SetFormat("admob", "rewarded", noFill);
+    ShopScreen* shop = Open();
+    Tap(Slot(shop, 2));  // car 2: three videos
+    ASSERT_TRUE(Shown(shop->BtnVideo));
+    VideoButton* button = VideoReadiness(shop);
+    RunSeconds(2);
+    EXPECT_FALSE(button->IsEnable());
+    EXPECT_TRUE(shop->BtnVideo->transform->Find("Loading")->gameObject->activeSelf());
+    EXPECT_FALSE(shop->BtnVideo->transform->Find("Shine")->gameObject->activeSelf());
+    Tap(shop->BtnVideo.get());
+    EXPECT_EQ(log().Count("[ads]ShowRewardedVideo<ShopVideo>"), 0u) << "a button that waits takes no tap";
+
+    SetFormat("admob", "rewarded", ads_test::Sure());
+    Tap(Slot(shop, 1));
+    Tap(Slot(shop, 2));
+    WatchVideo(shop);
+    EXPECT_EQ(Cars().DataList[2].VideoWatched, 1) << "the first video the player could tap counted";
+    EXPECT_EQ(Slot(shop, 2)->AdText->text, "1/3");
+    // The next video is loaded as the last one closes: the button is ready again by itself.
+    WatchVideo(shop);
+    EXPECT_EQ(Cars().DataList[2].VideoWatched, 2);
 }
 
 }  // namespace
