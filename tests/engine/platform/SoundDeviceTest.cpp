@@ -35,7 +35,9 @@ TEST(SoundDevice, OpeningSaysNothingItselfAndAFailureGivesItsReason) {
     std::string why;
     const std::string said = StderrOf([&] { sound = engine::platform::SdlAudioBackend::Open(&why); });
     EXPECT_EQ(said, "") << "whether or not a device is there, the search is silent";
-    if (!sound) EXPECT_FALSE(why.empty()) << "no device, and the reason is kept for the program's line";
+    if (!sound) {
+        EXPECT_FALSE(why.empty()) << "no device, and the reason is kept for the program's line";
+    }
     sound.reset();
 
     // Afterwards the library speaks for itself again: a device that does not exist says so.
