@@ -34,18 +34,19 @@ std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Opti
         w.offscreen = true;
         f->m_offscreen = true;
     }
+    // Asked for by name, the offscreen driver is as unseen as the one chosen for want of a display,
+    // and its made-up display must not shrink the picture.
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && std::string_view(asked) == "offscreen")
+        f->m_offscreen = true;
     const engine::DeviceProfile& device = engine::DeviceProfile::Current();
     w.width = device.screenWidth;
     w.height = device.screenHeight;
-    w.fitToDisplay = !w.offscreen;
+    w.fitToDisplay = !f->m_offscreen;
     w.fontFile = engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT);
     w.assetsRoot = engine::Resources::Root();
     auto opened = engine::platform::SdlWindow::Open(w);
     if (auto* error = std::get_if<std::string>(&opened)) return *error;
     f->m_window = std::move(std::get<std::unique_ptr<engine::platform::SdlWindow>>(opened));
-    // Asked for by name, the offscreen driver is as unseen as the one chosen for want of a display.
-    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && std::string_view(asked) == "offscreen")
-        f->m_offscreen = true;
 
     if (!w.offscreen) {
         std::string why;

@@ -32,10 +32,15 @@ std::string ScreenshotMoment::ClassName(const std::type_info& type) {
 void ScreenshotMoment::Watch(engine::World& world) {
     if (m_state) return;  // a state is read after each frame, not seen switched on
     world.SetEnableListener([this](engine::Component& c) { Enabled(c); });
+    m_sceneListener = world.AddSceneLoaded([this](engine::Scene& scene, engine::LoadSceneMode) {
+        if (!shown() && scene.name == m_screen) m_framesLeft = m_delay;
+    });
 }
 
 void ScreenshotMoment::Unwatch(engine::World& world) {
-    if (!m_state) world.SetEnableListener({});
+    if (m_state) return;
+    world.SetEnableListener({});
+    world.RemoveSceneListener(m_sceneListener);
 }
 
 void ScreenshotMoment::Enabled(const engine::Component& c) {

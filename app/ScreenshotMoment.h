@@ -1,8 +1,9 @@
 #pragma once
 // When --screenshot-on takes its picture: a number of frames after a screen of the named class is
 // first shown, whichever way it came (made by the screen manager, switched on, or built by a scene
-// loaded on top), so a screen added later needs nothing of its own. The name may also be one of the
-// flow's states ("Hall", "Gaming", "Result"): the picture then counts from the state's first start.
+// loaded on top), so a screen added later needs nothing of its own. The name may also be a scene's
+// (counted from its first load, "CoinReward"), or one of the flow's states ("Hall", "Gaming",
+// "Result"): the picture then counts from the state's first start.
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -44,6 +45,7 @@ private:
     // Frames still to run before the picture; -1 until the screen was shown.
     int m_framesLeft = -1;
     bool m_due = false;
+    int m_sceneListener = 0;
 };
 
 }  // namespace app

@@ -20,7 +20,7 @@ void RegisterCoinReward() {
         auto* screen = root->AddComponent<CoinReward>();
 
         engine::GameObject* panel = ui::Rect("Panel", root->transform, {0.5f, 0.55f}, {}, {920.f, 1000.f});
-        ui::AddImage(panel, palette::Card, "UI/Panel")->raycastTarget = false;
+        ui::AddSlicedImage(panel, palette::Card, "UI/Panel")->raycastTarget = false;
         ui::AddText(ui::Rect("Title", panel->transform, {0.5f, 1.f}, {0.f, -100.f}, {860.f, 130.f}),
                     "BONUS COINS!", 96, palette::Orange);
         screen->LevelText =

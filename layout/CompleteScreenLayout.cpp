@@ -15,7 +15,7 @@ void RegisterCompleteScreen() {
         auto* screen = root->AddComponent<CompleteScreen>();
 
         engine::GameObject* banner = ui::Rect("Banner", root->transform, {0.5f, 0.6f}, {}, {900.f, 420.f});
-        ui::AddImage(banner, palette::Card, "UI/Panel")->raycastTarget = false;
+        ui::AddSlicedImage(banner, palette::Card, "UI/Panel")->raycastTarget = false;
         screen->LevelText =
             ui::AddText(ui::Rect("LevelText", banner->transform, {0.5f, 0.64f}, {}, {800.f, 150.f}),
                         "LEVEL 1", 110, palette::Ink);

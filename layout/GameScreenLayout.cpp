@@ -12,7 +12,7 @@ namespace layout {
 
 engine::GameObject* BuildCoinCounter(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos) {
     engine::GameObject* coins = ui::Rect("CoinUI", parent, anchor, pos, {280.f, 100.f});
-    ui::AddImage(coins, Color::FromBytes(0, 0, 0, 90), "UI/Pill")->raycastTarget = false;
+    ui::AddSlicedImage(coins, Color::FromBytes(0, 0, 0, 90), "UI/Pill")->raycastTarget = false;
     auto* coinUI = coins->AddComponent<CoinUI>();
     engine::GameObject* icon = ui::Rect("Icon", coins->transform, {0.f, 0.5f}, {50.f, 0.f}, {90.f, 90.f});
     ui::AddImage(icon, palette::Gold, "UI/Coin")->raycastTarget = false;

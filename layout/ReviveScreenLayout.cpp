@@ -52,7 +52,7 @@ engine::GameObject* BuildCountdown(ReviveCountdown* screen, engine::GameObject* 
     ui::AddImage(root, palette::Dim);
 
     engine::GameObject* panel = ui::Rect("Panel", root->transform, {0.5f, 0.56f}, {}, {900.f, 900.f});
-    ui::AddImage(panel, palette::Card, "UI/Panel")->raycastTarget = false;
+    ui::AddSlicedImage(panel, palette::Card, "UI/Panel")->raycastTarget = false;
     ui::AddText(ui::Rect("Title", panel->transform, {0.5f, 1.f}, {0.f, -110.f}, {840.f, 140.f}), title, 96,
                 palette::Red);
 
@@ -117,7 +117,7 @@ void RegisterReviveScreen2() {
         // The enemy waits above the panel, aiming at the figure.
         engine::GameObject* enemy = ui::Rect("Enemy", root->transform, {0.82f, 0.87f}, {}, {220.f, 220.f});
         engine::GameObject* body = ui::Rect("Body", enemy->transform, {0.5f, 0.5f}, {}, {220.f, 220.f});
-        ui::AddImage(body, palette::Red, "UI/Panel")->raycastTarget = false;
+        ui::AddSlicedImage(body, palette::Red, "UI/Panel")->raycastTarget = false;
         ui::AddText(ui::Stretch("Face", body->transform), "!", 140, palette::White);
         engine::GameObject* flash =
             ui::Rect("Flash", enemy->transform, {0.5f, 1.f}, {0.f, 40.f}, {160.f, 160.f});

@@ -21,7 +21,8 @@ void RegisterSuccScreen() {
             ui::Rect("LevelText", root->transform, {0.5f, 0.72f}, {}, {600.f, 100.f}), "LEVEL 1", 72);
 
         engine::GameObject* reward = ui::Rect("Reward", root->transform, {0.5f, 0.54f}, {}, {760.f, 300.f});
-        ui::AddImage(reward, engine::Color::FromBytes(255, 255, 255, 40), "UI/Panel")->raycastTarget = false;
+        ui::AddSlicedImage(reward, engine::Color::FromBytes(255, 255, 255, 40), "UI/Panel")->raycastTarget =
+            false;
         ui::AddText(ui::Rect("Caption", reward->transform, {0.5f, 1.f}, {0.f, -55.f}, {700.f, 70.f}), "BONUS",
                     48);
         ui::AddImage(ui::Rect("Coin", reward->transform, {0.5f, 0.4f}, {-170.f, 0.f}, {120.f, 120.f}),

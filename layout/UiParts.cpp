@@ -35,6 +35,12 @@ engine::Image* AddImage(engine::GameObject* go, engine::Color color, std::string
     return img;
 }
 
+engine::Image* AddSlicedImage(engine::GameObject* go, engine::Color color, std::string sprite) {
+    engine::Image* img = AddImage(go, color, std::move(sprite));
+    img->type = engine::Image::Type::Sliced;
+    return img;
+}
+
 engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize, engine::Color color) {
     auto* t = go->AddComponent<engine::Text>();
     t->text = std::move(text);
@@ -48,7 +54,7 @@ engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::
                            engine::Vector2 pos, engine::Vector2 size, std::string label, engine::Color fill,
                            int fontSize, engine::Color labelColor) {
     engine::GameObject* go = Rect(std::move(name), parent, anchor, pos, size);
-    AddImage(go, fill, "UI/Button");
+    AddSlicedImage(go, fill, "UI/Button");
     auto* button = go->AddComponent<engine::Button>();
     if (!label.empty()) AddText(Stretch("Label", go->transform), std::move(label), fontSize, labelColor);
     return button;

@@ -33,6 +33,8 @@ engine::GameObject* Rect(std::string name, engine::Transform* parent, engine::Ve
 // A rectangle covering its parent.
 engine::GameObject* Stretch(std::string name, engine::Transform* parent);
 engine::Image* AddImage(engine::GameObject* go, engine::Color color, std::string sprite = {});
+// A picture whose corners keep their size while its middle stretches (buttons, panels, pills).
+engine::Image* AddSlicedImage(engine::GameObject* go, engine::Color color, std::string sprite);
 engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize,
                       engine::Color color = engine::Color::white());
 // An image with a button and a label (none when label is empty).

@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/ScreenshotMoment.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "tests/support/WorldFixture.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/SuccScreen.h"
@@ -85,6 +86,18 @@ TEST_F(ScreenshotMomentTest, CountsTheDelayFromTheFrameTheNamedClassIsFirstSwitc
         engine::Destroy(shower->gameObject);
         RunFrames(1);
     }
+}
+
+TEST_F(ScreenshotMomentTest, AScenesNameCountsFromItsFirstLoadOnTop) {
+    engine::SceneManager::RegisterScene("test.Reward",
+                                        [](engine::Scene&) { engine::GameObject::Create("reward"); });
+    app::ScreenshotMoment moment("test.Reward", 2);
+    moment.Watch(world());
+    RunFrames(3);
+    EXPECT_FALSE(moment.shown());
+    engine::SceneManager::LoadScene("test.Reward", engine::LoadSceneMode::Additive);
+    EXPECT_EQ(FramesUntilDue(moment, 10), 3) << "loaded at the end of the first frame, then two more";
+    moment.Unwatch(world());
 }
 
 class ScreenshotMomentInPlay : public testing_support::ScreensFixture {};

@@ -8,6 +8,7 @@
 #include "tests/game/GameFixture.h"
 #include "tests/support/OffscreenWindow.h"
 #include "ui/GameScreen.h"
+#include "ui/PausedScreen.h"
 
 namespace {
 
@@ -101,6 +102,55 @@ TEST_F(GameWindowTest, MouseDragStartsTheRunAndScrubsThePose) {
     OffscreenWindow::PushMouse(SDL_MOUSEBUTTONUP, kW / 2 + 60, kH - 160);
     Draw(2);
     screen.Save("game_dragged");
+}
+
+TEST_F(GameWindowTest, EscapeInTheWindowPausesTheLevelAndAgainResumesIt) {
+    auto key = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        SDL_PushEvent(&e);
+    };
+    // A press starts the walls moving.
+    OffscreenWindow::PushMouse(SDL_MOUSEBUTTONDOWN, kW / 2, kH - 160);
+    Draw(2);
+    OffscreenWindow::PushMouse(SDL_MOUSEBUTTONUP, kW / 2, kH - 160);
+    Draw(10);
+    ASSERT_TRUE(gp()->gamestart);
+    const float moving = WallDistance(0);
+    Draw(10);
+    const float tenFrames = moving - WallDistance(0);
+    ASSERT_GT(tenFrames, 0.f) << "the wall comes closer while the level runs";
+    auto brightness = [&] {
+        int sum = 0;
+        for (int y = kH / 2 - 40; y < kH / 2 + 40; y += 4)
+            for (int x = 40; x < kW - 40; x += 4) {
+                const Rgb p = screen.At(x, y);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    const int running = brightness();
+
+    key(SDL_KEYDOWN);
+    key(SDL_KEYUP);
+    Draw(3);
+    ASSERT_TRUE(PausedScreen::Instance) << "Escape opens the pause screen";
+    const float paused = WallDistance(0);
+    const float figureTime = figure()->num;
+    Draw(30);
+    EXPECT_EQ(WallDistance(0), paused) << "the level stands still behind the pause screen";
+    EXPECT_EQ(figure()->num, figureTime);
+    EXPECT_LT(brightness(), running * 3 / 4) << "the pause screen dims the level";
+    screen.Save("game_paused");
+
+    key(SDL_KEYDOWN);
+    key(SDL_KEYUP);
+    Draw(3);
+    EXPECT_FALSE(PausedScreen::Instance) << "Escape again closes it";
+    Draw(10);
+    EXPECT_LT(WallDistance(0), paused) << "the level goes on from where it stood";
+    EXPECT_GT(WallDistance(0), paused - 2.f * tenFrames) << "and makes up nothing for the paused time";
 }
 
 }  // namespace

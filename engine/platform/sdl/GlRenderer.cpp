@@ -108,6 +108,7 @@ struct GlRenderer::Impl {
     };
     struct FileTexture {
         GLuint id = 0;  // 0: the file is missing; the white texture stands in
+        int width = 0, height = 0;
         uint64_t lastUsed = 0;
     };
     // One instanced draw: a run of items sharing mesh, texture and shading.
@@ -165,7 +166,11 @@ struct GlRenderer::Impl {
     void Release();
     MeshGpu* Upload(const Mesh& m);
     TargetGpu& Target(RenderTexture& rt);
-    GLuint FileTextureFor(const std::string& path);
+    // The picture's texture, and its size in pixels where the file was read (0 otherwise).
+    GLuint FileTextureFor(const std::string& path, int* width = nullptr, int* height = nullptr);
+    // A sliced image: the picture's corners keep their size (a pixel of the picture is a unit of
+    // the canvas) and its middle row and column stretch, as nine quads.
+    void AddSlicedQuads(const UIDrawItem& item, int textureWidth, int textureHeight);
     GLuint TextureFor(const Texture* t);
     void BindTarget(RenderTexture* target);
     void SetFog(GLint mode, GLint color, GLint params);
@@ -382,7 +387,9 @@ GlRenderer::Impl::TargetGpu& GlRenderer::Impl::Target(RenderTexture& rt) {
     return t;
 }
 
-GLuint GlRenderer::Impl::FileTextureFor(const std::string& path) {
+GLuint GlRenderer::Impl::FileTextureFor(const std::string& path, int* width, int* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
     if (path.empty()) return white;
     auto it = files.find(path);
     if (it == files.end()) {
@@ -406,6 +413,8 @@ GLuint GlRenderer::Impl::FileTextureFor(const std::string& path) {
                             px + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4);
             stbi_image_free(px);
             glGenTextures(1, &f.id);
+            f.width = w;
+            f.height = h;
             glBindTexture(GL_TEXTURE_2D, f.id);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
             glGenerateMipmap(GL_TEXTURE_2D);
@@ -417,7 +426,10 @@ GLuint GlRenderer::Impl::FileTextureFor(const std::string& path) {
         it = files.emplace(path, f).first;
     }
     it->second.lastUsed = frame;
-    return it->second.id ? it->second.id : white;
+    if (!it->second.id) return white;
+    if (width) *width = it->second.width;
+    if (height) *height = it->second.height;
+    return it->second.id;
 }
 
 GLuint GlRenderer::Impl::TextureFor(const Texture* t) {
@@ -645,6 +657,30 @@ void GlRenderer::Impl::AddQuad(const Vector2 c[4], Color color, float mode, floa
                                              color.a, mode, method, amount, 0.f});
 }
 
+void GlRenderer::Impl::AddSlicedQuads(const UIDrawItem& item, int tw, int th) {
+    const Vector2 o = item.corners[0];
+    const Vector2 across = item.corners[3] - o, up = item.corners[1] - o;
+    const float w = across.magnitude(), h = up.magnitude();
+    if (w <= 0.f || h <= 0.f) return;
+    // Corners of half the picture each way, shrunk alike where the rectangle is too small for them.
+    const int bx = (tw - 1) / 2, by = (th - 1) / 2;
+    const float shrink = std::min({1.f, w / (2.f * bx * item.scale + 1e-6f), h / (2.f * by * item.scale + 1e-6f)});
+    const float cx = bx * item.scale * shrink / w, cy = by * item.scale * shrink / h;
+    const float s[4] = {0.f, cx, 1.f - cx, 1.f}, t[4] = {0.f, cy, 1.f - cy, 1.f};
+    // Corners end at the edge of their last pixel; the stretch runs between the middle pixels'
+    // centres, so it never blends in a corner's pixels.
+    const float cu = static_cast<float>(bx) / tw, cv = static_cast<float>(by) / th;
+    const float mu = 0.5f / tw, mv = 0.5f / th;
+    const float u0[3] = {0.f, cu + mu, 1.f - cu}, u1[3] = {cu, 1.f - cu - mu, 1.f};
+    const float v0[3] = {0.f, cv + mv, 1.f - cv}, v1[3] = {cv, 1.f - cv - mv, 1.f};
+    auto at = [&](int i, int j) { return o + across * s[i] + up * t[j]; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Vector2 c[4] = {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)};
+            AddQuad(c, item.color, 0.f, 0.f, 1.f, u0[i], v0[j], u1[i], v1[j]);
+        }
+}
+
 void GlRenderer::Impl::FlushUi(GLuint texture, float screenW, float screenH) {
     if (uiVertices.empty()) return;
     if (texture == atlas) UploadAtlas();
@@ -862,10 +898,15 @@ void GlRenderer::DrawUI(const UIFrame& frame) {
     for (const UIDrawItem& item : frame.items) {
         if (item.kind == UIDrawKind::Image) {
             auto* img = static_cast<const Image*>(item.graphic);
-            const GLuint tex = d.FileTextureFor(img->sprite);
+            int tw = 0, th = 0;
+            const GLuint tex = d.FileTextureFor(img->sprite, &tw, &th);
             if (tex != current) {
                 d.FlushUi(current, sw, sh);
                 current = tex;
+            }
+            if (img->type == Image::Type::Sliced && tw > 2 && th > 2) {
+                d.AddSlicedQuads(item, tw, th);
+                continue;
             }
             const bool filled = img->type == Image::Type::Filled;
             d.AddQuad(item.corners, item.color, 0.f, filled ? static_cast<float>(img->fillMethod) + 1.f : 0.f,

@@ -96,7 +96,9 @@ TEST(SdlAudioTest, VoicesFollowTheNullClockAndReachTheOutput) {
     const std::string file = std::string(POSEWALL_TEST_BINARY_DIR) + "/sdl_audio_out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // Paced like a device (a buffer of 1024 frames every 23 ms): unpaced, the driver's thread writes
+    // silence as fast as the disk takes it, and on a busy machine the tone lands past what is read.
+    setenv("SDL_DISKAUDIODELAY", "23", 1);
     std::string error;
     auto backend = engine::platform::SdlAudioBackend::Open(&error);
     unsetenv("SDL_AUDIODRIVER");
@@ -107,14 +109,15 @@ TEST(SdlAudioTest, VoicesFollowTheNullClockAndReachTheOutput) {
     EXPECT_TRUE(backend->IsPlaying(v));
     backend->Advance(0.05);
     EXPECT_NEAR(backend->PlaybackTime(v), 0.05, 1e-9);
-    SDL_Delay(150);
+    // The audio thread mixes the clip to its end in its own time; a busy machine may take longer.
+    for (int waited = 0; backend->mixer().activeVoices() > 0 && waited < 3000; waited += 10) SDL_Delay(10);
     backend->Advance(0.06);
     EXPECT_FALSE(backend->IsPlaying(v)) << "the clip's length has passed on the clock";
     EXPECT_EQ(backend->mixer().activeVoices(), 0);
     backend.reset();
     FILE* f = std::fopen(file.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    std::vector<int16_t> samples(1 << 16);
+    std::vector<int16_t> samples(1 << 20);
     const size_t n = std::fread(samples.data(), 2, samples.size(), f);
     std::fclose(f);
     size_t loud = 0;

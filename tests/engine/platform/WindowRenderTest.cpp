@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -191,6 +196,38 @@ TEST_F(WindowRenderTest, ProgressBarFillsInProportionAndTextShowsWhereItsLabelIs
         }
     EXPECT_GT(bright, 300);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(WindowRenderTest, SlicedImageKeepsThePicturesCornersAndStretchesItsMiddle) {
+    // A 33 x 33 white picture whose top-left 16 x 16 corner is clear.
+    const int n = 33;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4, 255);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) px[(static_cast<size_t>(y) * n + x) * 4 + 3] = 0;
+    const std::string name = "posewall_sliced_" + std::to_string(getpid());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / (name + ".png");
+    ASSERT_NE(stbi_write_png(file.string().c_str(), n, n, 4, px.data(), n * 4), 0);
+    GameObject* canvas = MakeCanvas();
+    // Two 240 x 80 images, one above the other: x 15..255, y 280..360 and 120..200.
+    auto image = [&](float y, engine::Image::Type type) {
+        auto* img = Rect("Image", canvas->transform, {0.f, y}, {240.f, 80.f})
+                        ->gameObject->AddComponent<engine::Image>();
+        img->sprite = name;
+        img->type = type;
+    };
+    image(80.f, engine::Image::Type::Sliced);
+    image(-80.f, engine::Image::Type::Simple);
+    Draw();
+    Save("window_sliced");
+    std::filesystem::remove(file);
+    const Color white = Color::white();
+    // The clear corner stays 16 pixels wide when sliced; stretched, it spans half the image.
+    EXPECT_TRUE(Near(At(20, 355), kSky)) << "the sliced corner";
+    EXPECT_TRUE(Near(At(60, 355), white)) << "the sliced top edge, stretched";
+    EXPECT_TRUE(Near(At(135, 320), white)) << "the sliced middle";
+    EXPECT_TRUE(Near(At(20, 195), kSky)) << "the stretched corner";
+    EXPECT_TRUE(Near(At(60, 195), kSky)) << "the stretched corner, half the width";
+    EXPECT_TRUE(Near(At(200, 195), white));
 }
 
 TEST_F(WindowRenderTest, CanvasGroupAlphaAndButtonTintShowInTheirColour) {

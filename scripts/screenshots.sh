@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Remakes the pictures under docs/ with the release program, drawn offscreen (no display needed) on
+# the android phone's screen halved, with a fixed seed, so a run gives the same pictures again.
+# Each picture is one `shot` line: the file, how many levels the player has already won, then the
+# program's options (--screenshot-on CLASS waits for a screen of that class, --screenshot-delay N
+# frames after it appears). Look at every picture before committing it.
+#
+#     scripts/screenshots.sh            # all of them
+#     scripts/screenshots.sh succ       # only those whose file name contains "succ"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+posewall_ensure_packages
+posewall_build release --target posewall
+program=./build/release/posewall
+only="${1:-}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# shot FILE WON [OPTION...]: the picture FILE of a player who has won the first WON levels.
+shot() {
+    local file="$1" won="$2"
+    shift 2
+    [[ -z "$only" || "$file" == *"$only"* ]] || return 0
+    local data="$work/$(basename "$file" .png)"
+    if ((won > 0)); then
+        "$program" --headless --data-dir "$data" --seed 7 --autoplay --levels "$won" --mistakes 0 --fast >/dev/null
+    fi
+    # Whatever display there is, the picture is drawn offscreen at the device's own size.
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
+        "$program" --data-dir "$data" --seed 7 --screen 540x960 --screenshot "$file" "$@" >/dev/null
+    echo "wrote $file"
+}
+
+# The third level waiting for its first press: the figure, the first wall, the HUD.
+shot docs/level.png 2 --screenshot-on GameScreen --screenshot-delay 20
+# The third level in play: the bot has posed the figure for the first wall, which is close.
+shot docs/level-in-play.png 2 --autoplay --levels 1 --mistakes 0 --fast --screenshot-on GameScreen \
+    --screenshot-delay 210
+# The success screen of the third level, its opening over.
+shot docs/succ-screen.png 2 --autoplay --levels 1 --mistakes 0 --fast --screenshot-on SuccScreen \
+    --screenshot-delay 60
+# The shop's tabs (docs/shop-*.png) need taps on the shop's own buttons, which no option makes yet.
