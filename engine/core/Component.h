@@ -36,6 +36,8 @@ public:
 
     // Marked for removal at the end of this frame.
     bool IsDestroying() const { return m_destroying; }
+    // A Behaviour (known from its addition on), so that hot loops need no dynamic_cast to tell.
+    bool IsBehaviour() const { return m_isBehaviour; }
 
 protected:
     // Called once, the first time the object is active after the component was added (at the end

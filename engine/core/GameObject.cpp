@@ -24,6 +24,7 @@ GameObject* GameObject::CreateInternal(std::string name, Transform* parent, std:
     } else {
         w.AddRoot(go, &w.activeScene());
     }
+    go->transform->NoteLocalChange();
     w.OnComponentAdded(go->transform);
     return go;
 }
@@ -55,8 +56,14 @@ Scene* GameObject::scene() const {
 
 // ---------------------------------------------------------------- Component and Behaviour
 
-const std::string& Component::name() const { return gameObject->name; }
-const std::string& Component::tag() const { return gameObject->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject->tag == t; }
+const std::string& Component::name() const {
+    return gameObject->name;
+}
+const std::string& Component::tag() const {
+    return gameObject->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject->tag == t;
+}
 
 }  // namespace engine

@@ -51,6 +51,7 @@ void Transform::SetLocalPosition(Vector3 p) {
     if (p == m_localPosition) return;
     m_localPosition = p;
     m_localMatrixValid = false;
+    NoteLocalChange();
     Touch();
 }
 void Transform::SetLocalRotation(Quaternion q) {
@@ -58,12 +59,14 @@ void Transform::SetLocalRotation(Quaternion q) {
     if (q == m_localRotation) return;
     m_localRotation = q;
     m_localMatrixValid = false;
+    NoteLocalChange();
     Touch();
 }
 void Transform::SetLocalScale(Vector3 s) {
     if (s == m_localScale) return;
     m_localScale = s;
     m_localMatrixValid = false;
+    NoteLocalChange();
     Touch();
 }
 
@@ -130,11 +133,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     World& w = World::Current();
     Scene* scene = gameObject->scene();
+    NoteLocalChange();
     if (m_parent)
         std::erase(m_parent->m_children, this);
     else
         w.RemoveRoot(gameObject);
     m_parent = newParent;
+    NoteLocalChange();
     if (newParent)
         newParent->m_children.push_back(this);
     else

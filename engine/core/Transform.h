@@ -50,6 +50,8 @@ public:
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
 
     Transform* parent() const { return m_parent; }
+    // Set for a RectTransform, so that the UI's per-frame walks tell one without a dynamic_cast.
+    bool IsRectTransform() const { return m_isRectTransform; }
     Transform* root();
     // Keeping the world position recomputes the local values under the new parent. A parent that
     // is this transform or one of its descendants is refused (logged).
@@ -68,20 +70,37 @@ public:
 
     // Bumped on every change of this transform or an ancestor; lets caches see movement cheaply.
     uint32_t version() const { return m_version; }
+    // Bumped whenever the local position, rotation or scale of a direct child changes, or SetParent
+    // moves a child in or out: a cache of the children's local values is good while it stands.
+    uint32_t childrenVersion() const { return m_childrenVersion; }
+    // The same for the transforms without a parent (of every world at once).
+    static uint32_t rootsVersion() { return s_rootsVersion; }
     // Local to world, composed up the parents; kept until this transform or a parent changes, so
     // the transforms under a moving parent each cost one product, not a walk up the chain.
     const Matrix4x4& localToWorldMatrix() const;
+
+protected:
+    bool m_isRectTransform = false;
 
 private:
     friend class GameObject;
     friend class World;
     void Touch();
+    // This transform's local values changed, or it moved to another parent.
+    void NoteLocalChange() {
+        if (m_parent)
+            ++m_parent->m_childrenVersion;
+        else
+            ++s_rootsVersion;
+    }
+    static inline uint32_t s_rootsVersion = 0;
     Vector3 m_localPosition{};
     Quaternion m_localRotation{};
     Vector3 m_localScale = Vector3::one();
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     uint32_t m_version = 0;
+    uint32_t m_childrenVersion = 0;
     mutable Matrix4x4 m_localMatrix;
     mutable Matrix4x4 m_worldMatrix;
     mutable uint32_t m_worldMatrixVersion = 0;

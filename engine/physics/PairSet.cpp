@@ -27,17 +27,23 @@ void PairSet::Grow() {
 }
 
 bool PairSet::Mark(uint64_t key, uint32_t stamp) {
+    if (stamp != m_lastStamp) {
+        m_lastStamp = stamp;
+        m_stamped = 0;
+    }
     if ((m_size + 1) * 2 > m_slots.size()) Grow();
     size_t mask = m_slots.size() - 1;
     size_t i = Hash(key) & mask;
     for (; m_slots[i].key != kEmpty; i = (i + 1) & mask) {
         if (m_slots[i].key == key) {
+            if (m_slots[i].stamp != stamp) ++m_stamped;
             m_slots[i].stamp = stamp;
             return false;
         }
     }
     m_slots[i] = {key, stamp};
     ++m_size;
+    ++m_stamped;
     return true;
 }
 
@@ -48,6 +54,7 @@ bool PairSet::Contains(uint64_t key) const {
 void PairSet::Erase(uint64_t key) {
     size_t i = Find(key);
     if (i == SIZE_MAX) return;
+    if (m_slots[i].stamp == m_lastStamp) --m_stamped;
     // Backward-shift deletion keeps every probe chain unbroken without tombstones.
     size_t mask = m_slots.size() - 1;
     size_t j = i;
@@ -69,6 +76,7 @@ void PairSet::Erase(uint64_t key) {
 void PairSet::Clear() {
     for (Entry& e : m_slots) e = Entry{};
     m_size = 0;
+    m_stamped = 0;
 }
 
 }  // namespace engine::physics

@@ -24,6 +24,9 @@ public:
 
     // Stamps the pair; true when it was not in the set before.
     bool Mark(uint64_t key, uint32_t stamp);
+    // How many pairs carry this stamp, the latest one given to Mark (0 for any other): when it is
+    // the whole set, a search for pairs the step did not see has nothing to find.
+    size_t StampedCount(uint32_t stamp) const { return stamp == m_lastStamp ? m_stamped : 0; }
     bool Contains(uint64_t key) const;
     void Erase(uint64_t key);
     size_t size() const { return m_size; }
@@ -42,6 +45,8 @@ private:
     }
     std::vector<Entry> m_slots;
     size_t m_size = 0;
+    uint32_t m_lastStamp = 0;
+    size_t m_stamped = 0;  // entries stamped m_lastStamp
 };
 
 }  // namespace engine::physics

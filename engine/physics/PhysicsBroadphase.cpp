@@ -47,6 +47,7 @@ int32_t PhysicsSystem::GroupFor(Transform* parent) {
     g.alive = true;
     g.orphan = false;
     g.dirty = true;
+    g.membersDirty = true;
     g.attached = 0;
     g.entries.clear();
     RefreshFrame(g);
@@ -73,6 +74,7 @@ void PhysicsSystem::JoinGroup(uint32_t id, Transform* parent) {
     Group& g = m_groups[gi];
     g.entries.push_back({0.f, id});
     g.dirty = true;
+    g.membersDirty = true;
     if (p.body) ++g.attached;
 }
 
@@ -158,11 +160,21 @@ void PhysicsSystem::SyncShapes() {
         }
         if (g.anchor->version() != g.anchorVersion) RefreshFrame(g);
     }
+    // A member's bounds in its group's frame change only with its own local values, its shape or the
+    // frame's scale; a group whose anchor saw no child change (a wall of blocks sliding by) has its
+    // members skipped without reading their transforms.
+    for (Group& g : m_groups) {
+        if (!g.alive) continue;
+        const uint32_t children = g.anchor ? g.anchor->childrenVersion() : Transform::rootsVersion();
+        g.scan = g.orphan || g.rescaled || g.membersDirty || children != g.childrenVersion;
+        g.childrenVersion = children;
+        g.membersDirty = false;
+    }
     const uint32_t n = static_cast<uint32_t>(m_hot.size());
     for (uint32_t i = 0; i < n; ++i) {
         Hot& h = m_hot[i];
         Transform* t = h.transform;
-        if (!t) continue;
+        if (!t || !m_groups[h.group].scan) continue;
         // The transforms lie apart in memory; ask for one some slots ahead while this one is read
         // (its parent and version fields may sit on either of its first two lines).
         if (i + 16 < n)

@@ -17,14 +17,21 @@ using physics::WorldShape;
 
 }  // namespace
 
+void PhysicsSystem::ErasePair(uint64_t key) {
+    m_pairs.Erase(key);
+    --m_proxies[physics::PairSet::First(key)].contacts;
+    --m_proxies[physics::PairSet::Second(key)].contacts;
+}
+
 void PhysicsSystem::PurgePairs(uint32_t id) {
-    if (m_pairs.size() == 0) return;
+    // A level torn down removes hundreds of colliders, nearly all of them touching nothing.
+    if (m_proxies[id].contacts == 0) return;
     m_scratchKeys.clear();
     for (const auto& e : m_pairs.slots())
         if (e.key != physics::PairSet::kEmpty &&
             (physics::PairSet::First(e.key) == id || physics::PairSet::Second(e.key) == id))
             m_scratchKeys.push_back(e.key);
-    for (uint64_t k : m_scratchKeys) m_pairs.Erase(k);
+    for (uint64_t k : m_scratchKeys) ErasePair(k);
 }
 
 void PhysicsSystem::ConsiderPair(uint32_t i, uint32_t j, const WorldShape* si, const WorldShape* sj) {
@@ -37,6 +44,8 @@ void PhysicsSystem::ConsiderPair(uint32_t i, uint32_t j, const WorldShape* si, c
     if (!physics::Overlap(a, b)) return;
     uint64_t key = physics::PairSet::Key(i, j);
     if (m_pairs.Mark(key, m_stamp)) {
+        ++m_proxies[i].contacts;
+        ++m_proxies[j].contacts;
         uint32_t lo = std::min(i, j), hi = std::max(i, j);
         m_events.push_back({true, m_proxies[lo].collider, m_proxies[hi].collider});
     }
@@ -86,6 +95,11 @@ void PhysicsSystem::SelfGroup(const Group& g) {
         for (size_t k = 1; k < n && oneBody; ++k) oneBody = m_proxies[g.entries[k].proxy].body == first;
         if (oneBody) return;
     }
+    // Nor do members that are all solid (the parts of a figure, each a body of its own).
+    bool anyTrigger = false;
+    for (size_t k = 0; k < n && !anyTrigger; ++k)
+        anyTrigger = m_proxies[g.entries[k].proxy].collider->isTrigger;
+    if (!anyTrigger) return;
     for (size_t k = 0; k < n; ++k) {
         uint32_t i = g.entries[k].proxy;
         const Proxy& p = m_proxies[i];
@@ -172,12 +186,14 @@ void PhysicsSystem::FindPairs() {
             }
         }
     }
-    // Pairs not seen in this step have come apart.
+    // Pairs not seen in this step have come apart. Most steps end none, and then the table, as large
+    // as the most contacts ever open at once, is not scanned.
+    if (m_pairs.StampedCount(m_stamp) == m_pairs.size()) return;
     m_scratchKeys.clear();
     for (const auto& e : m_pairs.slots())
         if (e.key != physics::PairSet::kEmpty && e.stamp != m_stamp) m_scratchKeys.push_back(e.key);
     for (uint64_t k : m_scratchKeys) {
-        m_pairs.Erase(k);
+        ErasePair(k);
         m_events.push_back({false, m_proxies[physics::PairSet::First(k)].collider,
                             m_proxies[physics::PairSet::Second(k)].collider});
     }
@@ -197,9 +213,8 @@ void PhysicsSystem::Deliver(Collider* self, Collider* other, bool enter) {
         // Index loop: a handler may add components.
         for (size_t i = 0; i < go->components().size(); ++i) {
             Component* c = go->components()[i].get();
-            if (c->IsDestroying()) continue;
-            auto* b = dynamic_cast<Behaviour*>(c);
-            if (!b) continue;
+            if (c->IsDestroying() || !c->IsBehaviour()) continue;
+            auto* b = static_cast<Behaviour*>(c);
             if (enter)
                 GuardHook("OnTriggerEnter", b, [&] { b->OnTriggerEnter(other); });
             else

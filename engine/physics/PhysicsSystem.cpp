@@ -95,6 +95,7 @@ void PhysicsSystem::ShapeChanged(Collider* c) {
     if (id == Collider::kNoProxy) return;
     m_proxies[id].shape = c->Describe();
     m_hot[id].dirty = true;
+    m_groups[m_hot[id].group].membersDirty = true;
 }
 
 void PhysicsSystem::Add(Rigidbody* rb) {

@@ -92,7 +92,8 @@ private:
         Vector3 lp;
         Quaternion lq;
         Vector3 ls;
-        physics::Aabb local;  // bounds in the group's frame, grown by the screening margin
+        physics::Aabb local;    // bounds in the group's frame, grown by the screening margin
+        uint32_t contacts = 0;  // open pairs it is part of
     };
     struct Entry {
         float min;
@@ -108,6 +109,11 @@ private:
         bool rescaled = false;
         bool orphan = false;  // its parent was freed; the members are moving out
         bool moved = true;
+        // Members joined or changed shape since the last sync.
+        bool membersDirty = true;
+        // This step's sync looks at the members (one of them may have changed).
+        bool scan = true;
+        uint32_t childrenVersion = 0;  // the anchor's (or the roots') when last scanned
         int axis = 0;
         int attached = 0;  // members with a body
         float maxExtent = 0.f;
@@ -155,6 +161,7 @@ private:
     void AllPairs();
     void ConsiderPair(uint32_t i, uint32_t j, const physics::WorldShape* si, const physics::WorldShape* sj);
     void PurgePairs(uint32_t proxy);
+    void ErasePair(uint64_t key);
     void Deliver(Collider* self, Collider* other, bool enter);
     static bool Alive(const Collider* c);
 

@@ -97,6 +97,9 @@ public:
     // since walking every graphic of the interface each frame costs more than all else a headless
     // frame does.
     virtual bool DrawsUI() const { return true; }
+    // Whether DrawCamera is worth a culled and sorted list of draw items: for a backend that says no,
+    // each camera comes with an empty list, and a renderer's visibility is worked out when asked.
+    virtual bool DrawsScene() const { return true; }
     virtual void EndFrame() = 0;
 };
 
@@ -107,11 +110,15 @@ public:
     void Blit(const BlitCommand& blit) override;
     void DrawUI(const UIFrame& frame) override;
     bool DrawsUI() const override { return drawUI; }
+    bool DrawsScene() const override { return drawScene; }
     void EndFrame() override;
 
     // Off: nothing is drawn headless, so the UI draw list is not collected; tests that look at it
     // switch it on.
     bool drawUI = false;
+    // Off for the same reason: the cameras' draw items are neither culled nor sorted; tests that look
+    // at them switch it on.
+    bool drawScene = false;
     uint64_t frames = 0;
     uint64_t cameraDraws = 0;
     uint64_t drawItems = 0;

@@ -17,12 +17,8 @@ namespace {
 constexpr int kTransparentQueue = 2500;
 constexpr int kDefaultTransparentQueue = 3000;
 
-struct Plane {
-    Vector3 n;
-    float d;
-};
-
 // The six planes of the view volume of a clip matrix, normals inwards.
+template <class Plane>
 void FrustumPlanes(const Matrix4x4& vp, Plane out[6]) {
     auto row = [&](int r) { return Vector4{vp.Get(r, 0), vp.Get(r, 1), vp.Get(r, 2), vp.Get(r, 3)}; };
     Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
@@ -37,6 +33,7 @@ void FrustumPlanes(const Matrix4x4& vp, Plane out[6]) {
     out[5] = make(r3, r2, -1.f);
 }
 
+template <class Plane>
 bool Outside(const Plane planes[6], const Bounds& b) {
     for (int i = 0; i < 6; ++i) {
         const Plane& p = planes[i];
@@ -71,6 +68,7 @@ RenderSystem::RenderSystem() : m_backend(std::make_unique<NullRenderBackend>()) 
     m_particles.reserve(32);
     m_lights.reserve(4);
     m_stopped.reserve(32);
+    m_views.reserve(8);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -154,6 +152,8 @@ void RenderSystem::Render() {
         d.intensity = l->intensity;
     }
     m_backend->BeginFrame(m_environment);
+    m_views.clear();
+    m_viewsFrame = m_backend->DrawsScene() ? UINT64_MAX : Time::frameCount();
     m_drawOrder.assign(m_cameras.begin(), m_cameras.end());
     // Insertion sort: stable, and no allocation for a handful of cameras.
     auto before = [](const Camera* a, const Camera* b) {
@@ -187,47 +187,24 @@ void RenderSystem::DrawCamera(Camera& cam) {
     frame.target = post ? &cam.imageSource() : cam.targetTexture.get();
     if (frame.target) frame.target->Create();
 
-    Plane planes[6];
-    FrustumPlanes(frame.projection * frame.view, planes);
-    Vector3 eye = cam.transform->position();
-    Vector3 forward = cam.transform->forward();
-    uint64_t frameNo = Time::frameCount();
+    View view;
+    FrustumPlanes(frame.projection * frame.view, view.planes);
+    view.cullingMask = static_cast<uint32_t>(cam.cullingMask);
+    view.eye = cam.transform->position();
+    view.forward = cam.transform->forward();
 
     m_items.clear();
-    for (Renderer* r : m_renderers) {
-        int layer = r->gameObject->layer;
-        if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(cam.cullingMask) & (1u << layer))) continue;
-        Bounds b = r->bounds();
-        if (Outside(planes, b)) continue;
-        DrawItem item;
-        item.kind = r->kind();
-        item.renderer = r;
-        item.localToWorld = &r->localToWorldMatrix();
-        item.material = r->drawMaterial();
-        item.sortingOrder = r->sortingOrder;
-        item.depth = Vector3::Dot(b.center - eye, forward);
-        switch (r->kind()) {
-            case DrawKind::Mesh: {
-                item.mesh = static_cast<const MeshRenderer*>(r)->mesh();
-                if (!item.mesh) continue;
-                item.queue = item.material ? item.material->renderQueue : 2000;
-                break;
-            }
-            case DrawKind::Sprite:
-                item.color = static_cast<const SpriteRenderer*>(r)->color;
-                item.queue = item.material ? std::max(item.material->renderQueue, kTransparentQueue)
-                                           : kDefaultTransparentQueue;
-                break;
-            case DrawKind::Particles: {
-                const ParticleSystem* ps = static_cast<const ParticleSystemRenderer*>(r)->system();
-                if (!ps || ps->particleCount() == 0) continue;
-                item.queue = item.material ? std::max(item.material->renderQueue, kTransparentQueue)
-                                           : kDefaultTransparentQueue;
-                break;
-            }
+    if (m_backend->DrawsScene()) {
+        const uint64_t frameNo = Time::frameCount();
+        for (Renderer* r : m_renderers) {
+            DrawItem item;
+            if (!Cull(view, *r, &item)) continue;
+            r->m_visibleFrame = frameNo;
+            m_items.push_back(item);
         }
-        r->m_visibleFrame = frameNo;
-        m_items.push_back(item);
+    } else {
+        // Nothing is drawn: the view is kept for whoever asks what the camera would have drawn.
+        m_views.push_back(view);
     }
     std::sort(m_items.begin(), m_items.end(), DrawsBefore);
     frame.items = m_items;
@@ -243,6 +220,50 @@ void RenderSystem::DrawCamera(Camera& cam) {
         if (h && !c->IsDestroying() && (!b || b->isActiveAndEnabled()))
             h->OnRenderImage(source, cam.targetTexture.get());
     }
+}
+
+bool RenderSystem::Cull(const View& view, const Renderer& r, DrawItem* item) {
+    int layer = r.gameObject->layer;
+    if (layer < 0 || layer > 31 || !(view.cullingMask & (1u << layer))) return false;
+    Bounds b = r.bounds();
+    if (Outside(view.planes, b)) return false;
+    item->kind = r.kind();
+    item->renderer = &r;
+    item->localToWorld = &r.localToWorldMatrix();
+    item->material = r.drawMaterial();
+    item->sortingOrder = r.sortingOrder;
+    item->depth = Vector3::Dot(b.center - view.eye, view.forward);
+    switch (r.kind()) {
+        case DrawKind::Mesh: {
+            item->mesh = static_cast<const MeshRenderer&>(r).mesh();
+            if (!item->mesh) return false;
+            item->queue = item->material ? item->material->renderQueue : 2000;
+            break;
+        }
+        case DrawKind::Sprite:
+            item->color = static_cast<const SpriteRenderer&>(r).color;
+            item->queue = item->material ? std::max(item->material->renderQueue, kTransparentQueue)
+                                         : kDefaultTransparentQueue;
+            break;
+        case DrawKind::Particles: {
+            const ParticleSystem* ps = static_cast<const ParticleSystemRenderer&>(r).system();
+            if (!ps || ps->particleCount() == 0) return false;
+            item->queue = item->material ? std::max(item->material->renderQueue, kTransparentQueue)
+                                         : kDefaultTransparentQueue;
+            break;
+        }
+    }
+    return true;
+}
+
+bool RenderSystem::SeenByLastFrame(const Renderer& r) const {
+    const uint64_t now = Time::frameCount();
+    if (!r.m_registered || m_viewsFrame == UINT64_MAX || m_viewsFrame + 1 < now || m_viewsFrame > now)
+        return false;
+    DrawItem item;
+    for (const View& view : m_views)
+        if (Cull(view, r, &item)) return true;
+    return false;
 }
 
 void Graphics::Blit(const Texture& source, RenderTexture* destination, const Material* material, int pass) {

@@ -50,8 +50,25 @@ public:
     // hands it in before the render system draws, and it is used once.
     void SetOverlay(std::span<const UIDrawItem> items) { m_overlay = items; }
 
+    // Whether some camera of the last rendered frame draws the renderer, for a backend that takes no
+    // draw items: the renderer as it stands now against those cameras' views.
+    bool SeenByLastFrame(const Renderer& r) const;
+
 private:
+    struct Plane {
+        Vector3 n;
+        float d;
+    };
+    // What a camera of a rendered frame culls by.
+    struct View {
+        Plane planes[6];
+        uint32_t cullingMask = 0;
+        Vector3 eye;
+        Vector3 forward;
+    };
     void DrawCamera(Camera& cam);
+    // Whether the view draws r; if so, the item it draws (all but the renderer-independent parts).
+    static bool Cull(const View& view, const Renderer& r, DrawItem* item);
 
     std::unique_ptr<RenderBackend> m_backend;
     RenderEnvironment m_environment;
@@ -63,6 +80,9 @@ private:
     std::span<const UIDrawItem> m_overlay;
     std::vector<Ref<ParticleSystem>> m_stopped;
     std::vector<DrawItem> m_items;
+    // The cameras' views of the last frame a backend drew without items.
+    std::vector<View> m_views;
+    uint64_t m_viewsFrame = UINT64_MAX;
 };
 
 class Graphics {

@@ -31,6 +31,9 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
 }
 
 bool Renderer::isVisible() const {
+    if (World* w = World::CurrentOrNull())
+        if (auto* rs = w->GetSystem<RenderSystem>(); rs && !rs->backend().DrawsScene())
+            return rs->SeenByLastFrame(*this);
     return m_visibleFrame != UINT64_MAX && m_visibleFrame + 1 >= Time::frameCount() &&
            m_visibleFrame <= Time::frameCount();
 }

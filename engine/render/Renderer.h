@@ -39,7 +39,9 @@ public:
     DrawKind kind() const { return m_kind; }
     // The box in world space that holds everything this renderer draws.
     virtual Bounds bounds() const = 0;
-    // Drawn by some camera in the last rendered frame.
+    // Drawn by some camera in the last rendered frame. Under a backend that draws no scene (headless)
+    // the cameras cull nothing; the answer is then whether one of that frame's cameras would draw
+    // the renderer as it stands when asked.
     bool isVisible() const;
     // Local-to-world matrix of the object (the transform's, cached until it or a parent changes).
     const Matrix4x4& localToWorldMatrix() const;

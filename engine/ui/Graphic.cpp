@@ -84,7 +84,7 @@ Color Graphic::drawColor() const {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform);
+    return transform->IsRectTransform() ? static_cast<RectTransform*>(transform) : nullptr;
 }
 
 Canvas* Graphic::canvas() const {

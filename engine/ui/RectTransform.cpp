@@ -7,12 +7,20 @@
 #include "engine/ui/UISystem.h"
 
 namespace engine {
+namespace {
+
+RectTransform* ParentRect(const Transform& t) {
+    Transform* p = t.parent();
+    return p && p->IsRectTransform() ? static_cast<RectTransform*>(p) : nullptr;
+}
+
+}  // namespace
 
 void RectTransform::UpdateLayout(uint32_t pass) {
     if (pass != 0 && m_layoutPass == pass) return;
     m_layoutPass = pass;
     Vector2 parentSize{}, parentMin{};
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) {
+    if (auto* p = ParentRect(*this)) {
         p->UpdateLayout(pass);
         parentSize = p->m_size;
         parentMin = {-p->pivot.x * parentSize.x, -p->pivot.y * parentSize.y};
@@ -90,7 +98,7 @@ Rect RectTransform::SyncedWorldRect() {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 parentSize{};
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) {
+    if (auto* p = ParentRect(*this)) {
         p->UpdateLayout(0);
         parentSize = p->m_size;
     }

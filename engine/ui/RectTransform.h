@@ -38,6 +38,8 @@ class RectTransform : public Transform {
 public:
     enum class Axis : int { Horizontal = 0, Vertical = 1 };
 
+    RectTransform() { m_isRectTransform = true; }
+
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

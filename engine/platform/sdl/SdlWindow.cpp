@@ -29,6 +29,7 @@ public:
     void Blit(const BlitCommand& b) override { m_r.Blit(b); }
     void DrawUI(const UIFrame& f) override { m_r.DrawUI(f); }
     bool DrawsUI() const override { return m_r.DrawsUI(); }
+    bool DrawsScene() const override { return m_r.DrawsScene(); }
     void EndFrame() override { m_r.EndFrame(); }
 
 private:

@@ -2,6 +2,10 @@
 // moves nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "tests/support/WorldFixture.h"
 
@@ -73,4 +77,37 @@ TEST_F(WorldMatrices, AValueSetAgainMovesNothing) {
     EXPECT_EQ(leaf->transform->version(), before);
     root->transform->SetLocalPosition({1.f, 2.f, 3.5f});
     EXPECT_NE(leaf->transform->version(), before);
+}
+
+// A parent's children version moves with its direct children's own local values and with children
+// moved in or out, and with nothing else: caches of the children's local bounds lean on both.
+TEST_F(WorldMatrices, ChildrenVersionFollowsDirectChildrenOnly) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* mid = GameObject::Create("mid", top->transform);
+    GameObject* leaf = GameObject::Create("leaf", mid->transform);
+    GameObject* other = GameObject::Create("other");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool topMoves, midMoves, otherMoves;
+    };
+    const std::vector<Case> cases{
+        {"leaf moved", [&] { leaf->transform->SetLocalPosition({0.f, 1.f, 0.f}); }, false, true, false},
+        {"leaf turned", [&] { leaf->transform->SetLocalEulerAngles({0.f, 30.f, 0.f}); }, false, true, false},
+        {"leaf scaled", [&] { leaf->transform->SetLocalScale({2.f, 1.f, 1.f}); }, false, true, false},
+        {"leaf set to what it has", [&] { leaf->transform->SetLocalScale({2.f, 1.f, 1.f}); }, false, false, false},
+        {"mid moved", [&] { mid->transform->SetLocalPosition({3.f, 0.f, 0.f}); }, true, false, false},
+        {"top moved", [&] { top->transform->SetLocalPosition({0.f, 0.f, 5.f}); }, false, false, false},
+        {"leaf to other", [&] { leaf->transform->SetParent(other->transform); }, false, true, true},
+        {"child made", [&] { GameObject::Create("new", mid->transform); }, false, true, false},
+    };
+    for (const Case& c : cases) {
+        const uint32_t t = top->transform->childrenVersion(), m = mid->transform->childrenVersion(),
+                       o = other->transform->childrenVersion(), roots = Transform::rootsVersion();
+        c.change();
+        EXPECT_EQ(top->transform->childrenVersion() != t, c.topMoves) << c.what;
+        EXPECT_EQ(mid->transform->childrenVersion() != m, c.midMoves) << c.what;
+        EXPECT_EQ(other->transform->childrenVersion() != o, c.otherMoves) << c.what;
+        EXPECT_EQ(Transform::rootsVersion() != roots, std::string(c.what) == "top moved") << c.what;
+    }
 }

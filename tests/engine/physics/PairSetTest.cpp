@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -35,4 +37,31 @@ TEST(PairSet, MatchesAReferenceSetUnderChurn) {
         }
         ASSERT_EQ(set.size(), ref.size());
     }
+}
+
+// The count of pairs carrying the latest stamp tells the search whether any pair went unseen: it must
+// match a reference through re-marks, erases of either kind of entry, growth and a change of stamp.
+TEST(PairSet, CountsThePairsOfTheLatestStamp) {
+    PairSet set;
+    std::map<uint64_t, uint32_t> ref;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<uint32_t> slot(0, 60);
+    uint32_t stamp = 1;
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 250 == 0) ++stamp;
+        uint64_t key = PairSet::Key(slot(rng), slot(rng));
+        if (rng() % 4 == 0) {
+            set.Erase(key);
+            ref.erase(key);
+        } else {
+            set.Mark(key, stamp);
+            ref[key] = stamp;
+        }
+        const auto stamped =
+            std::count_if(ref.begin(), ref.end(), [&](const auto& e) { return e.second == stamp; });
+        ASSERT_EQ(set.StampedCount(stamp), static_cast<size_t>(stamped)) << "step " << i;
+        ASSERT_EQ(set.StampedCount(stamp + 1), 0u);
+    }
+    set.Clear();
+    EXPECT_EQ(set.StampedCount(stamp), 0u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ protected:
         camGo->transform->SetPosition({0.f, 0.f, -10.f});
         cam = camGo->AddComponent<Camera>();
         auto b = std::make_unique<RecordingBackend>();
+        b->drawScene = true;
         backend = b.get();
         world().GetOrAddSystem<RenderSystem>().SetBackend(std::move(b));
     }
@@ -88,6 +90,47 @@ TEST_F(RenderSystemTest, OnlyVisibleRenderersReachTheBackend) {
     RunFrames(1);
     EXPECT_EQ(backend->seen[0].items.size(), 2u);
     EXPECT_EQ(backend->frames, 2u);
+}
+
+// Headless the cameras hand the backend no items; what a camera would draw is worked out when asked,
+// and must agree with what a drawing backend is handed.
+TEST_F(RenderSystemTest, WithoutDrawingVisibilityIsWorkedOutWhenAsked) {
+    struct Case {
+        const char* name;
+        MeshRenderer* renderer;
+        bool visible;
+    };
+    std::vector<Case> cases{
+        {"shown", Cube({0.f, 0.f, 0.f}), true},      {"disabled", Cube({1.f, 0.f, 0.f}), false},
+        {"inactive", Cube({-1.f, 0.f, 0.f}), false}, {"behind", Cube({0.f, 0.f, -20.f}), false},
+        {"aside", Cube({200.f, 0.f, 0.f}), false},   {"other layer", Cube({0.f, 1.f, 0.f}), false},
+        {"no mesh", Cube({0.f, -1.f, 0.f}), false}};
+    cases[1].renderer->SetEnabled(false);
+    cases[2].renderer->gameObject->SetActive(false);
+    cases[5].renderer->gameObject->layer = 5;
+    cam->cullingMask = ~(1 << 5);
+    cases[6].renderer->GetComponent<MeshFilter>()->sharedMesh.reset();
+
+    backend->drawScene = false;
+    RunFrames(1);
+    ASSERT_EQ(backend->seen.size(), 1u);
+    EXPECT_TRUE(backend->seen[0].items.empty());
+    for (const Case& c : cases) EXPECT_EQ(c.renderer->isVisible(), c.visible) << c.name;
+
+    backend->drawScene = true;
+    RunFrames(1);
+    for (const Case& c : cases) {
+        const auto& items = backend->seen[0].items;
+        const bool drawn = std::find(items.begin(), items.end(), c.renderer) != items.end();
+        EXPECT_EQ(drawn, c.visible) << c.name;
+        EXPECT_EQ(c.renderer->isVisible(), c.visible) << c.name;
+    }
+
+    // Moved into the view after the frame: headless, the answer follows it at once.
+    backend->drawScene = false;
+    RunFrames(1);
+    cases[4].renderer->transform->SetPosition({0.f, 0.f, 2.f});
+    EXPECT_TRUE(cases[4].renderer->isVisible());
 }
 
 TEST_F(RenderSystemTest, DrawOrderOpaqueFrontToBackThenTransparentBackToFront) {
