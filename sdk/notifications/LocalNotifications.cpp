@@ -264,6 +264,20 @@ std::string ReplaceDurably(const std::filesystem::path& file, std::string_view b
     return {};
 }
 
+// A save killed before its rename leaves its temporary file; each kill would add one. The data
+// folder is locked by its one game process, so any such file now is from a save that never ended.
+// Only names of the form ReplaceDurably makes, and only files, are removed.
+void RemoveCutShortSaves(const std::filesystem::path& dir) {
+    const std::string prefix = std::string(kFileName) + ".tmp-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        std::error_code fileEc;
+        if (it->is_regular_file(fileEc)) std::filesystem::remove(it->path(), fileEc);
+    }
+}
+
 void Save() {
     State& s = state();
     if (s.dir.empty()) return;
@@ -300,6 +314,7 @@ void NotificationCenter::SetDataDir(const std::filesystem::path& dir) {
     s.scheduled.clear();
     s.nextId = 1;
     if (dir.empty()) return;
+    RemoveCutShortSaves(dir);
     const std::filesystem::path file = dir / kFileName;
     std::string problem;
     if (auto l = ReadSchedule(file, problem)) {
