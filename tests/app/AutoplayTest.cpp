@@ -2,6 +2,7 @@
 // as a player meets it: its lines, its repeatability under a seed and the progress it keeps.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +180,35 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
     EXPECT_EQ(next.Shop().OwnedAtStart(), owned);
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), currentCar);
     EXPECT_EQ(ShopCatalogues::Controls()->GetCurrent(), currentControl);
+
+// Nothing that a level brings stays behind when the next load replaces it: every run of one level
+// starts with the same count of live objects, however the run before it ended.
+TEST_F(Autoplay, EveryRunOfALevelStartsWithTheSameCountOfLiveObjects) {
+    std::map<int32_t, std::vector<size_t>> counts;
+    auto play = [&](int runs) {
+        app::AutoplayOptions o;
+        o.levels = runs;
+        o.mistakes = 1.0;  // lost, replayed, revived, skipped: every way into a level
+        o.seed = 4;
+        app::AutoplayBot bot(o);
+        bot.onRun = [&](const app::AutoplayRun& run) { counts[run.level].push_back(run.objectsAtStart); };
+        for (int f = 0; f < 600 * 60 && !bot.Finished() && bot.Stuck().empty(); ++f) {
+            bot.Tick();
+            Step(1);
+        }
+        EXPECT_EQ(bot.Stuck(), "");
+    };
+    engine::SceneManager::LoadScene("Main");
+    play(6);
+    // Back to the first level, as a new session at a lower level would be.
+    GGame::Game::User().SetLevelNum(1);
+    gp()->Restart();
+    Step(3);
+    play(4);
+    ASSERT_GE(counts.size(), 2u);
+    ASSERT_GE(counts[2].size(), 3u);
+    for (const auto& [level, seen] : counts)
+        for (size_t n : seen) EXPECT_EQ(n, seen.front()) << "level " << level;
 }
 
 struct ProgramRun {
