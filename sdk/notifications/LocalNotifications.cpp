@@ -28,6 +28,9 @@ struct State {
     int32_t nextId = 1;
     int cancelAllCount = 0;
     std::optional<int32_t> launchId;
+    // An open group of changes, and whether one of them is still to be saved.
+    int groupDepth = 0;
+    bool unsaved = false;
 };
 State& state() {
     static State s;
@@ -281,6 +284,11 @@ void RemoveCutShortSaves(const std::filesystem::path& dir) {
 void Save() {
     State& s = state();
     if (s.dir.empty()) return;
+    if (s.groupDepth > 0) {
+        s.unsaved = true;
+        return;
+    }
+    s.unsaved = false;
     nlohmann::json j;
     j["nextId"] = s.nextId;
     j["channels"] = nlohmann::json::array();
@@ -360,6 +368,15 @@ std::optional<NotificationIntent> NotificationCenter::GetLastNotificationIntent(
             intent.Content = n.Content;
         }
     return intent;
+}
+
+void NotificationCenter::BeginChanges() {
+    ++state().groupDepth;
+}
+void NotificationCenter::EndChanges() {
+    State& s = state();
+    if (s.groupDepth == 0 || --s.groupDepth > 0) return;
+    if (s.unsaved) Save();
 }
 
 void NotificationCenter::CancelAllNotifications() {

@@ -199,3 +199,28 @@ TEST_F(LocalNotificationsTest, TemporaryFilesOfSavesCutShortByAKillGoAtTheNextSt
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"notifications.json", "notifications.json.tmp-folder"}));
 }
+
+TEST_F(LocalNotificationsTest, ChangesMadeTogetherAreSavedOnceAtTheEndOfTheirGroup) {
+    WriteSchedule(Schedule("4", "5"));
+    ln::NotificationCenter::SetDataDir(dir);
+    std::vector<std::string> before, during, after;
+    ASSERT_EQ(ln::ListScheduled(dir, before), "");
+    ASSERT_EQ(before.size(), 1u);
+    {
+        ln::ScheduleChanges outer;
+        ln::NotificationCenter::CancelAllNotifications();
+        {
+            ln::ScheduleChanges inner;
+            ln::Notification n;
+            n.Title = "new";
+            ASSERT_EQ(ln::NotificationCenter::SendNotification(n, "c"), 5);
+        }
+        // A kill here would find the schedule as it was before the group.
+        ASSERT_EQ(ln::ListScheduled(dir, during), "");
+        EXPECT_EQ(during, before);
+    }
+    ASSERT_EQ(ln::ListScheduled(dir, after), "");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0].find("#5 "), std::string::npos) << after[0];
+    EXPECT_NE(after[0].find("new"), std::string::npos) << after[0];
+}
