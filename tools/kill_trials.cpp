@@ -145,11 +145,12 @@ bool Acknowledge(const std::string& line, Acknowledged& ack) {
     return false;
 }
 
-// A line of a child's errors that says a start went wrong (the analytics' note on a torn last line
-// of its log is expected after a kill, and is only a warning).
+// A line of a child's errors that says a start went wrong: any error of the log, and the program's
+// own complaints (the analytics' note on a torn last line of its log is expected after a kill, and
+// is only a warning).
 bool StartProblem(const std::string& line) {
-    return line.find("preference store") != std::string::npos || line.find("damaged") != std::string::npos ||
-           line.find("could not be saved") != std::string::npos || line.starts_with("posewall: ");
+    return line.starts_with("error: ") || line.starts_with("posewall: ") ||
+           line.find("preference store") != std::string::npos || line.find("damaged") != std::string::npos;
 }
 
 struct Child {
