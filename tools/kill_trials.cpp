@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -97,9 +98,28 @@ std::string OwnedItems(const engine::PrefsStore& store, std::string_view catalog
     return {};
 }
 
+// The event log's part not read by an earlier check (from the end of its last complete line then),
+// read by the game's own reader: the log only grows, and reading all of it after every kill would
+// make the trials slower and slower. A torn last line is read again once the next start ends it.
+std::string CheckEventLog(const fs::path& dir, uint64_t& checkedUpTo) {
+    const fs::path log = dir / sdk::analytics::Analytics::EventLogFileName;
+    std::ifstream in(log, std::ios::binary);
+    if (!in) return {};
+    in.seekg(static_cast<std::streamoff>(checkedUpTo));
+    std::string part((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const fs::path slice = dir.parent_path() / (dir.filename().string() + ".log-part.jsonl");
+    std::ofstream(slice, std::ios::binary | std::ios::trunc) << part;
+    sdk::analytics::CollectorBatch batch;
+    std::string error = sdk::analytics::BuildCollectorBatch(slice, false, batch);
+    fs::remove(slice);
+    if (!error.empty()) return "the event log does not read: " + error;
+    if (const size_t nl = part.rfind('\n'); nl != std::string::npos) checkedUpTo += nl + 1;
+    return {};
+}
+
 // Opens the folder as a start of the game does and reads everything the child keeps there. Empty on
 // success; otherwise what would stop a start or a reader.
-std::string Inspect(const fs::path& dir, Found& found) {
+std::string Inspect(const fs::path& dir, Found& found, uint64_t& logCheckedUpTo) {
     auto locked = engine::DataDirLock::Acquire(dir);
     if (auto* error = std::get_if<std::string>(&locked)) return *error;
     engine::PrefsOpenResult opened = engine::OpenSqlitePrefs(dir / "prefs.db");
@@ -117,13 +137,7 @@ std::string Inspect(const fs::path& dir, Found& found) {
     std::vector<std::string> reminders;
     if (std::string error = local_notifications::ListScheduled(dir, reminders); !error.empty())
         return "the reminder schedule does not read: " + error;
-    const fs::path log = dir / sdk::analytics::Analytics::EventLogFileName;
-    if (fs::exists(log)) {
-        sdk::analytics::CollectorBatch batch;
-        if (std::string error = sdk::analytics::BuildCollectorBatch(log, false, batch); !error.empty())
-            return "the event log does not read: " + error;
-    }
-    return {};
+    return CheckEventLog(dir, logCheckedUpTo);
 }
 
 // Reads "saved: level N, coins C" and "saved: bought <catalogue> <item> for P coins; coins C".
@@ -234,6 +248,7 @@ int main(int argc, char** argv) {
     // What the store held at the last check, which every later check starts from.
     Found known;
     std::set<std::string> knownItems;
+    uint64_t logCheckedUpTo = 0;
     int lost = 0, failedStarts = 0, acknowledged = 0, purchases = 0;
     for (int trial = 1; trial <= trials; ++trial) {
         const std::vector<std::string> args = {
@@ -291,7 +306,7 @@ int main(int argc, char** argv) {
         }
 
         Found found;
-        if (std::string error = Inspect(dir, found); !error.empty()) {
+        if (std::string error = Inspect(dir, found, logCheckedUpTo); !error.empty()) {
             ++failedStarts;
             std::cerr << "kill-trials: trial " << trial << ": " << error << "\n";
             continue;
