@@ -183,8 +183,8 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
     EXPECT_EQ(ShopCatalogues::Controls()->GetCurrent(), currentControl);
 
 // Nothing that a level brings stays behind when the next load replaces it: a level played again
-// after others starts with as many live objects as the first time. (The lowest count of its runs:
-// a gem still flying to the counter from the run before counts too.)
+// after others starts with as many live objects as before. (The lowest count of its runs: a gem
+// still flying to the counter from the run before counts too.)
 TEST_F(Autoplay, ALevelPlayedAgainAfterOthersStartsWithTheSameCountOfLiveObjects) {
     using Counts = std::map<int32_t, size_t>;
     auto play = [&](int runs) {
@@ -206,12 +206,19 @@ TEST_F(Autoplay, ALevelPlayedAgainAfterOthersStartsWithTheSameCountOfLiveObjects
         EXPECT_EQ(bot.Stuck(), "");
         return lowest;
     };
-    engine::SceneManager::LoadScene("Main");
-    const Counts first = play(6);
     // Back to the first level, as a new session at a lower level would be.
-    GGame::Game::User().SetLevelNum(1);
-    gp()->Restart();
-    Step(3);
+    auto back = [&] {
+        GGame::Game::User().SetLevelNum(1);
+        gp()->Restart();
+        Step(3);
+    };
+    engine::SceneManager::LoadScene("Main");
+    // The first pass makes what a session keeps once made (the banner, the ad screens); the two
+    // after it must match.
+    play(6);
+    back();
+    const Counts first = play(6);
+    back();
     const Counts again = play(6);
     ASSERT_GE(first.size(), 2u);
     for (const auto& [level, count] : first) {
