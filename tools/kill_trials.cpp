@@ -144,19 +144,29 @@ std::string Inspect(const fs::path& dir, Found& found, uint64_t& logCheckedUpTo)
 // True for such a line.
 bool Acknowledge(const std::string& line, Acknowledged& ack) {
     int level = 0, coins = 0, price = 0;
-    char catalogue[64] = {}, item[32] = {};
     if (std::sscanf(line.c_str(), "saved: level %d, coins %d", &level, &coins) == 2) {
         ack.level = std::max(ack.level, level);
         ack.coins = coins;
         return true;
     }
-    if (std::sscanf(line.c_str(), "saved: bought %63s %31s for %d coins; coins %d", catalogue, item, &price,
-                    &coins) == 4) {
-        ack.items.insert(std::string(catalogue) + " " + item);
-        ack.coins = coins;
-        return true;
-    }
-    return false;
+    // "saved: bought car 3 Roadster for 200 coins; coins 45", "colour 1 of car 3", "control 2".
+    static const std::string kBought = "saved: bought ";
+    const size_t forAt = line.rfind(" for ");
+    if (!line.starts_with(kBought) || forAt == std::string::npos ||
+        std::sscanf(line.c_str() + forAt, " for %d coins; coins %d", &price, &coins) != 2)
+        return false;
+    const std::string item = line.substr(kBought.size(), forAt - kBought.size());
+    int a = 0, b = 0;
+    if (std::sscanf(item.c_str(), "colour %d of car %d", &a, &b) == 2)
+        ack.items.insert(std::string(ShopCars::kName) + " " + std::to_string(b) + "." + std::to_string(a));
+    else if (std::sscanf(item.c_str(), "car %d", &a) == 1)
+        ack.items.insert(std::string(ShopCars::kName) + " " + std::to_string(a));
+    else if (std::sscanf(item.c_str(), "control %d", &a) == 1)
+        ack.items.insert(std::string(ShopControls::kName) + " " + std::to_string(a));
+    else
+        return false;
+    ack.coins = coins;
+    return true;
 }
 
 // A line of a child's errors that says a start went wrong: any error of the log, and the program's
@@ -251,12 +261,19 @@ int main(int argc, char** argv) {
     uint64_t logCheckedUpTo = 0;
     int lost = 0, failedStarts = 0, acknowledged = 0, purchases = 0;
     for (int trial = 1; trial <= trials; ++trial) {
-        const std::vector<std::string> args = {
-            posewall,     "--autoplay", "--fast",
-            "--headless", "--shop",     "--report-saves",
-            "--levels",   "1000000",    "--mistakes",
-            "0.2",        "--seed",     std::to_string(seed + static_cast<uint32_t>(trial)),
-            "--data-dir", dir.string()};
+        const std::vector<std::string> args = {posewall,
+                                               "--autoplay",
+                                               "--fast",
+                                               "--headless",
+                                               "--report-saves",
+                                               "--levels",
+                                               "1000000",
+                                               "--mistakes",
+                                               "0.2",
+                                               "--seed",
+                                               std::to_string(seed + static_cast<uint32_t>(trial)),
+                                               "--data-dir",
+                                               dir.string()};
         Child child = Spawn(args, errFile);
         if (child.pid < 0) {
             std::cerr << "kill-trials: cannot start " << posewall << "\n";

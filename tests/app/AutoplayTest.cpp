@@ -181,6 +181,7 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
     EXPECT_EQ(next.Shop().OwnedAtStart(), owned);
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), currentCar);
     EXPECT_EQ(ShopCatalogues::Controls()->GetCurrent(), currentControl);
+}
 
 // Nothing that a level brings stays behind when the next load replaces it: a level played again
 // after others starts with as many live objects as before. (The lowest count of its runs: a gem
