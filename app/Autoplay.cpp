@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/SkipButton.h"
+#include "app/autoplay/Reports.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -185,6 +186,7 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
             return;
         }
         m_started = true;
+        m_run.objectsAtStart = engine::World::Current().ObjectCount();
     }
 
     const int zone = level.idx;
@@ -399,7 +401,13 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
                 std::ostream& err, const AutoplayFrames& frames) {
     AutoplayBot bot(options);
     out << RunHeader() << "\n";
-    bot.onRun = [&out](const AutoplayRun& run) { out << FormatRun(run) << std::endl; };
+    bot.onRun = [&](const AutoplayRun& run) {
+        out << FormatRun(run) << std::endl;
+        if (options.reportSaves) out << SavedLine() << std::endl;
+        if (options.reportMemory) out << MemoryLine(run) << std::endl;
+    };
+    // Each purchase is said once the shop has it, which is once it is stored.
+    size_t purchasesSaid = 0;
     using clock = std::chrono::steady_clock;
     const auto started = clock::now();
     const auto frame = std::chrono::microseconds(16667);
@@ -410,6 +418,8 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
         if (frames.before && !frames.before()) break;
         bot.Tick();
         world.Frame(kFrame);
+        for (const auto& bought = bot.Shop().Purchases(); purchasesSaid < bought.size(); ++purchasesSaid)
+            if (options.reportSaves) out << PurchaseLine(bought[purchasesSaid]) << std::endl;
         if (frames.after) shown = frames.after();
         if (!fast) {
             std::this_thread::sleep_until(next);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct AutoplayOptions {
     // The shop is visited before the first press of a run once this many runs were reported since
     // the last visit; 0: never.
     int shopEvery = 3;
+    // Extra report lines: what the store holds after each run and purchase; memory and live objects.
+    bool reportSaves = false;
+    bool reportMemory = false;
 };
 
 // One run of a level, from its start to the result screen and what the player did there.
@@ -65,6 +69,8 @@ struct AutoplayRun {
     std::string then;
     // Coins when the run ended and when the next one began (the success screen's bonus between).
     int32_t coinsAtEnd = 0, coinsAfter = 0;
+    // The world's live objects at the run's first press: its level loaded and settled.
+    size_t objectsAtStart = 0;
 };
 
 class AutoplayBot {

@@ -96,6 +96,16 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
         ->needs(autoplay);
     cli.add_flag("--fast", o.fast, "with --autoplay: no pacing, as fast as the machine runs")
         ->needs(autoplay);
+    cli.add_flag("--report-saves", o.reportSaves,
+                 "with --autoplay: a 'saved:' line each time the level, the coins or a purchase is stored")
+        ->needs(autoplay);
+    cli.add_flag("--report-memory", o.reportMemory,
+                 "with --autoplay: a 'memory:' line after each run with the resident memory and the live "
+                 "objects")
+        ->needs(autoplay);
+    cli.add_flag("--exit-on-play", o.exitOnPlay,
+                 "run frames back to back until the first frame of play, then exit (to time the start)")
+        ->excludes(autoplay);
     cli.add_flag("--notifications", o.listNotifications,
                  "list the reminders scheduled in the data folder, then exit");
     AddWholeNumber(cli, "--launch-notification", o.launchNotification,

@@ -55,6 +55,13 @@ struct Options {
     std::optional<int> levels;
     std::optional<double> mistakes;
     bool fast = false;
+    // With autoplay: a line after each run (and each purchase) says what the store holds; each run's
+    // line is followed by the resident memory and the count of live objects.
+    bool reportSaves = false;
+    bool reportMemory = false;
+    // Frames back to back on the game clock until the first frame of play, then exit: the start-up
+    // on its own, with no pacing and no launch-screen wait in real time.
+    bool exitOnPlay = false;
 
     // The sub-command chosen ("ads"); empty runs the game.
     std::string command;

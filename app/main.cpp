@@ -22,11 +22,35 @@
 #include "engine/core/World.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/GamePlay.h"
 #include "layout/MainScene.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/common/Records.h"
 #include "sdk/notifications/LocalNotifications.h"
 
 namespace {
+
+// Frames of 1/60 s back to back until the first one in play, which is shown (and pictured with
+// --screenshot) before the exit. 1 when play never begins.
+int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
+    constexpr int kMaxFrames = 600;
+    for (int ran = 1; ran <= kMaxFrames; ++ran) {
+        if (!frontend.BeginFrame()) return 0;
+        world.Frame(1.0 / 60.0);
+        const GamePlay* gp = GamePlay::Instance.get();
+        const bool playing = gp && gp->GameState == GameState::Gaming;
+        if (std::string error = frontend.EndFrame(playing); !error.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", error.c_str());
+            return 1;
+        }
+        if (playing) {
+            engine::Log::Info("posewall: play began at frame " + std::to_string(ran));
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "posewall: play did not begin in %d frames\n", kMaxFrames);
+    return 1;
+}
 
 int RunGame(const app::Options& o) {
     engine::DeviceProfile::SetCurrent(o.device);
@@ -39,6 +63,8 @@ int RunGame(const app::Options& o) {
         return 2;
     }
     app::DataFolder& data = std::get<app::DataFolder>(opened);
+    // The stand-ins' files are the program's record of what it asked of them; memory keeps none.
+    sdk_common::KeepRecords(false);
     const std::filesystem::path& dataDir = data.dir;
     if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
         std::fprintf(stderr, "posewall: %s\n", error.c_str());
@@ -70,11 +96,15 @@ int RunGame(const app::Options& o) {
             if (o.levels) play.levels = *o.levels;
             if (o.mistakes) play.mistakes = *o.mistakes;
             if (o.seed) play.seed = *o.seed;
+            play.reportSaves = o.reportSaves;
+            play.reportMemory = o.reportMemory;
             // In a window the bot is seen playing.
             app::AutoplayFrames shown;
             shown.before = [&frontend] { return frontend.BeginFrame(); };
             shown.after = [&frontend] { return frontend.EndFrame(false); };
             result = app::RunAutoplay(world, play, o.fast, std::cout, std::cerr, shown);
+        } else if (o.exitOnPlay) {
+            result = RunUntilPlay(world, frontend);
         } else {
             // A window runs until it is closed; headless runs and pictures end by themselves.
             std::optional<int> frames = o.frames;

@@ -59,6 +59,9 @@ void MobileNotifications::OnDestroy() {
 
 void MobileNotifications::Start() {
     if (ln::NotificationCenter::GetLastNotificationIntent()) ReportPushEnter();
+    // The old reminders and the new ones are saved as one: a single durable write at each start,
+    // and never a schedule left empty between the two.
+    ln::ScheduleChanges changes;
     ln::NotificationCenter::CancelAllNotifications();
 
     engine::DateTime now8 = UTC::GetEastEighthDistrictDateTime();

@@ -6,6 +6,7 @@
 #include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "services/AudioManager.h"
@@ -142,11 +143,16 @@ void UIShopItem::Buy() {
     if (!item || !item->Lock || item->WatchVideo) return;
     IntAttrValue& coins = GGame::Game::User().Coins;
     if (coins.Value() < item->Coin) return;
-    coins.SetValue(coins.Value() - item->Coin);
-    item->Lock = false;
-    m_ShopData->Save();
+    {
+        // The price and the item are stored as one: a kill in between must not keep the coins spent
+        // without the item.
+        engine::PrefsChangeGroup purchase(engine::PlayerPrefs::Store());
+        coins.SetValue(coins.Value() - item->Coin);
+        item->Lock = false;
+        m_ShopData->Save();
+        SetCurrent();
+    }
     Show(Lock, false);
-    SetCurrent();
     HideButtons();
     ReportPurchase();
 }

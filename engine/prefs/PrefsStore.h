@@ -24,6 +24,30 @@ public:
     virtual bool DeleteKey(std::string_view key) = 0;
     // How many changes of this session did not reach the store; they are lost when it closes.
     virtual int FailedChanges() const { return 0; }
+
+    // The changes made between BeginChanges and the matching CommitChanges are stored as one: a
+    // kill or a crash in between keeps none of them, never a part (coins spent without the item
+    // bought). Pairs nest; only the outermost commits. Main thread only, like every other call.
+    virtual void BeginChanges() {}
+    // False when the group could not be stored: the store has logged why, and counts its changes
+    // among FailedChanges.
+    virtual bool CommitChanges() { return true; }
+};
+
+// Holds a group of changes open for its lifetime (see BeginChanges); no store means nothing to group.
+class PrefsChangeGroup {
+public:
+    explicit PrefsChangeGroup(PrefsStore* store) : m_store(store) {
+        if (m_store) m_store->BeginChanges();
+    }
+    ~PrefsChangeGroup() {
+        if (m_store) m_store->CommitChanges();
+    }
+    PrefsChangeGroup(const PrefsChangeGroup&) = delete;
+    PrefsChangeGroup& operator=(const PrefsChangeGroup&) = delete;
+
+private:
+    PrefsStore* m_store;
 };
 
 // Volatile store for tests and tools.

@@ -216,6 +216,34 @@ public:
     }
     int FailedChanges() const override { return m_failedChanges; }
 
+    void BeginChanges() override {
+        if (m_groupDepth++ > 0) return;
+        m_groupChanges = m_groupFailed = 0;
+        // Without the transaction each change still commits on its own: not atomic, but not lost.
+        m_groupOpen = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!m_groupOpen)
+            Log::Error(std::string("preference changes could not be grouped: ") + sqlite3_errmsg(m_db) +
+                       "; each is saved on its own");
+    }
+    bool CommitChanges() override {
+        if (m_groupDepth == 0 || --m_groupDepth > 0) return true;
+        const int changes = std::exchange(m_groupChanges, 0);
+        const int failed = std::exchange(m_groupFailed, 0);
+        if (!std::exchange(m_groupOpen, false)) return failed == 0;
+        // A failed step may have rolled the whole transaction back already (a full disk, an I/O
+        // error); then nothing of the group is stored.
+        if (!sqlite3_get_autocommit(m_db) &&
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return failed == 0;
+        const std::string reason = sqlite3_errmsg(m_db);
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Each failed step was counted already; the others are lost with the group.
+        m_failedChanges += changes - failed;
+        Log::Error("a group of " + std::to_string(changes) + " preference changes could not be saved: " +
+                   reason + "; they hold only until the game closes");
+        return false;
+    }
+
 private:
     explicit SqlitePrefs(Connection conn) : m_conn(std::move(conn)), m_db(m_conn.Get()) {}
 
@@ -230,6 +258,7 @@ private:
     // Each statement runs in autocommit, so it is its own transaction: once step returns DONE
     // the change is on disk as far as the synchronous setting promises.
     bool Finish(sqlite3_stmt* st, std::string_view key, const char* verb) {
+        if (m_groupDepth > 0) ++m_groupChanges;
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) {
             sqlite3_reset(st);
@@ -240,6 +269,7 @@ private:
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         ++m_failedChanges;
+        if (m_groupDepth > 0) ++m_groupFailed;
         Log::Error("preference \"" + std::string(key) + "\" could not be " + verb + ": " + reason +
                    "; the change holds only until the game closes");
         return false;
@@ -285,6 +315,11 @@ private:
     Statement m_delete;
     std::unique_ptr<PrefsStore> m_cache = MakeMemoryPrefs();
     int m_failedChanges = 0;
+    // The open group of changes: its depth, the changes made in it and those of them that failed.
+    int m_groupDepth = 0;
+    bool m_groupOpen = false;
+    int m_groupChanges = 0;
+    int m_groupFailed = 0;
 };
 
 std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::path& file, PrefsSync sync) {

@@ -13,6 +13,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "sdk/common/Records.h"
 
 namespace sdk::analytics {
 
@@ -189,7 +190,7 @@ bool File(RecordedEvent e) {
         engine::Log::Warning("analytics: the service would reject " + what + ": " + Joined(e.Warnings));
         Append(s.rejected, s.rejectedPath, nlohmann::json{{"rules_broken", e.Warnings}, {"event", j}}.dump());
     }
-    s.events.push_back(std::move(e));
+    if (sdk_common::KeepingRecords()) s.events.push_back(std::move(e));
     return accepted;
 }
 

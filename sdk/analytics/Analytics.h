@@ -101,7 +101,8 @@ public:
     static void PauseTimer(std::string_view key);
     static void ResumeTimer(std::string_view key);
 
-    // Every event since the last clear, oldest first.
+    // Every event since the last clear, oldest first, while the stand-ins keep records
+    // (sdk_common::KeepRecords).
     static const std::vector<RecordedEvent>& Events();
     static void ClearEvents();
 

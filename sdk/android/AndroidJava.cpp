@@ -3,6 +3,7 @@
 #include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
+#include "sdk/common/Records.h"
 
 namespace android_bridge {
 std::string VibratorPluginClass();
@@ -82,7 +83,7 @@ public:
         }
         if (method == "runOnUiThread") {
             // There is no second thread here: the runnable runs at once, on the caller's thread.
-            records().uiThreadRuns.push_back(ClassName());
+            if (sdk_common::KeepingRecords()) records().uiThreadRuns.push_back(ClassName());
             if (!args.empty())
                 if (const auto* r = std::get_if<AndroidJavaRunnable>(&args[0]); r && *r) (*r)();
             return true;
@@ -98,7 +99,7 @@ public:
     bool Call(std::string_view method, const JavaArgs&, JavaValue&) override {
         if (method != "show") return false;
         engine::Log::Info("Toast: " + m_text);
-        records().toasts.push_back(m_text);
+        if (sdk_common::KeepingRecords()) records().toasts.push_back(m_text);
         return true;
     }
 
@@ -117,7 +118,7 @@ public:
             if (const auto* p = std::get_if<std::vector<int64_t>>(&args[0])) call.pattern = *p;
         if (args.size() >= 2)
             if (const auto* r = std::get_if<int32_t>(&args[1])) call.repeat = *r;
-        records().vibrations.push_back(std::move(call));
+        if (sdk_common::KeepingRecords()) records().vibrations.push_back(std::move(call));
         return true;
     }
 

@@ -76,7 +76,8 @@ private:
     bool m_valid = false;
 };
 
-// What the simulated classes were asked, oldest first.
+// What the simulated classes were asked, oldest first, while the stand-ins keep records
+// (sdk_common::KeepRecords).
 struct VibrationCall {
     std::string objectName;        // the name given to GetInstance
     std::vector<int64_t> pattern;  // {time, amplitude}

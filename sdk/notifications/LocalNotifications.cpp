@@ -28,6 +28,9 @@ struct State {
     int32_t nextId = 1;
     int cancelAllCount = 0;
     std::optional<int32_t> launchId;
+    // An open group of changes, and whether one of them is still to be saved.
+    int groupDepth = 0;
+    bool unsaved = false;
 };
 State& state() {
     static State s;
@@ -264,9 +267,28 @@ std::string ReplaceDurably(const std::filesystem::path& file, std::string_view b
     return {};
 }
 
+// A save killed before its rename leaves its temporary file; each kill would add one. The data
+// folder is locked by its one game process, so any such file now is from a save that never ended.
+// Only names of the form ReplaceDurably makes, and only files, are removed.
+void RemoveCutShortSaves(const std::filesystem::path& dir) {
+    const std::string prefix = std::string(kFileName) + ".tmp-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        std::error_code fileEc;
+        if (it->is_regular_file(fileEc)) std::filesystem::remove(it->path(), fileEc);
+    }
+}
+
 void Save() {
     State& s = state();
     if (s.dir.empty()) return;
+    if (s.groupDepth > 0) {
+        s.unsaved = true;
+        return;
+    }
+    s.unsaved = false;
     nlohmann::json j;
     j["nextId"] = s.nextId;
     j["channels"] = nlohmann::json::array();
@@ -300,6 +322,7 @@ void NotificationCenter::SetDataDir(const std::filesystem::path& dir) {
     s.scheduled.clear();
     s.nextId = 1;
     if (dir.empty()) return;
+    RemoveCutShortSaves(dir);
     const std::filesystem::path file = dir / kFileName;
     std::string problem;
     if (auto l = ReadSchedule(file, problem)) {
@@ -345,6 +368,15 @@ std::optional<NotificationIntent> NotificationCenter::GetLastNotificationIntent(
             intent.Content = n.Content;
         }
     return intent;
+}
+
+void NotificationCenter::BeginChanges() {
+    ++state().groupDepth;
+}
+void NotificationCenter::EndChanges() {
+    State& s = state();
+    if (s.groupDepth == 0 || --s.groupDepth > 0) return;
+    if (s.unsaved) Save();
 }
 
 void NotificationCenter::CancelAllNotifications() {

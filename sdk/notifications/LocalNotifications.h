@@ -70,6 +70,12 @@ public:
     static void SetLaunchNotification(std::optional<int32_t> id);
     static std::optional<NotificationIntent> GetLastNotificationIntent();
 
+    // The changes between BeginChanges and the matching EndChanges are saved once, together, at the
+    // end: one durable write in place of one a change, and a kill in between keeps the schedule as it
+    // was before them. Pairs nest; ScheduleChanges holds one open for its scope.
+    static void BeginChanges();
+    static void EndChanges();
+
     // Every scheduled and shown notification of the app goes.
     static void CancelAllNotifications();
     // Replaces a channel of the same id.
@@ -83,6 +89,14 @@ public:
     static int CancelAllCount();
     // Forgets everything in memory (not on disk): a fresh process.
     static void ResetForTests();
+};
+
+class ScheduleChanges {
+public:
+    ScheduleChanges() { NotificationCenter::BeginChanges(); }
+    ~ScheduleChanges() { NotificationCenter::EndChanges(); }
+    ScheduleChanges(const ScheduleChanges&) = delete;
+    ScheduleChanges& operator=(const ScheduleChanges&) = delete;
 };
 
 // Printable lines of the schedule kept in dir, one per notification, in fire-time order (none when

@@ -8,6 +8,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "sdk/adsim/MainThread.h"
+#include "sdk/common/Records.h"
 
 namespace remoteconfig {
 namespace {
@@ -271,7 +272,7 @@ ConfigInfo RemoteConfig::Info() {
 }
 
 void Analytics::LogEvent(std::string_view name) {
-    if (Service* s = service()) s->events.emplace_back(name);
+    if (Service* s = service(); s && sdk_common::KeepingRecords()) s->events.emplace_back(name);
     LogFile& f = logFile();
     if (f.path.empty()) return;
     std::ofstream out(f.path, std::ios::app);

@@ -105,7 +105,8 @@ public:
     static constexpr const char* EventLogFileName = "remoteconfig_events.jsonl";
 
     static void LogEvent(std::string_view name);
-    // Every event logged in this world, oldest first.
+    // Every event logged in this world, oldest first, while the stand-ins keep records
+    // (sdk_common::KeepRecords).
     static const std::vector<std::string>& Events();
     // Also appends each event as one JSON line to this file (empty: none). A file that cannot be
     // opened is reported once; the events stay in memory.

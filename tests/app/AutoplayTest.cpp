@@ -2,6 +2,8 @@
 // as a player meets it: its lines, its repeatability under a seed and the progress it keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +181,52 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
     EXPECT_EQ(next.Shop().OwnedAtStart(), owned);
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), currentCar);
     EXPECT_EQ(ShopCatalogues::Controls()->GetCurrent(), currentControl);
+}
+
+// Nothing that a level brings stays behind when the next load replaces it: a level played again
+// after others starts with as many live objects as before. (The lowest count of its runs: a gem
+// still flying to the counter from the run before counts too.)
+TEST_F(Autoplay, ALevelPlayedAgainAfterOthersStartsWithTheSameCountOfLiveObjects) {
+    using Counts = std::map<int32_t, size_t>;
+    auto play = [&](int runs) {
+        Counts lowest;
+        app::AutoplayOptions o;
+        o.levels = runs;
+        o.mistakes = 1.0;  // lost, replayed, revived, skipped: every way into a level
+        o.seed = 4;
+        app::AutoplayBot bot(o);
+        bot.onRun = [&](const app::AutoplayRun& run) {
+            if (run.objectsAtStart == 0) return;  // no press of its own: nothing settled to count
+            auto [it, fresh] = lowest.emplace(run.level, run.objectsAtStart);
+            if (!fresh) it->second = std::min(it->second, run.objectsAtStart);
+        };
+        for (int f = 0; f < 600 * 60 && !bot.Finished() && bot.Stuck().empty(); ++f) {
+            bot.Tick();
+            Step(1);
+        }
+        EXPECT_EQ(bot.Stuck(), "");
+        return lowest;
+    };
+    // Back to the first level, as a new session at a lower level would be.
+    auto back = [&] {
+        GGame::Game::User().SetLevelNum(1);
+        gp()->Restart();
+        Step(3);
+    };
+    engine::SceneManager::LoadScene("Main");
+    // The first pass makes what a session keeps once made (the banner, the ad screens); the two
+    // after it must match.
+    play(6);
+    back();
+    const Counts first = play(6);
+    back();
+    const Counts again = play(6);
+    ASSERT_GE(first.size(), 2u);
+    for (const auto& [level, count] : first) {
+        ASSERT_TRUE(again.contains(level)) << "level " << level;
+        EXPECT_EQ(again.at(level), count) << "level " << level;
+        EXPECT_GT(count, 0u);
+    }
 }
 
 struct ProgramRun {

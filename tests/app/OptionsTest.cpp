@@ -24,6 +24,9 @@ std::string Describe(const app::Options& o) {
     if (o.screenshot) s << " screenshot=" << o.screenshot->string();
     if (o.screenshotOn) s << " on=" << *o.screenshotOn;
     if (o.screenshotDelay) s << " delay=" << *o.screenshotDelay;
+    if (o.reportSaves) s << " report-saves";
+    if (o.reportMemory) s << " report-memory";
+    if (o.exitOnPlay) s << " exit-on-play";
     const engine::DeviceProfile& d = o.device;
     const engine::DeviceProfile def;
     if (d.profileName != def.profileName || d.model != def.model || d.region != def.region ||
@@ -68,6 +71,8 @@ TEST(Options, GoodLinesSetExactlyWhatTheySay) {
         {{"--autoplay", "--mistakes", "1"}, "autoplay mistakes=1"},
         {{"--screenshot-on", "SuccScreen", "--screenshot", "s.png", "--screenshot-delay", "0"},
          "screenshot=s.png on=SuccScreen delay=0"},
+        {{"--report-memory", "--autoplay", "--report-saves"}, "autoplay report-saves report-memory"},
+        {{"--exit-on-play", "--headless"}, "exit-on-play"},
         {{"ads"}, "command=ads country=US"},
         {{"ads", "--country", "br", "--remote", "r.json", "--settings", "s.json", "--all-networks"},
          "settings=s.json command=ads country=BR remote=r.json all-networks"},
@@ -113,6 +118,7 @@ TEST(Options, BadLinesSayWhatIsWrong) {
         {{"--profile", "analytics"}, "--profile: takes KIND=FILE, not 'analytics'"},
         {{"--profile", "=x.json"}, "--profile: takes KIND=FILE, not '=x.json'"},
         {{"--levels", "3"}, "--levels requires --autoplay"},
+        {{"--report-saves"}, "--report-saves requires --autoplay"},
         {{"--fast"}, "--fast requires --autoplay"},
         {{"--screenshot-on", "SuccScreen"}, "--screenshot-on requires --screenshot"},
         {{"--screenshot", "s.png", "--screenshot-delay", "5"}, "--screenshot-delay requires --screenshot-on"},

@@ -125,6 +125,57 @@ TEST_F(SqlitePrefsTest, SetSurvivesSigkillRightAfterItReturns) {
         << "counter " << counter << ", last \"" << last << "\"";
 }
 
+// A purchase is two changes (the coins and the item); a kill between them must keep neither or both.
+TEST_F(SqlitePrefsTest, GroupOfChangesSurvivesSigkillWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool commit;
+    };
+    for (const Case c : {Case{"killed inside the group", false}, Case{"killed after the commit", true}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.Path() / "prefs.db";
+        MustOpen(file)->SetInt("coins", 500);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            auto store = OpenSqlitePrefs(file).store;
+            if (!store) ::_exit(1);
+            {
+                PrefsChangeGroup outer(store.get());
+                store->SetInt("coins", 300);
+                {
+                    // A nested group commits nothing by itself.
+                    PrefsChangeGroup inner(store.get());
+                    store->SetString("ShopCars", "owned");
+                }
+                if (!c.commit) {
+                    const char ack = 1;
+                    if (::write(fds[1], &ack, 1) != 1) ::_exit(1);
+                    ::pause();
+                }
+            }
+            const char ack = 1;
+            if (::write(fds[1], &ack, 1) != 1) ::_exit(1);
+            ::pause();
+        }
+        ::close(fds[1]);
+        char ack;
+        ASSERT_EQ(::read(fds[0], &ack, 1), 1);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(fds[0]);
+
+        auto store = MustOpen(file);
+        EXPECT_TRUE(ErrorLines().empty());
+        EXPECT_EQ(store->GetInt("coins"), c.commit ? 300 : 500);
+        EXPECT_EQ(store->HasKey("ShopCars"), c.commit);
+    }
+}
+
 struct Damage {
     const char* name;
     // Leaves an unusable store at the path (and possibly companions next to it).

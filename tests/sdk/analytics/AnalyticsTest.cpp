@@ -1,4 +1,5 @@
 #include "sdk/analytics/Analytics.h"
+#include "sdk/common/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,18 @@ TEST_F(AnalyticsTest, EveryEventIsAppendedToTheEventLogAsOneJsonLine) {
     EXPECT_EQ(session.size(), 36u);
     EXPECT_EQ(lines[2]["session_id"], session);
     EXPECT_EQ(lines[0].dump().find(Keys().SecretKey), std::string::npos);
+}
+
+// The game's setting: the event log keeps every event and memory none, however long the session.
+TEST_F(AnalyticsTest, EventsNotKeptInMemoryStillReachTheEventLog) {
+    Launch();
+    sdk_common::KeepRecords(false);
+    for (int i = 0; i < 50; ++i)
+        Analytics::AddProgressionEvent(ProgressionStatus::Start, "level", std::to_string(i));
+    sdk_common::KeepRecords(true);
+    EXPECT_EQ(Analytics::Events().size(), 1u);  // the user event, sent while records were kept
+    Analytics::Reset();                         // closes the file
+    EXPECT_EQ(Logged().size(), 51u);
 }
 
 TEST_F(AnalyticsTest, TheUserAndTheSessionCountCarryOverLaunches) {

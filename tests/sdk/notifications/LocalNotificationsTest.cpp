@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,4 +182,45 @@ TEST_F(LocalNotificationsTest, SavingUsesATemporaryFileOfItsOwn) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
         files += e.path() != dir / "notifications.json.tmp";
     EXPECT_EQ(files, 1u);
+}
+
+TEST_F(LocalNotificationsTest, TemporaryFilesOfSavesCutShortByAKillGoAtTheNextStart) {
+    WriteSchedule(Schedule("4", "5"));
+    // Two saves killed before their rename; a folder of a similar name is not one of them.
+    std::ofstream(dir / "notifications.json.tmp-Ab12Cd") << R"({"nextId": 9, "chan)";
+    std::ofstream(dir / "notifications.json.tmp-zz99yy") << "";
+    std::filesystem::create_directories(dir / "notifications.json.tmp-folder");
+    ln::NotificationCenter::SetDataDir(dir);
+    ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 1u);
+    EXPECT_EQ(ln::NotificationCenter::Scheduled()[0].Id, 4);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notifications.json", "notifications.json.tmp-folder"}));
+}
+
+TEST_F(LocalNotificationsTest, ChangesMadeTogetherAreSavedOnceAtTheEndOfTheirGroup) {
+    WriteSchedule(Schedule("4", "5"));
+    ln::NotificationCenter::SetDataDir(dir);
+    std::vector<std::string> before, during, after;
+    ASSERT_EQ(ln::ListScheduled(dir, before), "");
+    ASSERT_EQ(before.size(), 1u);
+    {
+        ln::ScheduleChanges outer;
+        ln::NotificationCenter::CancelAllNotifications();
+        {
+            ln::ScheduleChanges inner;
+            ln::Notification n;
+            n.Title = "new";
+            ASSERT_EQ(ln::NotificationCenter::SendNotification(n, "c"), 5);
+        }
+        // A kill here would find the schedule as it was before the group.
+        ASSERT_EQ(ln::ListScheduled(dir, during), "");
+        EXPECT_EQ(during, before);
+    }
+    ASSERT_EQ(ln::ListScheduled(dir, after), "");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0].find("#5 "), std::string::npos) << after[0];
+    EXPECT_NE(after[0].find("new"), std::string::npos) << after[0];
 }
