@@ -116,6 +116,24 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+// The recording fixes everything a replay does, so the options that would change it go with --record
+// only; how the replay is shown (a window or headless, its data folder) is for its own line.
+void DeclareReplay(CLI::App& cli, Options& o) {
+    CLI::Option* record = cli.add_option_function<std::string>(
+                                 "--record", [&o](const std::string& v) { o.recordFile = v; },
+                                 "write what the run needs to be repeated (seed, settings, device, input, "
+                                 "checks of each frame) to FILE")
+                              ->type_name("FILE");
+    CLI::Option* replay = cli.add_option_function<std::string>(
+                                 "--replay", [&o](const std::string& v) { o.replayFile = v; },
+                                 "repeat the run recorded in FILE with its input, and say where it differs")
+                              ->type_name("FILE")
+                              ->excludes(record);
+    for (const char* name : {"--seed", "--settings", "--profile", "--device", "--screen", "--model",
+                             "--region", "--autoplay", "--frames", "--launch-notification"})
+        replay->excludes(cli.get_option(name));
+}
+
 // The program's whole command line: the game's options, then one part per sub-command.
 void Declare(CLI::App& cli, Options& o, DeviceFlags& d) {
     // A repeated option keeps its last value, as the command line always has.
@@ -123,6 +141,7 @@ void Declare(CLI::App& cli, Options& o, DeviceFlags& d) {
     cli.get_formatter()->column_width(30);
     cli.require_subcommand(0, 1);
     DeclareGame(cli, o, d);
+    DeclareReplay(cli, o);
     for (const Command& c : Commands())
         c.declare(*cli.add_subcommand(std::string(c.name), std::string(c.summary)), o);
 }

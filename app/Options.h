@@ -55,6 +55,9 @@ struct Options {
     std::optional<int> levels;
     std::optional<double> mistakes;
     bool fast = false;
+    // Write what the run needs to be repeated to this file, or repeat the run recorded in it.
+    std::optional<std::filesystem::path> recordFile;
+    std::optional<std::filesystem::path> replayFile;
 
     // The sub-command chosen ("ads"); empty runs the game.
     std::string command;

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +27,11 @@ public:
     virtual bool DeleteKey(std::string_view key) = 0;
     // How many changes of this session did not reach the store; they are lost when it closes.
     virtual int FailedChanges() const { return 0; }
+
+    using Value = std::variant<int32_t, std::string>;
+    // Every entry in key order (a replay starts from a copy of the store); none from a store that
+    // cannot list its entries.
+    virtual std::optional<std::vector<std::pair<std::string, Value>>> Entries() const { return std::nullopt; }
 };
 
 // Volatile store for tests and tools.

@@ -215,6 +215,9 @@ public:
         return Finish(st, key, "deleted");
     }
     int FailedChanges() const override { return m_failedChanges; }
+    std::optional<std::vector<std::pair<std::string, Value>>> Entries() const override {
+        return m_cache->Entries();
+    }
 
 private:
     explicit SqlitePrefs(Connection conn) : m_conn(std::move(conn)), m_db(m_conn.Get()) {}
