@@ -325,4 +325,18 @@ TEST_F(ReplayProgram, ARecordingThatRunsOutOrWasCutShortSaysSo) {
         << testing::PrintToString(bad.notes);
 }
 
+TEST_F(ReplayProgram, ARunWithoutTheBotRepeatsWithTheLengthsItsFramesHad) {
+    // Frames timed by the real clock, as in a window: each length is kept and replayed.
+    const ProgramRun recorded = Program({"--headless", "--frames", "90", "--data-dir", (Dir() / "plain").string(),
+                                         "--record", (Dir() / "plain.jsonl").string()},
+                                        Dir() / "plain.txt");
+    ASSERT_EQ(recorded.exitCode, 0) << testing::PrintToString(recorded.notes);
+    size_t lengths = 0;
+    for (const std::string& l : Lines(Dir() / "plain.jsonl")) lengths += l.find("\"dt\":") != std::string::npos;
+    EXPECT_GT(lengths, 1u) << "measured frames differ in length";
+    const ProgramRun replay = Replay(Dir() / "plain.jsonl", "plain-replay");
+    EXPECT_EQ(replay.exitCode, 0) << testing::PrintToString(replay.notes);
+    EXPECT_TRUE(Has(replay.notes, "replayed 90 frames as recorded")) << testing::PrintToString(replay.notes);
+}
+
 }  // namespace
