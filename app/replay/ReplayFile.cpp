@@ -363,6 +363,7 @@ struct Reader {
         auto number = f.Whole("f", 1, std::numeric_limits<int64_t>::max());
         auto dt = f.Number("dt", false);
         auto digest = f.Text("s");
+        auto paused = f.Flag("pause", false);
         const Json* in = f.Member("in", false);
         const Json* ev = f.Member("ev", false);
         const Json* rc = f.Member("rc", false);
@@ -376,6 +377,7 @@ struct Reader {
         if (dt && (*dt < 0.0 || *dt > 3600.0)) return "\"dt\" is not a frame length from 0 to 3600 seconds";
         fr.dt = lastDt = dt.value_or(lastDt);
         fr.digest = *digest;
+        fr.paused = paused;
         if (in) {
             if (!in->is_array()) return "\"in\" is not a list of input events";
             for (const Json& e : *in) {
@@ -402,7 +404,7 @@ struct Reader {
             fr.lines = std::move(*texts);
         }
         file.frames.push_back(std::move(fr));
-        return Unknown(j, {"f", "dt", "s", "in", "ev", "rc", "out"}, "");
+        return Unknown(j, {"f", "dt", "pause", "s", "in", "ev", "rc", "out"}, "");
     }
 
     std::string End(const Json& line) {
@@ -504,6 +506,7 @@ void FormatReplayFrame(const ReplayFrame& frame, double lastDt, std::string& buf
         buffer += ",\"dt\":";
         buffer += Json(frame.dt).dump();
     }
+    if (frame.paused) buffer += *frame.paused ? ",\"pause\":true" : ",\"pause\":false";
     buffer += ",\"s\":\"";
     buffer += frame.digest;
     buffer += '"';

@@ -14,6 +14,7 @@
 //   {"pref":"Coins","int":12}                   one per entry of the store ("string" for texts)
 //   {"state":"notifications.json","text":"..."} one per state file of the data folder
 //   {"f":1,"s":"<digest>","in":[["down",-1,0,540,624]],"ev":[{...}],"rc":["..."],"out":["..."]}
+//   {"f":2,"pause":true,"s":"<digest>"}       the window was minimised before the frame
 //   {"end":{"frames":1234}}
 //
 // A frame line names only what it has; "dt" appears where the frame's length differs from the one
@@ -66,6 +67,8 @@ struct ReplayFrame {
     // The state digest after the frame: one word per part (ReplayDigest).
     std::string digest;
     std::vector<engine::PointerInput> input;
+    // The application was sent away (true) or came back (false) just before the frame.
+    std::optional<bool> paused;
     // Analytics events without their time stamps, the remote-config service's events, and the lines
     // of the bot's report, each as the frame produced them.
     std::vector<nlohmann::json> events;

@@ -382,6 +382,7 @@ void RunTape::Attach(engine::World& world) {
     if (m_mode == Mode::None) return;
     m_world = &world;
     m_tap = std::make_unique<Tap>(*this);
+    m_paused = world.applicationPaused();
     world.GetOrAddSystem<engine::InputSystem>().SetTap(m_tap.get());
     m_seenEvents = m_seenServiceEvents = 0;
 }
@@ -413,7 +414,13 @@ bool RunTape::BeforeFrame() {
     m_current.events.clear();
     m_current.serviceEvents.clear();
     m_current.lines.clear();
+    m_current.paused.reset();
     m_current.frame = m_frame;
+    // The window sends the application away and back between frames; so does the replay.
+    if (m_mode == Mode::Replay && m_world) {
+        const std::optional<bool>& paused = m_file.frames[m_frame - 1].paused;
+        if (paused && *paused != m_world->applicationPaused()) m_world->SetApplicationPaused(*paused);
+    }
     return true;
 }
 
@@ -443,6 +450,7 @@ void RunTape::CollectEvents(ReplayFrame& frame) {
 std::string RunTape::AfterFrame() {
     if (m_mode == Mode::None || !m_world || m_frame == 0) return {};
     m_current.dt = m_world->time().realDeltaTime;
+    if (m_world->applicationPaused() != m_paused) m_current.paused = m_paused = m_world->applicationPaused();
     m_current.digest = ReplayDigest(*m_world);
     CollectEvents(m_current);
     if (m_mode == Mode::Record) {

@@ -98,6 +98,8 @@ private:
     std::string m_diverged;
     std::string m_buildNote;
     bool m_ranOut = false;
+    // Whether the application was sent away, as of the last frame.
+    bool m_paused = false;
 
     engine::World* m_world = nullptr;
     std::unique_ptr<Tap> m_tap;

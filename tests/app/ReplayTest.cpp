@@ -63,6 +63,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     b.events.clear();
     b.lines.clear();
     b.serviceEvents = {"remote_config_fetch"};
+    b.paused = true;
     std::string line;
     app::FormatReplayFrame(a, 1.0 / 60.0, line);
     out << line;
@@ -95,6 +96,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(got.events, want.events);
         EXPECT_EQ(got.serviceEvents, want.serviceEvents);
         EXPECT_EQ(got.lines, want.lines);
+        EXPECT_EQ(got.paused, want.paused);
         ASSERT_EQ(got.input.size(), want.input.size());
         for (size_t k = 0; k < got.input.size(); ++k) {
             EXPECT_EQ(got.input[k].kind, want.input[k].kind);
@@ -327,12 +329,14 @@ TEST_F(ReplayProgram, ARecordingThatRunsOutOrWasCutShortSaysSo) {
 
 TEST_F(ReplayProgram, ARunWithoutTheBotRepeatsWithTheLengthsItsFramesHad) {
     // Frames timed by the real clock, as in a window: each length is kept and replayed.
-    const ProgramRun recorded = Program({"--headless", "--frames", "90", "--data-dir", (Dir() / "plain").string(),
-                                         "--record", (Dir() / "plain.jsonl").string()},
-                                        Dir() / "plain.txt");
+    const ProgramRun recorded =
+        Program({"--headless", "--frames", "90", "--data-dir", (Dir() / "plain").string(), "--record",
+                 (Dir() / "plain.jsonl").string()},
+                Dir() / "plain.txt");
     ASSERT_EQ(recorded.exitCode, 0) << testing::PrintToString(recorded.notes);
     size_t lengths = 0;
-    for (const std::string& l : Lines(Dir() / "plain.jsonl")) lengths += l.find("\"dt\":") != std::string::npos;
+    for (const std::string& l : Lines(Dir() / "plain.jsonl"))
+        lengths += l.find("\"dt\":") != std::string::npos;
     EXPECT_GT(lengths, 1u) << "measured frames differ in length";
     const ProgramRun replay = Replay(Dir() / "plain.jsonl", "plain-replay");
     EXPECT_EQ(replay.exitCode, 0) << testing::PrintToString(replay.notes);
