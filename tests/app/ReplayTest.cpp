@@ -154,7 +154,7 @@ TEST(ReplayOptions, TheRecordingDecidesWhatAReplayDoes) {
     for (const char* option : {"--seed", "--device", "--frames"}) {
         const std::string value = std::string(option) == "--device" ? "iphone" : "3";
         app::ParseResult r = app::ParseOptions({"--replay", "rec.jsonl", option, value});
-        EXPECT_NE(r.error.find("excludes"), std::string::npos) << option << ": " << r.error;
+        EXPECT_EQ(r.error, std::string(option) + " does not go with --replay: the recording decides it");
     }
     EXPECT_NE(app::ParseOptions({"--replay", "a", "--record", "b"}).error, "");
     EXPECT_EQ(app::ParseOptions({"--replay", "a", "--headless", "--data-dir", "d"}).error, "");
