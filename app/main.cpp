@@ -72,7 +72,7 @@ int RunGame(app::Options o) {
             return 2;
         }
         frontend.Attach(world);
-        tape.Attach(world);
+        tape.Attach(world, frontend.windowed());
         layout::RegisterScenes();
         engine::SceneManager::LoadScene("Launch");
 
@@ -85,7 +85,7 @@ int RunGame(app::Options o) {
             if (o.seed) play.seed = *o.seed;
             // In a window the bot is seen playing.
             app::AutoplayFrames shown;
-            shown.before = [&frontend, &tape] { return tape.BeforeFrame() && frontend.BeginFrame(); };
+            shown.before = tape.BeforeFrame([&frontend] { return frontend.BeginFrame(); });
             shown.after = [&frontend, &tape] {
                 std::string error = tape.AfterFrame();
                 return error.empty() ? frontend.EndFrame(false) : error;

@@ -249,6 +249,7 @@ struct Reader {
         auto levels = f.Whole("levels", 1, std::numeric_limits<int32_t>::max(), false);
         auto mistakes = f.Number("mistakes", false);
         auto fast = f.Flag("fast", false);
+        auto adsOnScreen = f.Flag("ads_on_screen", false);
         auto frames = f.Whole("frames", 0, std::numeric_limits<int32_t>::max(), false);
         auto launch = f.Whole("launch_notification", std::numeric_limits<int32_t>::min(),
                               std::numeric_limits<int32_t>::max(), false);
@@ -261,13 +262,15 @@ struct Reader {
         if (levels) r.levels = static_cast<int>(*levels);
         if (mistakes) r.mistakes = *mistakes;
         if (fast) r.fast = *fast;
+        if (adsOnScreen) r.adsOnScreen = *adsOnScreen;
         if (frames) r.frames = static_cast<int>(*frames);
         if (launch) r.launchNotification = static_cast<int32_t>(*launch);
         sawRun = true;
         if (auto u = Unknown(line, {"run"}, ""); !u.empty()) return u;
-        return Unknown(
-            j, {"seed", "dt", "autoplay", "levels", "mistakes", "fast", "frames", "launch_notification"},
-            "run");
+        return Unknown(j,
+                       {"seed", "dt", "autoplay", "levels", "mistakes", "fast", "ads_on_screen", "frames",
+                        "launch_notification"},
+                       "run");
     }
 
     std::string Device(const Json& line) {
@@ -413,14 +416,16 @@ struct Reader {
         std::string problem;
         Fields f(j, "end", problem);
         auto frames = f.Whole("frames", 0, std::numeric_limits<int64_t>::max());
+        auto closed = f.Flag("closed", false);
         if (!f.ok()) return problem;
+        file.closed = closed.value_or(false);
         const uint64_t had = file.frames.empty() ? 0 : file.frames.back().frame;
         if (static_cast<uint64_t>(*frames) != had)
             return "the end line counts " + std::to_string(*frames) + " frames, the file has " +
                    std::to_string(had);
         file.endFrames = static_cast<uint64_t>(*frames);
         if (auto u = Unknown(line, {"end"}, ""); !u.empty()) return u;
-        return Unknown(j, {"frames"}, "end");
+        return Unknown(j, {"frames", "closed"}, "end");
     }
 };
 
@@ -479,6 +484,7 @@ void WriteReplayHeader(std::ostream& out, const ReplayFile& head) {
         run["mistakes"] = r.mistakes;
         run["fast"] = r.fast;
     }
+    if (r.adsOnScreen) run["ads_on_screen"] = true;
     if (r.frames) run["frames"] = *r.frames;
     if (r.launchNotification) run["launch_notification"] = *r.launchNotification;
     out << Json{{"run", run}}.dump() << '\n';
@@ -531,8 +537,10 @@ void FormatReplayFrame(const ReplayFrame& frame, double lastDt, std::string& buf
     buffer += "}\n";
 }
 
-void WriteReplayEnd(std::ostream& out, uint64_t frames) {
-    out << Json{{"end", {{"frames", frames}}}}.dump() << '\n';
+void WriteReplayEnd(std::ostream& out, uint64_t frames, bool closed) {
+    Json end{{"frames", frames}};
+    if (closed) end["closed"] = true;
+    out << Json{{"end", end}}.dump() << '\n';
 }
 
 }  // namespace app

@@ -15,7 +15,7 @@
 //   {"state":"notifications.json","text":"..."} one per state file of the data folder
 //   {"f":1,"s":"<digest>","in":[["down",-1,0,540,624]],"ev":[{...}],"rc":["..."],"out":["..."]}
 //   {"f":2,"pause":true,"s":"<digest>"}       the window was minimised before the frame
-//   {"end":{"frames":1234}}
+//   {"end":{"frames":1234}}                    "closed":true when the window was closed
 //
 // A frame line names only what it has; "dt" appears where the frame's length differs from the one
 // before it (the run's "dt" at first).
@@ -57,6 +57,8 @@ struct ReplayRun {
     int levels = 10;
     double mistakes = 0.05;
     bool fast = false;
+    // Full-screen ads were shown on screen for a person to close (a window), not decided by dice.
+    bool adsOnScreen = false;
     std::optional<int> frames;
     std::optional<int32_t> launchNotification;
 };
@@ -88,6 +90,8 @@ struct ReplayFile {
     std::vector<ReplayFrame> frames;
     // Set by the end line: the recording was ended by the program, not cut short.
     std::optional<uint64_t> endFrames;
+    // The run ended because its window was closed (not because it was over).
+    bool closed = false;
 };
 
 // Reads a recording. Anything that is not one gives "<file>: line N: <problem>" (or "<file>:
@@ -101,7 +105,7 @@ void WriteReplayHeader(std::ostream& out, const ReplayFile& head);
 // Appends the frame's line to buffer (cleared first); the frame's dt is written when it differs from
 // lastDt.
 void FormatReplayFrame(const ReplayFrame& frame, double lastDt, std::string& buffer);
-void WriteReplayEnd(std::ostream& out, uint64_t frames);
+void WriteReplayEnd(std::ostream& out, uint64_t frames, bool closed);
 
 // The analytics event as a replay compares it: everything but its time stamp.
 nlohmann::json WithoutTimeStamp(nlohmann::json event);

@@ -24,6 +24,7 @@
 #include "game/Level.h"
 #include "game/PlayerContral.h"
 #include "game/User.h"
+#include "sdk/adsim/TestAdScreen.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
 
@@ -206,7 +207,7 @@ public:
     }
     bool Replaying() const override { return m_tape.m_mode == Mode::Replay; }
     void Supply(std::vector<engine::PointerInput>& out) override {
-        const uint64_t f = m_tape.m_frame;
+        const uint64_t f = m_tape.m_current.frame;
         if (f == 0 || f > m_tape.m_file.frames.size()) return;
         const std::vector<engine::PointerInput>& in = m_tape.m_file.frames[f - 1].input;
         out.insert(out.end(), in.begin(), in.end());
@@ -356,8 +357,6 @@ std::string RunTape::Begin(DataFolder& data) {
         if (std::string tail = EventLogTail(data.dir / sdk::analytics::Analytics::EventLogFileName);
             !tail.empty())
             m_head.state[sdk::analytics::Analytics::EventLogFileName] = std::move(tail);
-        WriteReplayHeader(m_out, m_head);
-        if (!m_out) return "--record " + m_path.string() + ": cannot be written";
         return {};
     }
     if (!(m_file.build == build)) {
@@ -379,8 +378,18 @@ std::string RunTape::Begin(DataFolder& data) {
     return {};
 }
 
-void RunTape::Attach(engine::World& world) {
+void RunTape::Attach(engine::World& world, bool adsOnScreen) {
     if (m_mode == Mode::None) return;
+    if (m_mode == Mode::Record) {
+        // A header that cannot be written stops the run at its first frame, as a frame would.
+        m_head.run.adsOnScreen = adsOnScreen;
+        WriteReplayHeader(m_out, m_head);
+    } else if (m_file.run.adsOnScreen && !adsOnScreen) {
+        adsim::TestAdScreen::Install();
+    } else if (!m_file.run.adsOnScreen && adsOnScreen) {
+        adsim::TestAdScreen::Uninstall();
+        if (adsim::TestAdScreen* screen = adsim::TestAdScreen::Find()) world.Destroy(screen->gameObject);
+    }
     m_world = &world;
     m_tap = std::make_unique<Tap>(*this);
     m_paused = world.applicationPaused();
@@ -401,7 +410,7 @@ std::ostream& RunTape::Report(std::ostream& out) {
 }
 
 void RunTape::Note(const std::string& line) {
-    if (m_frame > 0) m_current.lines.push_back(line);
+    if (m_current.frame > 0) m_current.lines.push_back(line);
 }
 
 bool RunTape::BeforeFrame() {
@@ -410,24 +419,34 @@ bool RunTape::BeforeFrame() {
         m_ranOut = true;
         return false;
     }
-    ++m_frame;
     m_current.input.clear();
     m_current.events.clear();
     m_current.serviceEvents.clear();
     m_current.lines.clear();
     m_current.paused.reset();
-    m_current.frame = m_frame;
+    m_current.frame = m_frame + 1;
     // The window sends the application away and back between frames; so does the replay.
     if (m_mode == Mode::Replay && m_world) {
-        const std::optional<bool>& paused = m_file.frames[m_frame - 1].paused;
+        const std::optional<bool>& paused = m_file.frames[m_frame].paused;
         if (paused && *paused != m_world->applicationPaused()) m_world->SetApplicationPaused(*paused);
     }
     return true;
 }
 
+std::function<bool()> RunTape::BeforeFrame(std::function<bool()> frontend) {
+    return [this, frontend = std::move(frontend)] {
+        if (!BeforeFrame()) return false;
+        if (frontend && !frontend()) {
+            m_closed = true;
+            return false;
+        }
+        return true;
+    };
+}
+
 double RunTape::FrameLength(double measured) const {
-    if (m_mode == Mode::Replay && m_frame >= 1 && m_frame <= m_file.frames.size())
-        return m_file.frames[m_frame - 1].dt;
+    if (m_mode == Mode::Replay && m_current.frame >= 1 && m_current.frame <= m_file.frames.size())
+        return m_file.frames[m_current.frame - 1].dt;
     return measured;
 }
 
@@ -449,7 +468,8 @@ void RunTape::CollectEvents(ReplayFrame& frame) {
 }
 
 std::string RunTape::AfterFrame() {
-    if (m_mode == Mode::None || !m_world || m_frame == 0) return {};
+    if (m_mode == Mode::None || !m_world || m_current.frame == 0 || m_current.frame == m_frame) return {};
+    m_frame = m_current.frame;
     m_current.dt = m_world->time().realDeltaTime;
     if (m_world->applicationPaused() != m_paused) m_current.paused = m_paused = m_world->applicationPaused();
     m_current.digest = ReplayDigest(*m_world);
@@ -513,7 +533,7 @@ int RunTape::Finish(int result, std::ostream& err) {
     if (m_mode == Mode::None) return result;
     if (m_world) Detach(*m_world);
     if (m_mode == Mode::Record) {
-        WriteReplayEnd(m_out, m_frame);
+        WriteReplayEnd(m_out, m_frame, m_closed);
         m_out.close();
         if (!m_out) {
             err << "posewall: --record " << m_path.string() << ": could not be written\n";
@@ -530,7 +550,9 @@ int RunTape::Finish(int result, std::ostream& err) {
         verdict = "replay diverged at frame " + std::to_string(m_frame + 1) +
                   ": the replayed run ended after frame " + std::to_string(m_frame) +
                   ", the recording goes on to frame " + std::to_string(recorded);
-    if (verdict.empty() && m_ranOut) {
+    if (verdict.empty() && m_ranOut && m_file.closed) {
+        err << "posewall: the recorded run was ended by closing its window after frame " << recorded << "\n";
+    } else if (verdict.empty() && m_ranOut) {
         if (m_file.endFrames)
             verdict = "replay diverged at frame " + std::to_string(recorded + 1) +
                       ": the recording's input ran out after frame " + std::to_string(recorded) +

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -56,8 +57,10 @@ public:
     // Once the data folder is open, before any service reads it: a recording keeps a copy of the
     // store and the state files; a replay puts the recorded ones in place.
     [[nodiscard]] std::string Begin(DataFolder& data);
-    // Once the world exists, before its first frame.
-    void Attach(engine::World& world);
+    // Once the world exists and the frontend is attached, before the first frame. In a window a
+    // person watches the stand-ins' full-screen ads and closes them; headless the ads' dice decide.
+    // A replay shows the ads as its recording did, wherever it runs.
+    void Attach(engine::World& world, bool adsOnScreen);
     void Detach(engine::World& world);
 
     // Where the bot's report goes: out itself, with the lines noted as they are written.
@@ -65,6 +68,8 @@ public:
 
     // Before each frame: false when a replay has run every recorded frame.
     bool BeforeFrame();
+    // The same around the frontend's own step before a frame (false: its window was closed).
+    std::function<bool()> BeforeFrame(std::function<bool()> frontend);
     // The length of the coming frame: measured, or the recorded one in a replay.
     double FrameLength(double measured) const;
     // After each frame: empty, or why the run has to stop (a replay that went its own way).
@@ -98,6 +103,7 @@ private:
     std::string m_diverged;
     std::string m_buildNote;
     bool m_ranOut = false;
+    bool m_closed = false;
     // Whether the application was sent away, as of the last frame.
     bool m_paused = false;
 
@@ -105,6 +111,7 @@ private:
     std::unique_ptr<Tap> m_tap;
     std::unique_ptr<Lines> m_lines;
     std::unique_ptr<std::ostream> m_report;
+    // Frames run to their end, and the frame under way (its number is 0 before the first).
     uint64_t m_frame = 0;
     ReplayFrame m_current;
     size_t m_seenEvents = 0, m_seenServiceEvents = 0;

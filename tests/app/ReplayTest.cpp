@@ -70,7 +70,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(line.find("\"dt\""), std::string::npos) << "a frame as long as the last names no length";
     app::FormatReplayFrame(b, a.dt, line);
     out << line;
-    app::WriteReplayEnd(out, 2);
+    app::WriteReplayEnd(out, 2, true);
 
     auto r = app::ParseReplayText(out.str(), "rec.jsonl");
     ASSERT_TRUE(std::holds_alternative<app::ReplayFile>(r)) << std::get<std::string>(r);
@@ -86,6 +86,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(f.prefs, head.prefs);
     EXPECT_EQ(f.state, head.state);
     EXPECT_EQ(f.endFrames, 2u);
+    EXPECT_TRUE(f.closed);
     ASSERT_EQ(f.frames.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         const app::ReplayFrame& want = i == 0 ? a : b;
