@@ -2,6 +2,7 @@
 // --record and --replay as a studio engineer uses them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -342,6 +343,25 @@ TEST_F(ReplayProgram, ARunWithoutTheBotRepeatsWithTheLengthsItsFramesHad) {
     const ProgramRun replay = Replay(Dir() / "plain.jsonl", "plain-replay");
     EXPECT_EQ(replay.exitCode, 0) << testing::PrintToString(replay.notes);
     EXPECT_TRUE(Has(replay.notes, "replayed 90 frames as recorded")) << testing::PrintToString(replay.notes);
+}
+
+TEST_F(ReplayProgram, ASessionRecordedInTheWindowReplaysHeadless) {
+    // Drawn offscreen without a display: the window's frontend, with full-screen ads on its screen.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    const ProgramRun recorded =
+        Program({"--frames", "40", "--screenshot", (Dir() / "window.png").string(), "--data-dir",
+                 (Dir() / "window").string(), "--record", (Dir() / "window.jsonl").string()},
+                Dir() / "window.txt");
+    if (recorded.exitCode == 2 && Has(recorded.notes, "OpenGL"))
+        GTEST_SKIP() << "no offscreen GL here: " << testing::PrintToString(recorded.notes);
+    ASSERT_EQ(recorded.exitCode, 0) << testing::PrintToString(recorded.notes);
+    EXPECT_NE(engine::test::ReadBytes(Dir() / "window.jsonl").find("\"ads_on_screen\":true"),
+              std::string::npos);
+    const ProgramRun replay = Replay(Dir() / "window.jsonl", "window-replay");
+    EXPECT_EQ(replay.exitCode, 0) << testing::PrintToString(replay.notes);
+    EXPECT_TRUE(Has(replay.notes, "replayed 40 frames as recorded")) << testing::PrintToString(replay.notes);
 }
 
 }  // namespace
