@@ -8,7 +8,7 @@
 //
 //   {"posewall_replay":1}
 //   {"build":{"version":"0.1.0","program":"<sha-256>","data":"<sha-256 of the assets>"}}
-//   {"run":{"seed":5,"dt":0.016666666666666666,"autoplay":true,"levels":3,...}}
+//   {"run":{"seed":5,"dt":0.016666666666666666,"autoplay":true,"levels":3,...}}  "ads_on_screen" in a window
 //   {"device":{"profile":"android","model":"Pixel 7",...}}
 //   {"file":"settings","text":"..."}            one per settings file and simulation profile
 //   {"pref":"Coins","int":12}                   one per entry of the store ("string" for texts)
