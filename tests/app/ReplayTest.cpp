@@ -2,6 +2,7 @@
 // --record and --replay as a studio engineer uses them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -167,7 +168,7 @@ TEST(ReplayOptions, TheRecordingDecidesWhatAReplayDoes) {
 
 struct ProgramRun {
     int exitCode = -1;
-    // The bot's report without its last line (the wall time), and the program's own notes apart.
+    // The bot's report without the wall time, and the program's own notes apart.
     std::vector<std::string> report, notes;
 };
 
@@ -178,10 +179,9 @@ ProgramRun Program(const std::vector<std::string>& args, const std::filesystem::
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with("posewall: "))
             run.notes.push_back(line);
-        else if (!line.starts_with("warning: "))
+        else if (!line.starts_with("warning: ") && line.find(" of game time in ") == std::string::npos)
             run.report.push_back(line);
     }
-    if (!run.report.empty()) run.report.pop_back();
     return run;
 }
 
@@ -244,7 +244,11 @@ protected:
 
 TEST_F(ReplayProgram, AReplayRepeatsTheLinesAndTheAnalyticsEventsOfTheRecordedRun) {
     ASSERT_EQ(s_recorded.exitCode, 0) << testing::PrintToString(s_recorded.notes);
-    ASSERT_EQ(s_recorded.report.size(), 5u) << testing::PrintToString(s_recorded.report);
+    const auto runs =
+        std::count_if(s_recorded.report.begin(), s_recorded.report.end(), [](const std::string& l) {
+            return l.find("  won: ") != std::string::npos || l.find("  lost: ") != std::string::npos;
+        });
+    ASSERT_EQ(runs, 3) << testing::PrintToString(s_recorded.report);
     EXPECT_TRUE(Has(s_recorded.notes, "posewall: recorded ")) << testing::PrintToString(s_recorded.notes);
 
     const ProgramRun replay = Replay(Recording(), "replay");
