@@ -126,6 +126,29 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+void DeclareReplay(CLI::App& cli, Options& o) {
+    cli.add_option_function<std::string>(
+           "--record", [&o](const std::string& v) { o.recordFile = v; },
+           "write what the run needs to be repeated (seed, settings, device, input, checks of each "
+           "frame) to FILE")
+        ->type_name("FILE");
+    cli.add_option_function<std::string>(
+           "--replay", [&o](const std::string& v) { o.replayFile = v; },
+           "repeat the run recorded in FILE with its input, and say where it differs")
+        ->type_name("FILE");
+}
+
+// The recording fixes everything a replay does, so the options that would change it go with --record
+// only; how the replay is shown (a window or headless, its data folder) is for its own line.
+std::string ReplayConflict(const CLI::App& cli, const Options& o) {
+    if (!o.replayFile) return {};
+    for (const char* name : {"--record", "--seed", "--settings", "--profile", "--device", "--screen",
+                             "--model", "--region", "--autoplay", "--frames", "--launch-notification"})
+        if (cli.get_option(name)->count() > 0)
+            return std::string(name) + " does not go with --replay: the recording decides it";
+    return {};
+}
+
 // The program's whole command line: the game's options, then one part per sub-command.
 void Declare(CLI::App& cli, Options& o, DeviceFlags& d) {
     // A repeated option keeps its last value, as the command line always has.
@@ -133,6 +156,7 @@ void Declare(CLI::App& cli, Options& o, DeviceFlags& d) {
     cli.get_formatter()->column_width(30);
     cli.require_subcommand(0, 1);
     DeclareGame(cli, o, d);
+    DeclareReplay(cli, o);
     for (const Command& c : Commands())
         c.declare(*cli.add_subcommand(std::string(c.name), std::string(c.summary)), o);
 }
@@ -225,6 +249,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.usage = cli.help();
             return r;
         }
+    }
+    if (std::string conflict = ReplayConflict(cli, o); !conflict.empty()) {
+        r.error = conflict;
+        r.usage = cli.help();
+        return r;
     }
     if (d.model) o.device.model = *d.model;
     if (d.region) o.device.region = *d.region;

@@ -62,6 +62,9 @@ struct Options {
     // Frames back to back on the game clock until the first frame of play, then exit: the start-up
     // on its own, with no pacing and no launch-screen wait in real time.
     bool exitOnPlay = false;
+    // Write what the run needs to be repeated to this file, or repeat the run recorded in it.
+    std::optional<std::filesystem::path> recordFile;
+    std::optional<std::filesystem::path> replayFile;
 
     // The sub-command chosen ("ads"); empty runs the game.
     std::string command;

@@ -16,6 +16,7 @@
 #include "app/Frontend.h"
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "app/replay/RunTape.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -52,7 +53,14 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
     return 1;
 }
 
-int RunGame(const app::Options& o) {
+int RunGame(app::Options o) {
+    // A replay sets the run's options from its recording; a recording makes sure the run is seeded.
+    auto taped = app::RunTape::Open(o);
+    if (auto* error = std::get_if<std::string>(&taped)) {
+        std::fprintf(stderr, "posewall: %s\n", error->c_str());
+        return 2;
+    }
+    app::RunTape& tape = *std::get<std::unique_ptr<app::RunTape>>(taped);
     engine::DeviceProfile::SetCurrent(o.device);
     if (o.assetsDir) engine::Resources::SetRoot(*o.assetsDir);
     engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
@@ -66,6 +74,10 @@ int RunGame(const app::Options& o) {
     // The stand-ins' files are the program's record of what it asked of them; memory keeps none.
     sdk_common::KeepRecords(false);
     const std::filesystem::path& dataDir = data.dir;
+    if (std::string error = tape.Begin(data); !error.empty()) {
+        std::fprintf(stderr, "posewall: %s\n", error.c_str());
+        return 2;
+    }
     if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
         std::fprintf(stderr, "posewall: %s\n", error.c_str());
         return 2;
@@ -86,6 +98,7 @@ int RunGame(const app::Options& o) {
             return 2;
         }
         frontend.Attach(world);
+        tape.Attach(world, frontend.windowed());
         layout::RegisterScenes();
         engine::SceneManager::LoadScene("Launch");
 
@@ -100,9 +113,12 @@ int RunGame(const app::Options& o) {
             play.reportMemory = o.reportMemory;
             // In a window the bot is seen playing.
             app::AutoplayFrames shown;
-            shown.before = [&frontend] { return frontend.BeginFrame(); };
-            shown.after = [&frontend] { return frontend.EndFrame(false); };
-            result = app::RunAutoplay(world, play, o.fast, std::cout, std::cerr, shown);
+            shown.before = tape.BeforeFrame([&frontend] { return frontend.BeginFrame(); });
+            shown.after = [&frontend, &tape] {
+                std::string error = tape.AfterFrame();
+                return error.empty() ? frontend.EndFrame(false) : error;
+            };
+            result = app::RunAutoplay(world, play, o.fast, tape.Report(std::cout), std::cerr, shown);
         } else if (o.exitOnPlay) {
             result = RunUntilPlay(world, frontend);
         } else {
@@ -118,12 +134,14 @@ int RunGame(const app::Options& o) {
             auto next = last + frameTime;
             int ran = 0;
             while (!frames || ran < *frames) {
-                if (!frontend.BeginFrame()) break;
+                if (!tape.BeforeFrame() || !frontend.BeginFrame()) break;
                 auto now = clock::now();
-                world.Frame(std::chrono::duration<double>(now - last).count());
+                world.Frame(tape.FrameLength(std::chrono::duration<double>(now - last).count()));
                 last = now;
                 ++ran;
-                if (std::string error = frontend.EndFrame(frames && ran == *frames); !error.empty()) {
+                std::string error = tape.AfterFrame();
+                if (error.empty()) error = frontend.EndFrame(frames && ran == *frames);
+                if (!error.empty()) {
                     std::fprintf(stderr, "posewall: %s\n", error.c_str());
                     result = 1;
                     break;
@@ -137,6 +155,7 @@ int RunGame(const app::Options& o) {
         // A clean end (the last frame, or the window closed): the session ends with its length now,
         // not at the next start.
         if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();
+        result = tape.Finish(result, std::cerr);
         frontend.Detach(world);
         if (std::string missed = frontend.MissedPicture(); !missed.empty() && result == 0) {
             std::fprintf(stderr, "posewall: %s\n", missed.c_str());

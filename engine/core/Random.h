@@ -1,5 +1,6 @@
 #pragma once
 // The engine's shared random generator (xorshift128), seedable for replays.
+#include <array>
 #include <cstdint>
 
 #include "engine/math/Vector.h"
@@ -18,6 +19,8 @@ public:
     // Floats: both ends inclusive.
     float Range(float minInclusive, float maxInclusive);
     Vector3 insideUnitSphere();
+    // The generator's whole state (replays compare it frame by frame).
+    std::array<uint32_t, 4> State() const { return {m_s[0], m_s[1], m_s[2], m_s[3]}; }
 
 private:
     uint32_t m_s[4];

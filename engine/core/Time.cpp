@@ -10,6 +10,7 @@ namespace engine {
 void TimeState::Advance(double realDelta) {
     if (realDelta < 0.0) realDelta = 0.0;
     ++frameCount;
+    realDeltaTime = realDelta;
     realtime += realDelta;
     WallClock::Advance(realDelta);  // only a fixed clock moves; the system clock moves by itself
     unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, maximumDeltaTime));

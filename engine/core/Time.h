@@ -9,6 +9,8 @@ struct TimeState {
     double time = 0.0;
     double unscaledTime = 0.0;
     double realtime = 0.0;
+    // The real length of this frame as given (before the maximum delta), which repeats the frame.
+    double realDeltaTime = 0.0;
     double fixedTime = 0.0;
     double accumulator = 0.0;
     float deltaTime = 0.f;

@@ -18,6 +18,7 @@ InputSystem::InputSystem() {
 }
 
 void InputSystem::Enqueue(const PointerInput& e) {
+    if (m_tap && m_tap->Replaying()) return;  // the frame's input comes from the tap alone
     // Applied events are dropped only once all are applied, so the queue keeps its capacity.
     if (m_head == m_queue.size()) {
         m_queue.clear();
@@ -196,6 +197,16 @@ void InputSystem::UpdateFingers() {
 
 void InputSystem::Input() {
     BeginFrame();
+    if (m_tap && m_tap->Replaying()) {
+        if (m_head == m_queue.size()) {
+            m_queue.clear();
+            m_head = 0;
+        }
+        m_tap->Supply(m_queue);
+        PointerInput end;
+        end.kind = PointerInput::Kind::EndOfFrame;
+        m_queue.push_back(end);
+    }
     while (m_head < m_queue.size()) {
         const PointerInput& e = m_queue[m_head];
         if (e.kind == PointerInput::Kind::EndOfFrame) {
@@ -203,6 +214,7 @@ void InputSystem::Input() {
             break;
         }
         if (!Apply(e)) break;
+        if (m_tap) m_tap->Applied(e);
         ++m_head;
     }
     if (m_head == m_queue.size()) {

@@ -34,6 +34,19 @@ struct PointerInput {
     KeyCode key = KeyCode::None;
 };
 
+// Sees every event the input system applies, in order, and may stand in for the sources: while it
+// replays, the events the sources (the window, a script, a bot) queue are dropped, and each frame's
+// events are the ones it supplies.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    // An event applied in this frame's input phase.
+    virtual void Applied(const PointerInput& e) = 0;
+    virtual bool Replaying() const = 0;
+    // While replaying: appends the events of the frame whose input phase is running.
+    virtual void Supply(std::vector<PointerInput>& out) = 0;
+};
+
 class InputSystem final : public WorldSystem {
 public:
     static constexpr int kOrder = -1000;
@@ -44,6 +57,8 @@ public:
     void Input() override;
 
     void Enqueue(const PointerInput& e);
+    // One tap at a time (none: nullptr); it must outlive the system or be taken away first.
+    void SetTap(InputTap* tap) { m_tap = tap; }
     // Events not yet applied.
     size_t pendingCount() const { return m_queue.size() - m_head; }
 
@@ -93,6 +108,7 @@ private:
     std::vector<int> m_touchEdges;  // finger ids that began or ended this frame
     int m_mouseTouch = -2;          // the finger id driving button 0, or -2 for none
     std::vector<Finger> m_fingers;
+    InputTap* m_tap = nullptr;
     static inline UiHitTest s_uiHitTest = nullptr;
 };
 

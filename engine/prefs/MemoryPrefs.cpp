@@ -31,8 +31,11 @@ public:
         return true;
     }
 
+    std::optional<std::vector<std::pair<std::string, Value>>> Entries() const override {
+        return std::vector<std::pair<std::string, Value>>(m_entries.begin(), m_entries.end());
+    }
+
 private:
-    using Value = std::variant<int32_t, std::string>;
     bool Put(std::string_view key, Value v) {
         auto it = m_entries.find(key);
         if (it == m_entries.end())

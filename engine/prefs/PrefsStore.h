@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -32,6 +35,11 @@ public:
     // False when the group could not be stored: the store has logged why, and counts its changes
     // among FailedChanges.
     virtual bool CommitChanges() { return true; }
+
+    using Value = std::variant<int32_t, std::string>;
+    // Every entry in key order (a replay starts from a copy of the store); none from a store that
+    // cannot list its entries.
+    virtual std::optional<std::vector<std::pair<std::string, Value>>> Entries() const { return std::nullopt; }
 };
 
 // Holds a group of changes open for its lifetime (see BeginChanges); no store means nothing to group.

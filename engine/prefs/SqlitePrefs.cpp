@@ -215,6 +215,9 @@ public:
         return Finish(st, key, "deleted");
     }
     int FailedChanges() const override { return m_failedChanges; }
+    std::optional<std::vector<std::pair<std::string, Value>>> Entries() const override {
+        return m_cache->Entries();
+    }
 
     void BeginChanges() override {
         if (m_groupDepth++ > 0) return;

@@ -185,4 +185,53 @@ TEST_F(InputTest, KeyHeldAcrossFramesAndUnknownKeysIgnored) {
     EXPECT_EQ(esc->frames, "DHHU-");
 }
 
+// A tap that records each frame's applied events, then plays them back as the only input.
+class FrameTape : public engine::InputTap {
+public:
+    std::vector<std::vector<PointerInput>> frames;
+    bool replaying = false;
+    size_t at = 0;
+    void Applied(const PointerInput& e) override {
+        if (!replaying) frames.back().push_back(e);
+    }
+    bool Replaying() const override { return replaying; }
+    void Supply(std::vector<PointerInput>& out) override {
+        if (at < frames.size()) out.insert(out.end(), frames[at].begin(), frames[at].end());
+        ++at;
+    }
+};
+
+TEST_F(InputTest, ATapSeesEveryAppliedEventInItsFrameAndReplaysThemInPlaceOfTheSources) {
+    FrameTape tape;
+    auto& input = world().GetOrAddSystem<engine::InputSystem>();
+    input.SetTap(&tape);
+    engine::ScriptedPointer p;
+    // Device events of one moment: the second edge waits a frame, and the tape sees it there.
+    engine::PointerDevice::Push({PointerInput::Kind::Down, -1, 0, {5, 6}});
+    engine::PointerDevice::Push({PointerInput::Kind::Up, -1, 0, {5, 6}});
+    p.Wait(2);
+    p.Drag({10, 10}, {40, 10}, 3);
+    engine::PointerDevice::PushKey(engine::KeyCode::Escape, true);
+    for (int f = 0; f < 9; ++f) {
+        tape.frames.emplace_back();
+        RunFrames(1);
+    }
+    const std::string live = rec->frames;
+    ASSERT_EQ(live, "DU-DHHHU-");
+    EXPECT_EQ(tape.frames[0].size(), 1u);
+    EXPECT_EQ(tape.frames[1].size(), 1u);
+
+    // Replaying: what the sources queue is dropped, and the frames repeat as recorded.
+    rec->frames.clear();
+    rec->positions.clear();
+    tape.replaying = true;
+    engine::ScriptedPointer(-1, 0).Press(300, 300);
+    engine::PointerDevice::Push({PointerInput::Kind::Down, -1, 0, {1, 1}});
+    RunFrames(9);
+    EXPECT_EQ(rec->frames, live);
+    EXPECT_EQ(rec->positions[5], (Vector2{30, 10}));
+    EXPECT_EQ(input.pendingCount(), 0u);
+    input.SetTap(nullptr);
+}
+
 }  // namespace
