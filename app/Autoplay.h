@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/HomeTour.h"
 #include "app/autoplay/OfferScreens.h"
 #include "app/autoplay/ShopVisit.h"
 #include "engine/core/Object.h"
@@ -65,6 +66,8 @@ struct AutoplayRun {
     std::string then;
     // Coins when the run ended and when the next one began (the success screen's bonus between).
     int32_t coinsAtEnd = 0, coinsAfter = 0;
+    // How the run was reached when not by the last run's way on: the visit to the home screen.
+    std::string via;
 };
 
 class AutoplayBot {
@@ -103,6 +106,8 @@ private:
     void OnResultScreen(GamePlay& gp);
     // Drives a shop visit when one is due or under way; false when the run may start.
     bool VisitShop();
+    // The visit to the home screen when it is due; true while it acts.
+    bool TourHome(GamePlay& gp);
     void Report();
 
     // A wrong pose by chance, or always when asked to.
@@ -144,6 +149,7 @@ private:
 
     ShopVisit m_shop;
     size_t m_shopAtRuns = 0;
+    HomeTour m_tour;
 
     std::vector<AutoplayRun> m_runs;
     int32_t m_firstLevel = 0, m_coinsAtStart = 0;
