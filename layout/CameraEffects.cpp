@@ -27,10 +27,10 @@ const engine::Color kFlashTint = engine::Color::FromBytes(255, 70, 60, 110);
 constexpr float kFlashDistance = 0.35f;
 constexpr float kFlashSize = 1.6f;
 
-// The home view: in front of the figure, a little to its side and above, so the home screen shows
-// the figure facing the player with the track behind it.
-constexpr Vector3 kHomePosition{1.9f, 2.1f, 3.4f};
-constexpr Vector3 kHomeTarget{0.f, 1.2f, 0.f};
+// The home view: above and behind the figure's right shoulder, on the side the light falls on, with
+// the track and its first walls ahead.
+constexpr Vector3 kHomePosition{3.2f, 3.0f, -2.2f};
+constexpr Vector3 kHomeTarget{0.f, 1.0f, 1.5f};
 
 }  // namespace
 
