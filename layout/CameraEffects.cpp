@@ -27,10 +27,10 @@ const engine::Color kFlashTint = engine::Color::FromBytes(255, 70, 60, 110);
 constexpr float kFlashDistance = 0.35f;
 constexpr float kFlashSize = 1.6f;
 
-// The home view: above and behind the figure's right shoulder, on the side the light falls on, with
-// the track and its first walls ahead.
-constexpr Vector3 kHomePosition{3.2f, 3.0f, -2.2f};
-constexpr Vector3 kHomeTarget{0.f, 1.0f, 1.5f};
+// The home view: above and behind the figure's right shoulder, on the side the light falls on,
+// with the figure in the middle and the track ahead of it.
+constexpr Vector3 kHomePosition{2.8f, 2.9f, -3.6f};
+constexpr Vector3 kHomeTarget{0.f, 1.1f, 0.4f};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void BuildCameraEffects(GameObject* playCamera) {
     home->transform->SetPosition(kHomePosition);
     home->transform->LookAt(kHomeTarget);
     auto* homeCamera = home->AddComponent<engine::Camera>();
-    homeCamera->fieldOfView = 50.f;
+    homeCamera->fieldOfView = 60.f;
     homeCamera->farClipPlane = play ? play->farClipPlane : homeCamera->farClipPlane;
     homeCamera->depth = -1.f;
     auto* transition = playCamera->AddComponent<CameraTransition>();

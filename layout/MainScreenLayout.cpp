@@ -119,7 +119,7 @@ engine::GameObject* BuildMainScreen(engine::Transform* parent) {
     auto* screen = home->AddComponent<MainScreen>();
     ui::AddText(ui::Rect("Title", home->transform, {0.5f, 0.78f}, {}, {1000.f, 200.f}), "POSEWALL", 140);
     ui::AddText(ui::Rect("Subtitle", home->transform, {0.5f, 0.78f}, {0.f, -130.f}, {900.f, 90.f}),
-                "STRIKE THE POSE, FIT THE WALL", 48, palette::Gold);
+                "STRIKE THE POSE, FIT THE WALL", 48, palette::Ink);
 
     SwitchButton<SoundButton>("BtnSound", home->transform, {100.f, -170.f}, "Home/SoundOn", "Home/SoundOff");
     SwitchButton<VibratorButton>("BtnVibrator", home->transform, {250.f, -170.f}, "Home/VibrateOn",

@@ -54,12 +54,12 @@ struct SwitchRow {
 };
 
 SwitchRow MakeRow(const char* name, const char* label, engine::Transform* panel, float y) {
-    GameObject* row = ui::Rect(name, panel, {0.5f, 1.f}, {0.f, y}, {720.f, 150.f});
+    GameObject* row = ui::Rect(name, panel, {0.5f, 1.f}, {0.f, y}, {760.f, 150.f});
     GameObject* icon = ui::Rect("Icon", row->transform, {0.f, 0.5f}, {75.f, 0.f}, {120.f, 120.f});
     engine::Image* image = ui::AddImage(icon, palette::Ink);
     image->raycastTarget = false;
     engine::Text* text =
-        ui::AddText(ui::Rect("Label", row->transform, {0.f, 0.5f}, {330.f, 0.f}, {340.f, 110.f}), label, 64,
+        ui::AddText(ui::Rect("Label", row->transform, {0.f, 0.5f}, {340.f, 0.f}, {360.f, 110.f}), label, 56,
                     palette::Ink);
     text->alignment = engine::TextAnchor::MiddleLeft;
     GameObject* track = ui::Rect("Switch", row->transform, {1.f, 0.5f}, {-110.f, 0.f}, {210.f, 110.f});
