@@ -20,6 +20,7 @@
 #include "ui/GameScreen.h"
 #include "ui/LevelItem.h"
 #include "ui/MainScreen.h"
+#include "ui/ReviveScreen.h"
 #include "ui/SettingScreen.h"
 #include "ui/SuccScreen.h"
 
@@ -392,6 +393,42 @@ TEST_F(HomeAndSettings, GoingHomeBlendsTheViewToTheHomeCameraAndBackOnRealTime) 
     StepSeconds(HomeCameraBlend::kSeconds);
     EXPECT_FLOAT_EQ(transition->Blend(), 0.f);
     EXPECT_FALSE(homeView->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeAndSettings, ACountdownThatMovesOnFromALevelPlayedAgainGoesBackToTheNewest) {
+    rewardOffers = true;
+    user().SetLevelNum(6);
+    StartMain();
+    GoHome();
+    Tap(Find(home(), "BtnLevels"));
+    Tap(Items()[1]->gameObject);
+    Step(3);
+    ASSERT_EQ(gp()->CurrentLevel, 2);
+    // Lost twice in a row: the countdown comes; declined, it moves on.
+    gp()->GameFail();
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(FailScreen::Instance); }, 1.0));
+    Step(1);
+    Tap(FailScreen::Instance->BtnNoThank.get());
+    Step(3);
+    ASSERT_EQ(gp()->CurrentLevel, 2);
+    gp()->GameFail();
+    ReviveCountdown* countdown = nullptr;
+    ASSERT_TRUE(
+        RunUntil([&] { return (countdown = engine::FindObjectOfType<ReviveCountdown>()) != nullptr; }, 1.0));
+    StepSeconds(2.1);
+    Tap(countdown->BtnNoThank.get());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return gp()->GameState == GameState::Gaming && gp()->Level.get() &&
+                   !engine::FindObjectOfType<ReviveCountdown>();
+        },
+        20.0));
+    EXPECT_EQ(user().LevelNum(), 6) << "the newest level is not passed by moving on from another";
+    EXPECT_EQ(gp()->CurrentLevel, 6);
 }
 
 }  // namespace
