@@ -56,7 +56,10 @@ std::string Pose(float p) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(AutoplayOptions options)
-    : m_options(options), m_rng(options.seed), m_lastProgress(engine::Time::timeAsDouble()) {}
+    : m_options(options),
+      m_rng(options.seed),
+      m_tour(options.seed),
+      m_lastProgress(engine::Time::timeAsDouble()) {}
 
 void AutoplayBot::Tick() {
     if (!m_stuck.empty() || Finished()) return;
@@ -80,6 +83,8 @@ void AutoplayBot::Tick() {
         case Phase::Idle:
             break;
         case Phase::Playing:
+            // One visit at a time: the shop first when it is under way.
+            if (!m_shop.Active() && TourHome(*gp)) break;
             if (level) PlayRun(*gp, *level);
             break;
         case Phase::Result:
@@ -103,9 +108,12 @@ void AutoplayBot::Tick() {
 void AutoplayBot::Observe(GamePlay& gp) {
     Level* level = gp.Level.get();
     if (level && level != m_level.get()) {
-        if (m_runOpen) Report();
+        // A run left for the home screen before its first press was no run of its level.
+        if (m_runOpen && !m_tour.LeftRun()) Report();
         if (Finished()) return;
         BeginRun(gp, *level);
+        m_run.via = m_tour.TakeSummary();
+        m_tour.OnRunBegun(static_cast<int>(m_runs.size()));
         return;
     }
     if (!level) return;
@@ -228,6 +236,17 @@ bool AutoplayBot::VisitShop() {
     m_busy = std::max(m_busy, act.wait);
     // Back from the shop, the bot takes its time again before the first press.
     if (!m_shop.Active()) m_reacted = false;
+    return true;
+}
+
+bool AutoplayBot::TourHome(GamePlay& gp) {
+    HomeTour::Hands hands{[this](engine::GameObject* b) {
+                              if (b) Tap(b);
+                          },
+                          [this](float lo, float hi) { React(lo, hi); }};
+    if (!m_tour.Step(gp, hands)) return false;
+    if (!m_tour.Failed().empty()) m_stuck = m_tour.Failed();
+    Progressed();
     return true;
 }
 
@@ -457,7 +476,8 @@ std::string FormatRun(const AutoplayRun& r) {
     std::snprintf(buf, sizeof buf, "%5d %6d %-10s %5s  %-50s %5d %4d  x%-2d %5.1f s  %s", r.level, r.record,
                   r.name.c_str(), walls, result.c_str(), r.bestCombo, r.gems, r.multiple, r.gameSeconds,
                   r.then.c_str());
-    return buf;
+    if (r.via.empty()) return buf;
+    return std::string(buf) + "  [" + r.via + "]";
 }
 
 std::string FormatSummary(const std::vector<AutoplayRun>& runs, int32_t firstLevel, int32_t lastLevel,

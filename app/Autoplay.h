@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/HomeTour.h"
 #include "app/autoplay/OfferScreens.h"
 #include "app/autoplay/ShopVisit.h"
 #include "engine/core/Object.h"
@@ -71,6 +72,8 @@ struct AutoplayRun {
     int32_t coinsAtEnd = 0, coinsAfter = 0;
     // The world's live objects at the run's first press: its level loaded and settled.
     size_t objectsAtStart = 0;
+    // How the run was reached when not by the last run's way on: the visit to the home screen.
+    std::string via;
 };
 
 class AutoplayBot {
@@ -109,6 +112,8 @@ private:
     void OnResultScreen(GamePlay& gp);
     // Drives a shop visit when one is due or under way; false when the run may start.
     bool VisitShop();
+    // The visit to the home screen when it is due; true while it acts.
+    bool TourHome(GamePlay& gp);
     void Report();
 
     // A wrong pose by chance, or always when asked to.
@@ -150,6 +155,7 @@ private:
 
     ShopVisit m_shop;
     size_t m_shopAtRuns = 0;
+    HomeTour m_tour;
 
     std::vector<AutoplayRun> m_runs;
     int32_t m_firstLevel = 0, m_coinsAtStart = 0;

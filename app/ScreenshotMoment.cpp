@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/GamePlay.h"
 #include "ui/ScreenVisits.h"
@@ -33,7 +34,10 @@ void ScreenshotMoment::Watch(engine::World& world) {
     if (m_state) return;  // a state is read after each frame, not seen switched on
     world.SetEnableListener([this](engine::Component& c) { Enabled(c); });
     m_sceneListener = world.AddSceneLoaded([this](engine::Scene& scene, engine::LoadSceneMode) {
-        if (!shown() && scene.name == m_screen) m_framesLeft = m_delay;
+        if (!shown() && scene.name == m_screen) {
+            m_framesLeft = m_delay;
+            m_byScene = true;
+        }
     });
 }
 
@@ -48,7 +52,9 @@ void ScreenshotMoment::Enabled(const engine::Component& c) {
     const std::type_index type(typeid(c));
     auto it = m_matches.find(type);
     if (it == m_matches.end()) it = m_matches.emplace(type, ClassName(typeid(c)) == m_screen).first;
-    if (it->second) m_framesLeft = m_delay;
+    if (!it->second) return;
+    m_framesLeft = m_delay;
+    m_screenShown = const_cast<engine::Component*>(&c);
 }
 
 bool ScreenshotMoment::FrameDone() {
@@ -58,6 +64,13 @@ bool ScreenshotMoment::FrameDone() {
         if (gp && gp->GameState == *m_state) m_framesLeft = m_delay;
     }
     if (!shown()) return false;
+    if (!m_state && !m_byScene) {
+        const engine::Component* screen = m_screenShown.get();
+        if (!screen || screen->IsDestroying() || !screen->gameObject->activeInHierarchy()) {
+            m_framesLeft = -1;
+            return false;
+        }
+    }
     if (m_framesLeft > 0) {
         --m_framesLeft;
         return false;

@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/Object.h"
 #include "game/GameState.h"
 
 namespace engine {
@@ -44,6 +45,11 @@ private:
     std::unordered_map<std::type_index, bool> m_matches;
     // Frames still to run before the picture; -1 until the screen was shown.
     int m_framesLeft = -1;
+    // The screen counted from: gone or hidden before its picture (the settings screen the game
+    // makes and removes at its start), the count waits for the next one.
+    engine::Ref<engine::Component> m_screenShown;
+    // Counted from a scene's load: nothing to watch.
+    bool m_byScene = false;
     bool m_due = false;
     int m_sceneListener = 0;
 };

@@ -145,7 +145,9 @@ void GamePlay::ResetGame(bool /*isHall*/) {
     SetScore(0);
     gamestart = false;
     engine::Time::SetTimeScale(1.f);
-    CurrentLevel = Game::User().LevelNum();
+    const int32_t newest = Game::User().LevelNum();
+    if (ReplayLevel >= newest) ReplayLevel = 0;
+    CurrentLevel = ReplayLevel > 0 ? ReplayLevel : newest;
     CoinCollected = 0;
     IsSkipping = false;
     SetProgress(0.f);
@@ -268,8 +270,7 @@ engine::Routine GamePlay::SuccessRoutine(GamePlay* self) {
 
     PlaySound("victory_03");
     if (UIManager* ui = UIManager::Instance.get()) ui->ShowSuccScreen();
-    User& user = Game::User();
-    user.SetLevelNum(user.LevelNum() + 1);
+    self->PassLevel();
     if (GAWrapper* ga = Analytics()) {
         ga->OnProgressionComplete(self->CurrentLevel);
         ga->PE_ResetClickCount(self->CurrentLevel, self->ResetCount);
@@ -312,8 +313,18 @@ void GamePlay::Play() {
 
 void GamePlay::Play(int32_t level) {
     CurrentLevel = level;
+    ReplayLevel = level >= 1 && level < Game::User().LevelNum() ? level : 0;
     ResetGame(false);
     EnterGameState();
+}
+
+void GamePlay::PassLevel() {
+    if (ReplayLevel > 0) {
+        ReplayLevel = 0;
+        return;
+    }
+    User& user = Game::User();
+    user.SetLevelNum(user.LevelNum() + 1);
 }
 
 void GamePlay::Restart() {

@@ -47,6 +47,9 @@ public:
     int32_t realLevel = 0;
     // Set by a failure: the next load beyond the table replays the same record.
     bool isRestart = false;
+    // A level below the newest chosen to be played again (0: none). Resets keep to it until it is
+    // passed or skipped, and meanwhile the player's newest level does not move.
+    int32_t ReplayLevel = 0;
     // Screen distance in pixels between the two marker points: a drag across it scrubs the whole pose.
     float playerAnimnum = 0.f;
 
@@ -80,7 +83,8 @@ public:
     int32_t Score() const { return m_score; }
     void SetScore(int32_t value);
 
-    // Back to the start of the level at the profile's level number; the argument has no effect.
+    // Back to the start of the level at the profile's level number (or of the level played again);
+    // the argument has no effect.
     void ResetGame(bool isHall);
     void EnterGameState();
     void EnterHallState();
@@ -89,7 +93,11 @@ public:
     void GameFail();
 
     void Play();
+    // A level below the newest is played again; any other level number plays the newest.
     void Play(int32_t level);
+    // Moves the player past the level in play: the newest level grows by one, or a level played
+    // again ends its replay, so the next reset goes back to the newest.
+    void PassLevel();
     void Restart();
     void NextLevel();
     // Back into play without rebuilding the level.

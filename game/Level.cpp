@@ -18,7 +18,8 @@ int Level::GetTimeGapIdx() const {
 
 void Level::FixedUpdate() {
     GamePlay* gp = GamePlay::Instance.get();
-    if (!gp || !gp->gamestart) return;
+    // The home screen covers a run left for it: its walls wait.
+    if (!gp || !gp->gamestart || gp->GameState == ::GameState::Hall) return;
     PlayerContral* player = gp->player.get();
     engine::GameObject* wudi = gp->Wudi.get();
     if (player && player->playerState == PlayerState::invincible) {

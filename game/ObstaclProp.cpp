@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "game/CameraShake.h"
 #include "game/GamePlay.h"
 #include "game/PlayerContral.h"
 #include "game/PropComplete.h"
@@ -24,6 +26,8 @@ void ObstaclProp::OnTriggerEnter(engine::Collider* other) {
     if (player->playerState == PlayerState::Result) return;
     player->playerState = PlayerState::Result;
     player->Fail();
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* shake = cam->gameObject->GetComponent<CameraShake>()) shake->ShakeIt();
     if (UIManager* ui = UIManager::Instance.get())
         if (Number* n = ui->number.get()) n->gameObject->SetActive(false);
     gp->gamestart = false;

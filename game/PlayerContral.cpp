@@ -105,7 +105,8 @@ void PlayerContral::AttachShadow(int propIndex) {
 
 void PlayerContral::Update() {
     GamePlay* gp = GamePlay::Instance.get();
-    if (!gp || gp->GameState == ::GameState::Result) return;
+    // Presses on the home screen are not the figure's.
+    if (!gp || gp->GameState != ::GameState::Gaming) return;
 
     const engine::Vector3 pointer = engine::Input::mousePosition();
     if (engine::Input::GetMouseButtonDown(0)) {

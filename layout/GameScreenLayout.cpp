@@ -4,6 +4,7 @@
 #include "layout/UiParts.h"
 #include "ui/CoinUI.h"
 #include "ui/GameScreen.h"
+#include "ui/UIRectLayout.h"
 
 using engine::Color;
 namespace palette = layout::ui::palette;
@@ -28,6 +29,7 @@ engine::GameObject* BuildCoinCounter(engine::Transform* parent, engine::Vector2 
 // the middle and the lower half stay free for the drag.
 engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     engine::GameObject* hud = ui::Stretch("GameScreen", parent);
+    hud->AddComponent<UIRectLayout>();
     auto* screen = hud->AddComponent<GameScreen>();
 
     screen->LevelText = ui::AddText(
@@ -48,6 +50,10 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     engine::Button* shop = ui::MakeButton("BtnSkin", hud->transform, {0.f, 1.f}, {100.f, -320.f},
                                           {120.f, 120.f}, "$", palette::Gold, 72);
     ui::OnClick(shop, screen, &GameScreen::OnClickSkin);
+
+    engine::Button* back = ui::MakeButton("BtnBack", hud->transform, {0.f, 1.f}, {100.f, -470.f},
+                                          {120.f, 120.f}, "\u2302", palette::Gold, 80);
+    ui::OnClick(back, screen, &GameScreen::OnClickBack);
 
     // Shown by the skip component while a video is ready, from the level it names on.
     auto* skip = hud->AddComponent<SkipButton>();

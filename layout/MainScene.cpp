@@ -18,6 +18,7 @@
 #include "game/GamePlay.h"
 #include "game/PlayerShadow.h"
 #include "game/ThemeResource.h"
+#include "layout/CameraEffects.h"
 #include "layout/FigureLayout.h"
 #include "layout/Materials.h"
 #include "layout/PropLayout.h"
@@ -68,6 +69,7 @@ void BuildPlayScene(GamePlay* gp) {
     // Nothing shows through the fog beyond its end.
     camera->farClipPlane = kFogEnd;
     cam->AddComponent<engine::CameraImpulseListener>();
+    BuildCameraEffects(cam);
     gp->CMImpulseSource = GameObject::Create("CMImpulseSource")->AddComponent<engine::CameraImpulseSource>();
 
     GameObject* light = GameObject::Create("Directional Light");

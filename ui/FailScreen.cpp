@@ -59,10 +59,8 @@ void FailScreen::OnClickSkip() {
     }
     ads->ShowRewardedVideo(
         [](bool isReqSucc, bool isRewarded, Advertiser) {
-            if (isReqSucc && isRewarded) {
-                User& user = GGame::Game::User();
-                user.SetLevelNum(user.LevelNum() + 1);
-            }
+            if (isReqSucc && isRewarded)
+                if (GamePlay* gp = GamePlay::Instance.get()) gp->PassLevel();
             RestartRun();
         },
         AdPlacement::SkipReward);

@@ -131,6 +131,7 @@ void GameScreen::OnClickSkip() {
             if (Ads* live = Ads::Instance.get()) live->LastRewardVideoLevel = RunLevel();
             if (!isReqSucc || !isRewarded) return;
             if (GamePlay* gp = GamePlay::Instance.get()) {
+                gp->ReplayLevel = 0;
                 gp->ResetGame(false);
                 gp->EnterGameState();
             }

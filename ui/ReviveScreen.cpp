@@ -25,7 +25,13 @@ int32_t RunLevel() {
     return gp ? gp->CurrentLevel : 0;
 }
 
+// Past the failed level: the newest level grows by one, or a level played again from the home
+// screen's list ends its replay without moving the newest one.
 void RaiseLevelNum() {
+    if (GamePlay* gp = GamePlay::Instance.get()) {
+        gp->PassLevel();
+        return;
+    }
     User& user = GGame::Game::User();
     user.SetLevelNum(user.LevelNum() + 1);
 }

@@ -1,25 +1,74 @@
 #include "ui/SettingScreen.h"
 
-#include "engine/audio/AudioSource.h"
+#include "analytics/GAWrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/Game.h"
 #include "services/AudioManager.h"
+#include "ui/SettingSwitches.h"
 
-void SettingScreen::UpdateSoundButton() {
-    engine::AudioListener::SetVolume(GGame::Game::User().SoundEnable.Value() ? 1.f : 0.f);
+namespace {
+
+void ButtonSound() {
+    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
 }
 
+const char* SwitchState(bool on) {
+    return on ? "On" : "Off";
+}
+
+}  // namespace
+
 void SettingScreen::OnEnable() {
+    // A setting changed from the play behind the screen would go on without the player.
+    engine::Time::SetTimeScale(0.f);
+    UpdateVibratorButton();
     UpdateSoundButton();
+    if (engine::Animator* a = VibratorAnim.get()) a->Play(SwitchState(SettingSwitches::VibratorOn()), 0, 1.f);
+    if (engine::Animator* a = SoundAnim.get())
+        a->Play(SwitchState(GGame::Game::User().SoundEnable.Value()), 0, 1.f);
 }
 
 void SettingScreen::OnDestroy() {
     engine::Time::SetTimeScale(1.f);
 }
 
+void SettingScreen::UpdateVibratorButton() {
+    if (engine::Image* image = VibratorImage.get())
+        image->sprite = SettingSwitches::VibratorOn() ? VibratorOnSprite : VibratorOffSprite;
+}
+
+void SettingScreen::UpdateSoundButton() {
+    const bool on = SettingSwitches::ApplySound();
+    if (engine::Image* image = SoundImage.get()) image->sprite = on ? SoundOnSprite : SoundOffSprite;
+}
+
+void SettingScreen::OnClickSoundButton() {
+    ButtonSound();
+    ToggleSound();
+    if (engine::Animator* a = SoundAnim.get()) a->Play(SwitchState(GGame::Game::User().SoundEnable.Value()));
+}
+
+void SettingScreen::ToggleSound() {
+    SettingSwitches::FlipSound();
+    UpdateSoundButton();
+    if (GAWrapper* ga = GAWrapper::Instance.get()) ga->DE_Sound();
+}
+
+void SettingScreen::OnClickVibratorButton() {
+    ButtonSound();
+    ToggleVibrator();
+    if (engine::Animator* a = VibratorAnim.get()) a->Play(SwitchState(SettingSwitches::VibratorOn()));
+}
+
+void SettingScreen::ToggleVibrator() {
+    SettingSwitches::FlipVibrator();
+    UpdateVibratorButton();
+    if (GAWrapper* ga = GAWrapper::Instance.get()) ga->DE_Vibrate();
+}
+
 void SettingScreen::OnClickClose() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
+    ButtonSound();
     engine::Destroy(gameObject);
 }

@@ -1,12 +1,30 @@
 #pragma once
-// The settings screen. Shown, it applies the sound setting to the listener volume; destroyed, it
-// lets game time run again.
+// The settings screen: switches for sound and vibration, both profile values. Each show sets the
+// icons and jumps the switch animations to the end of their current state (applying the sound
+// setting to the listener volume); a click flips a setting and plays its switch over. Game time
+// stands still while the screen is open and runs again when it is destroyed.
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
 #include "ui/UIScreen.h"
 
 class SettingScreen : public UIScreen {
 public:
-    // Listener volume 1 when the profile's sound setting is on, else 0.
+    // The switch animations, with the states "On" and "Off".
+    engine::Ref<engine::Animator> VibratorAnim, SoundAnim;
+    engine::Ref<engine::Image> VibratorImage, SoundImage;
+    std::string VibratorOnSprite, VibratorOffSprite;
+    std::string SoundOnSprite, SoundOffSprite;
+
+    void UpdateVibratorButton();
+    // The icon for the sound setting, and the listener volume from it (1 on, 0 off).
     void UpdateSoundButton();
+    void OnClickSoundButton();
+    void ToggleSound();
+    void OnClickVibratorButton();
+    void ToggleVibrator();
     // The close button.
     void OnClickClose();
 

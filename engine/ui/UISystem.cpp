@@ -108,7 +108,12 @@ void UISystem::CollectBelow(Transform* t, int order, uint64_t rootSerial, float 
         Vector3 c[4];
         rt->GetWorldCorners(c);
         for (int i = 0; i < 4; ++i) item.corners[i] = {c[i].x, c[i].y};
-        item.scale = scale;
+        // An element scaled to nothing shows nothing; a text grows and shrinks with the scale of its
+        // rectangle, as its box does.
+        const float drawnHeight = Vector2::Distance(item.corners[0], item.corners[1]);
+        if (drawnHeight <= 0.f || Vector2::Distance(item.corners[1], item.corners[2]) <= 0.f) continue;
+        const float height = rt->rect().height;
+        item.scale = height > 0.f ? drawnHeight / height : scale;
         m_drawKeys.push_back({order, rootSerial, static_cast<uint32_t>(m_drawList.size())});
         m_drawList.push_back(item);
     }

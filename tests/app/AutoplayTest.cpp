@@ -110,6 +110,31 @@ TEST_F(Autoplay, FromLevelThreeTheSkipButtonPassesALevelLostTwice) {
     EXPECT_EQ(gp()->CurrentLevel, 4);
 }
 
+TEST_F(Autoplay, EveryFewRunsItGoesHomeSwitchesTheSettingsAndPlaysALevelFromTheList) {
+    const std::vector<app::AutoplayRun> runs = Play(9, 0.0, 600.0);
+    ASSERT_EQ(runs.size(), 9u);
+    const std::string settings = "home: settings, sound off/on, vibration off/on; list 1 - 12, chose ";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(runs[i].won) << runs[i].why;
+        if (i != 3 && i != 8) EXPECT_EQ(runs[i].via, "");
+    }
+    // The first visit plays on at the newest level; the second plays a passed one again, which
+    // leaves the newest level where it was.
+    EXPECT_EQ(runs[3].via, settings + "4 (newest)");
+    EXPECT_EQ(runs[3].level, 4);
+    EXPECT_TRUE(runs[8].via.starts_with(settings)) << runs[8].via;
+    EXPECT_TRUE(runs[8].via.ends_with(std::to_string(runs[8].level) + " (passed, played again)"))
+        << runs[8].via;
+    EXPECT_LT(runs[8].level, 9);
+    EXPECT_EQ(GGame::Game::User().LevelNum(), 9);
+    EXPECT_EQ(gp()->CurrentLevel, 9) << "after the replay's pass, on at the newest";
+    EXPECT_EQ(EventCount("homepage:set:sound"), 4);
+    EXPECT_EQ(EventCount("homepage:set:vibrate"), 4);
+    EXPECT_TRUE(GGame::Game::User().SoundEnable.Value());
+    EXPECT_TRUE(GGame::Game::User().VibratorEnable.Value());
+}
+
 TEST_F(Autoplay, ABotMadeLateInARunningWorldTakesOverTheLevelWaitingThere) {
     StartMain();
     StepSeconds(130.0);  // longer than the bot waits for progress before it gives up

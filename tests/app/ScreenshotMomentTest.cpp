@@ -100,6 +100,25 @@ TEST_F(ScreenshotMomentTest, AScenesNameCountsFromItsFirstLoadOnTop) {
     moment.Unwatch(world());
 }
 
+TEST_F(ScreenshotMomentTest, AScreenGoneBeforeItsPictureLeavesTheCountToTheNextOne) {
+    app::ScreenshotMoment moment("Popup", 3);
+    moment.Watch(world());
+    // Made and removed in one frame, as the game's start does with its settings screen.
+    engine::GameObject* brief = engine::GameObject::Create("brief");
+    brief->AddComponent<shots::Popup>();
+    engine::Destroy(brief);
+    EXPECT_EQ(FramesUntilDue(moment, 10), std::nullopt);
+    engine::GameObject* popup = engine::GameObject::Create("popup");
+    popup->AddComponent<shots::Popup>();
+    // Hidden before its picture: the same.
+    RunFrames(1);
+    popup->SetActive(false);
+    EXPECT_EQ(FramesUntilDue(moment, 10), std::nullopt);
+    popup->SetActive(true);  // between frames: the next frame is the one it shows in
+    EXPECT_EQ(FramesUntilDue(moment, 10), 4);
+    moment.Unwatch(world());
+}
+
 class ScreenshotMomentInPlay : public testing_support::ScreensFixture {};
 
 TEST_F(ScreenshotMomentInPlay, ASuccessScreenAndTheStateOfPlayAreSeenWhilePlaying) {

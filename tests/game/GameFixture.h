@@ -54,6 +54,14 @@ protected:
         Step(3);  // the reset routine's frames: the HUD's guide is up
     }
 
+    // The game launched again on this device: the profile is read back from the preference store.
+    void RelaunchMain() {
+        Relaunch();
+        GGame::Game::Reset();
+        layout::RegisterScenes();
+        StartMain();
+    }
+
     GamePlay* gp() const { return GamePlay::Instance.get(); }
     PlayerContral* figure() const { return gp() ? gp()->player.get() : nullptr; }
     ::Level* level() const { return gp() ? gp()->Level.get() : nullptr; }

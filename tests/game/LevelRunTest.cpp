@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "game/CameraShake.h"
 #include "game/Gem.h"
 #include "game/ObstaclProp.h"
 #include "game/PlayerShadow.h"
@@ -145,9 +147,15 @@ TEST_F(LevelRun, SolidPartsEndTheRunOnlyBeforeTheirPassZoneAndWhileVulnerable) {
         Step(2);
         EXPECT_EQ(gp()->GameState == GameState::Result, c.lost);
         EXPECT_EQ(gp()->gamestart, !c.lost);
+        // The hit that loses the run shakes the view and flashes it; a harmless touch does not.
+        auto* shake = engine::Camera::main()->gameObject->GetComponent<CameraShake>();
+        EXPECT_EQ(shake->isRunning, c.lost);
+        EXPECT_EQ(shake->Flash->gameObject->activeSelf(), c.lost);
         // A player restarts from the failure screen, so not before it has come (the restart then
         // takes it away).
         if (c.lost) ASSERT_TRUE(RunUntil([&] { return ui()->Popup->childCount() > 0; }, 2.0));
+        StepSeconds(1.0);
+        EXPECT_FALSE(shake->isRunning);
     }
 }
 

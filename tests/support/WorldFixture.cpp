@@ -14,6 +14,11 @@ WorldFixture::WorldFixture() : m_prefs(engine::MakeMemoryPrefs()) {
     m_world = std::make_unique<engine::World>();
 }
 
+void WorldFixture::Relaunch() {
+    m_world.reset();
+    m_world = std::make_unique<engine::World>();
+}
+
 WorldFixture::~WorldFixture() {
     m_world.reset();
     engine::PlayerPrefs::SetStore(nullptr);

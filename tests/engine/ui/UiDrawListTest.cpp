@@ -113,6 +113,23 @@ TEST_F(UiDrawListTest, ColourCarriesTintAndGroupAlphaAndCornersArePixels) {
     EXPECT_EQ(backend.lastUIItemCount, 2);
 }
 
+TEST_F(UiDrawListTest, TextsFollowTheScaleOfTheirRectangleAndNothingScaledToNothingIsDrawn) {
+    GameObject* word = MakeImage("word", {0, 0}, {400, 100});
+    auto* text = GameObject::CreateWith<engine::RectTransform>("text", word->transform);
+    static_cast<engine::RectTransform*>(text->transform)->sizeDelta = {400.f, 100.f};
+    text->AddComponent<engine::Text>()->text = "GOOD";
+    for (float s : {1.f, 0.5f, 1.25f}) {
+        word->transform->SetLocalScale({s, s, 1.f});
+        RunFrames(1);
+        const engine::UIDrawItem* t = ItemOf("text");
+        ASSERT_NE(t, nullptr) << s;
+        EXPECT_FLOAT_EQ(t->scale, s) << "pixels per unit of the text's own size";
+    }
+    // A widget that hides by shrinking away is gone from the picture, its text too.
+    word->transform->SetLocalScale({0.f, 0.f, 0.f});
+    EXPECT_TRUE(Drawn().empty());
+}
+
 TEST_F(UiDrawListTest, TopmostDrawnIsWhatAPressReaches) {
     GameObject* high = RootCanvas("High", 3);
     GameObject* a = MakeImage("a", {-100, 0}, {300, 300});

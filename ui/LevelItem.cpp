@@ -1,0 +1,30 @@
+#include "ui/LevelItem.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "game/Game.h"
+#include "ui/MainScreen.h"
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
+    if (engine::GameObject* go = ref.get()) go->SetActive(on);
+}
+}  // namespace
+
+void LevelItem::Reset(int32_t lv) {
+    m_level = lv;
+    const int32_t newest = GGame::Game::User().LevelNum();
+    if (engine::Text* text = LevelText.get()) {
+        text->text = std::to_string(lv);
+        text->color = lv > newest ? LevelTextColorLock : LevelTextColorUnlock;
+    }
+    Show(UnlockStatus, false);
+    Show(NewStatus, false);
+    Show(LockStatus, false);
+    Show(lv < newest ? UnlockStatus : lv == newest ? NewStatus : LockStatus, true);
+}
+
+void LevelItem::OnClick() {
+    if (MainScreen* home = GetComponentInParent<MainScreen>()) home->OnClickLevel(m_level);
+}

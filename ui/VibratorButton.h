@@ -1,0 +1,23 @@
+#pragma once
+// The vibration switch as a stand-alone button for any screen: its image shows the setting, and a
+// click of the button on the same object flips it.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+
+class VibratorButton final : public engine::Behaviour {
+public:
+    VibratorButton() : Behaviour(FrameHooks::Unused) {}
+
+    engine::Ref<engine::Image> img;
+    std::string onSprite, offSprite;
+
+    void UpdateVibratorButton();
+    void ToggleVibrator();
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+};
