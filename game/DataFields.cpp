@@ -44,6 +44,19 @@ bool DataFields::Int(const nlohmann::json& obj, std::string_view key, std::strin
     return true;
 }
 
+bool DataFields::UInt(const nlohmann::json& obj, std::string_view key, std::string_view field,
+                      uint32_t& out) {
+    std::string name = Member(field, key);
+    if (!obj.is_object()) return Fail(field, "expected an object");
+    auto it = obj.find(std::string(key));
+    if (it == obj.end()) return Fail(name, "missing");
+    if (!it->is_number_integer()) return Fail(name, "expected a whole number");
+    if (!it->is_number_unsigned() || it->get<uint64_t>() > UINT32_MAX)
+        return Fail(name, "expected a whole number from 0 to 4294967295");
+    out = static_cast<uint32_t>(it->get<uint64_t>());
+    return true;
+}
+
 bool DataFields::String(const nlohmann::json& obj, std::string_view key, std::string_view field,
                         std::string& out) {
     std::string name = Member(field, key);
