@@ -65,6 +65,18 @@ text ad_order banner 'a1,a2,f1,f2,u'
 text ad_order inter 'f2,f1,u,a1,a2'
 text ad_order rewarded 'f2,u,f1,a1,a2,a3,f3'
 
+# A remote documents file of "posewall ads": the built-in documents with a country's own orders.
+python3 - "$out/ads_tool" <<'EOF'
+import json, os, sys
+os.makedirs(sys.argv[1], exist_ok=True)
+orders = '{"default": "a2,a1,f1,f2,u", "tr": "f2,f1,u,a1,a2", "local": ""}'
+docs = {"ad_banner": '{"default": "a1,a2,f1,f2,u", "tr": "a1,f1,u"}', "ad_inter": orders,
+        "ad_config": '{"default": "f2,u,f1,a1,a2", "tr": "u,f2,a1,a2,f1"}', "ad_retry": '{"default": "u,a1"}',
+        "ad_inter_country": '{"2|10": ["tr"], "3|15": ["default"]}'}
+open(os.path.join(sys.argv[1], 'remote.json'), 'w').write(json.dumps(docs, indent=2) + '\n')
+open(os.path.join(sys.argv[1], 'blank.json'), 'w').write('{"ad_inter": "", "ad_inter_country": "[]"}\n')
+EOF
+
 # The stored list and range texts.
 text int_list skins '0|3|7|12'
 text int_list empty ''
@@ -164,4 +176,10 @@ if [ ! -d "$out/event_log" ]; then
 {\"event\":\"remote ad config\",\"service\":\"remoteconfig\",\"ts\":1}
 {\"category\":\"design\",\"v\":2,\"user_id\""
 fi
+# A killed run's open-session record (first line), then its event log.
+mkdir -p "$out/analytics_restart"
+{
+    echo '{"session_id":"0f8fad5b-d9cb-469f-a165-70867728950e","session_num":3,"start":1772366400}'
+    cat "$out/event_log/"*
+} >"$out/analytics_restart/killed"
 du -sh "$out"
