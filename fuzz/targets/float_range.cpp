@@ -10,8 +10,9 @@
 
 namespace {
 std::string Write(float v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[128];
+    // Fixed notation: an exponent's minus ("3e-04") would read as the range's dash.
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     fuzz::Require(ec == std::errc(), "a float can be written");
     return std::string(buf, end);
 }
