@@ -1,7 +1,7 @@
 // The remote interstitial rule document ("start|interval" -> countries), served by the remote
 // configuration: a document without a usable rule for the device's country gives the built-in start
-// level and interval with the lookup marked as fallen back; a rule found reads back from a document
-// that holds only it.
+// level and interval with the lookup marked as fallen back (a malformed one keeps the rule its country
+// matched before the fault); a rule found reads back from a document that holds only it.
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsRemoteConfig.h"
@@ -51,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       "a document without a rule gives the built-in rule");
         return 0;
     }
-    fuzz::Require(lookup.error.empty(), "a rule found has no error");
+    // A malformed document still gives the rule its country matched before the fault, so an error
+    // may come with a rule; the rule read back has none.
     const nlohmann::ordered_json only = {{std::to_string(start) + "|" + std::to_string(interval), {"br"}}};
     Serve(only.dump());
     int start2 = -1, interval2 = -1;
     AdsRemoteConfig::GetInterstitialRuler(start2, interval2);
-    fuzz::Require(start2 == start && interval2 == interval && !AdsRemoteConfig::LastLookup().fellBack,
+    fuzz::Require(start2 == start && interval2 == interval && !AdsRemoteConfig::LastLookup().fellBack &&
+                      AdsRemoteConfig::LastLookup().error.empty(),
                   "a rule found reads back");
     return 0;
 }
