@@ -14,7 +14,7 @@ struct FloatRange {
     // Not clamped; a range with Min equal to Max divides by zero.
     float Percent(float x) const { return (x - Min) / (Max - Min); }
     // "1.5-3": the pieces around the first "-". A text without "-" or with pieces that are not
-    // numbers throws std::invalid_argument; a negative bound cannot be written.
+    // finite numbers ("inf", "nan") throws std::invalid_argument; a negative bound cannot be written.
     static FloatRange Parse(std::string_view s);
 };
 

@@ -44,6 +44,22 @@ bool DataFields::Int(const nlohmann::json& obj, std::string_view key, std::strin
     return true;
 }
 
+bool DataFields::UInt(const nlohmann::json& obj, std::string_view key, std::string_view field,
+                      uint32_t& out) {
+    std::string name = Member(field, key);
+    if (!obj.is_object()) return Fail(field, "expected an object");
+    auto it = obj.find(std::string(key));
+    if (it == obj.end()) return Fail(name, "missing");
+    if (!it->is_number_integer()) return Fail(name, "expected a whole number");
+    // A document built in memory holds whole numbers as signed; one read from text, as unsigned.
+    const bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= UINT32_MAX
+                                               : it->get<int64_t>() >= 0 && it->get<int64_t>() <= UINT32_MAX;
+    if (!fits) return Fail(name, "expected a whole number from 0 to 4294967295");
+    out = static_cast<uint32_t>(it->is_number_unsigned() ? it->get<uint64_t>()
+                                                         : static_cast<uint64_t>(it->get<int64_t>()));
+    return true;
+}
+
 bool DataFields::String(const nlohmann::json& obj, std::string_view key, std::string_view field,
                         std::string& out) {
     std::string name = Member(field, key);

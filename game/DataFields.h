@@ -25,6 +25,8 @@ public:
     bool Float(const nlohmann::json& obj, std::string_view key, std::string_view field, float& out,
                float min = -INFINITY, float max = INFINITY);
     bool Int(const nlohmann::json& obj, std::string_view key, std::string_view field, int32_t& out);
+    // A whole number from 0 to 4294967295 (seeds).
+    bool UInt(const nlohmann::json& obj, std::string_view key, std::string_view field, uint32_t& out);
     bool String(const nlohmann::json& obj, std::string_view key, std::string_view field, std::string& out);
     bool Bool(const nlohmann::json& obj, std::string_view key, std::string_view field, bool& out);
     // An error for the first member of obj whose key is not one of known, so a misspelt key is caught.

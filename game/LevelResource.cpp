@@ -68,11 +68,10 @@ std::string LevelResource::Parse(const json& doc, std::string_view file, LevelFi
     DataFields in{std::string(file)};
     LevelFile level;
     if (!doc.is_object()) return in.Fail("", "expected a JSON object"), in.error();
-    int32_t seed = 0;
-    if (!in.String(doc, "name", "", level.name) || !in.Int(doc, "seed", "", seed) ||
+    // The generator's seeds are 32-bit unsigned and written as such, so the whole range reads back.
+    if (!in.String(doc, "name", "", level.name) || !in.UInt(doc, "seed", "", level.seed) ||
         !in.Float(doc, "propGap", "", level.propGap, 0.1f, 100.f))
         return in.error();
-    level.seed = static_cast<uint32_t>(seed);
 
     const json* gaps = in.Array(doc, "timeGap", "");
     if (!gaps) return in.error();

@@ -4,7 +4,8 @@
 POSEWALL_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
                    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libssl-dev zlib1g-dev
                    libsdl2-dev libsdl2-ttf-dev libasound2-dev libepoxy-dev libstb-dev fonts-dejavu-core
-                   libegl1 libegl-mesa0 libgl1-mesa-dri)
+                   libegl1 libegl-mesa0 libgl1-mesa-dri
+                   clang libclang-rt-14-dev)
 
 posewall_ensure_packages() {
     local missing=()

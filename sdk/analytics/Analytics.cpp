@@ -227,9 +227,15 @@ std::optional<int64_t> LastClientTs(const std::filesystem::path& path, std::stri
             engine::ParseJson(std::string_view(tail).substr(first, end - first), error, kEventLineLimits)
                 .value_or(nlohmann::json());
         const nlohmann::json& e = j.is_object() && j.contains("event") ? j["event"] : j;
-        if (e.is_object() && e.value("session_id", "") == sessionId && e.contains("client_ts") &&
-            e["client_ts"].is_number_integer())
-            return e["client_ts"].get<int64_t>();
+        // The log is outside input once written: a member of another type is a line of another session,
+        // never an exception at start-up.
+        if (e.is_object()) {
+            auto id = e.find("session_id");
+            auto ts = e.find("client_ts");
+            if (id != e.end() && id->is_string() && id->get_ref<const std::string&>() == sessionId &&
+                ts != e.end() && ts->is_number_integer())
+                return ts->get<int64_t>();
+        }
         end = begin;
     }
     return std::nullopt;

@@ -25,7 +25,8 @@ TEST(RandomTools, WeightedPicks) {
     const std::vector<std::string> one{"only"};
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(RandomTools::PickRandomOne(three, {0, 0, 5}), "c");
-        EXPECT_EQ(RandomTools::PickRandomOne(one, {1, 1}), "only") << "weights past the list fold onto its end";
+        EXPECT_EQ(RandomTools::PickRandomOne(one, {1, 1}), "only")
+            << "weights past the list fold onto its end";
     }
 }
 
@@ -64,7 +65,9 @@ TEST(Ranges, ParseCompareAndContain) {
         EXPECT_FLOAT_EQ(g.Min, c.min) << c.text;
         EXPECT_FLOAT_EQ(g.Max, c.max) << c.text;
     }
-    for (const char* bad : {"1.5", "a-3", "-3", "1.5-", "1-2x", "1 2-3"})
+    // Infinities and NaN are spelt as numbers but are none: no range can be made of them.
+    for (const char* bad :
+         {"1.5", "a-3", "-3", "1.5-", "1-2x", "1 2-3", "inf-1", "1-infinity", "nan-nan", "0-NAN"})
         EXPECT_THROW(FloatRange::Parse(bad), std::invalid_argument) << bad;
     EXPECT_TRUE(FloatRangeCompare{}.Equals({1.f, 2.f}, {1.00005f, 9.f}));
     EXPECT_FALSE(FloatRangeCompare{}.Equals({1.f, 2.f}, {1.001f, 2.f}));
@@ -190,7 +193,8 @@ TEST_F(HelperWorld, AutoDesactiveDestroysAfterDelayOnGameOrRealTime) {
         Ref<GameObject> ref = go;
         a->Init();
         RunSeconds(1.05);
-        EXPECT_EQ(static_cast<bool>(ref), !ignore) << "real time ends at 1 s; game time at half speed needs 2 s";
+        EXPECT_EQ(static_cast<bool>(ref), !ignore)
+            << "real time ends at 1 s; game time at half speed needs 2 s";
         RunSeconds(1.05);
         EXPECT_FALSE(ref);
         Time::SetTimeScale(1.f);

@@ -55,6 +55,9 @@ TEST(LevelData, AMalformedLevelNamesTheFileAndTheField) {
         {"Level/T: wall.height: missing", [](json& d) { d["wall"].erase("height"); }},
         {"Level/T: name: expected a text", [](json& d) { d["name"] = 5; }},
         {"Level/T: seed: expected a whole number", [](json& d) { d["seed"] = 1.5; }},
+        {"Level/T: seed: expected a whole number from 0 to 4294967295", [](json& d) { d["seed"] = -1; }},
+        {"Level/T: seed: expected a whole number from 0 to 4294967295",
+         [](json& d) { d["seed"] = 4294967296; }},
         {"Level/T: expected a JSON object", [](json& d) { d = json::array(); }},
     };
     for (const Case& c : cases) {
@@ -67,6 +70,12 @@ TEST(LevelData, AMalformedLevelNamesTheFileAndTheField) {
     LevelFile out;
     EXPECT_EQ(LevelResource::Parse(good, "Level/T", out), "");
     EXPECT_EQ(out.walls.size(), 6u);
+
+    // The generator's seeds use all 32 bits; what it writes reads back.
+    out.seed = 4294967295u;
+    LevelFile back;
+    EXPECT_EQ(LevelResource::Parse(LevelResource::ToJson(out), "Level/T", back), "");
+    EXPECT_EQ(back.seed, 4294967295u);
 }
 
 TEST(LevelData, LevelFilesThatCannotBeReadSayWhy) {

@@ -284,6 +284,33 @@ TEST_F(AnalyticsTest, AKilledSessionIsEndedAtTheNextStartAsOfItsLastEvent) {
     EXPECT_EQ(Logged().size(), 6u);  // the clean end, the next start; nothing ended twice
 }
 
+TEST_F(AnalyticsTest, ALogLineOfOtherTypesDoesNotStopTheStartAfterAKill) {
+    Launch();
+    const std::string killed = Analytics::SessionId();
+    const int64_t start = engine::WallClock::UtcNowMs() / 1000;
+    engine::WallClock::Advance(10.0);
+    Analytics::AddDesignEvent("homepage:enter");
+    Analytics::Reset();  // killed: no end
+    // Lines edited by hand after the session's own: the reader passes over them to its last event.
+    {
+        std::ofstream(Dir() / Analytics::EventLogFileName, std::ios::app)
+            << R"({"session_id":3,"client_ts":99})"
+            << "\n"
+            << R"({"event":{"session_id":[],"client_ts":"late"}})"
+            << "\n"
+            << R"({"session_id":")" << killed << R"(","client_ts":"soon"})"
+            << "\n";
+    }
+    Analytics::Configure({}, Dir() / Analytics::EventLogFileName);
+    Analytics::Initialize(Keys());
+    ASSERT_TRUE(Analytics::IsInitialized());
+    const std::vector<nlohmann::json> lines = Logged();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[5]["category"], "session_end");
+    EXPECT_EQ(lines[5]["session_id"], killed);
+    EXPECT_EQ(lines[5]["client_ts"], start + 10);
+}
+
 TEST_F(AnalyticsTest, AttemptsCountPerProgressionAcrossLaunches) {
     struct Step {
         ProgressionStatus status;
