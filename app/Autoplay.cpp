@@ -20,6 +20,7 @@
 #include "game/Level.h"
 #include "game/PlayerContral.h"
 #include "game/Stimulate.h"
+#include "sdk/adsim/TestAdScreen.h"
 #include "ui/FailScreen.h"
 #include "ui/GameScreen.h"
 #include "ui/SuccScreen.h"
@@ -76,6 +77,15 @@ void AutoplayBot::Tick() {
     if (Finished()) return;
     if (m_busy > 0) {
         --m_busy;
+        return;
+    }
+    // In a window a full-screen ad is on screen until someone closes it: the bot watches it to the
+    // end, as a player who wants the reward does, then taps its close button.
+    if (adsim::TestAdScreen* ad = adsim::TestAdScreen::Find(); ad && ad->showing()) {
+        if (ad->remaining() <= 0.0 && ad->closeButton())
+            Tap(ad->closeButton()->gameObject);
+        else
+            Progressed();
         return;
     }
     Level* level = m_level.get();

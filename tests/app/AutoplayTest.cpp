@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "sdk/adsim/TestAdScreen.h"
 #include "shop/ShopCatalogues.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/support/ChildProcess.h"
@@ -96,6 +97,19 @@ TEST_F(Autoplay, ALevelLostAgainIsRevivedThenSkippedByVideo) {
     EXPECT_EQ(gp()->CurrentLevel, 2);
     EXPECT_EQ(GGame::Game::User().LevelNum(), 2);
     EXPECT_EQ(gp()->ResetCount, 1) << "the reset after the revive";
+}
+
+TEST_F(Autoplay, InAWindowItWatchesEachFullScreenAdToTheEndAndClosesIt) {
+    // As in a window: the ads wait on screen for their close button instead of deciding by dice.
+    adsim::TestAdScreen::Install();
+    const std::vector<app::AutoplayRun> runs = Play(3, 1.0);
+    adsim::TestAdScreen* screen = adsim::TestAdScreen::Find();
+    adsim::TestAdScreen::Uninstall();
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].then, "revive by video: watched; the figure stays down, reset");
+    EXPECT_EQ(runs[2].then, "skip by video: watched");
+    ASSERT_NE(screen, nullptr) << "the videos were shown on the screen";
+    EXPECT_FALSE(screen->showing());
 }
 
 TEST_F(Autoplay, FromLevelThreeTheSkipButtonPassesALevelLostTwice) {
