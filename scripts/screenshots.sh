@@ -7,11 +7,12 @@
 #
 #     scripts/screenshots.sh            # all of them
 #     scripts/screenshots.sh succ       # only those whose file name contains "succ"
+#     NO_BUILD=1 scripts/screenshots.sh # with the release program as it is already built
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 posewall_ensure_packages
-posewall_build release --target posewall
+[ -x build/release/posewall ] && [ -n "${NO_BUILD:-}" ] || posewall_build release --target posewall
 program=./build/release/posewall
 only="${1:-}"
 work="$(mktemp -d)"
@@ -40,4 +41,12 @@ shot docs/level-in-play.png 2 --autoplay --levels 1 --mistakes 0 --fast --screen
 # The success screen of the third level, its opening over.
 shot docs/succ-screen.png 2 --autoplay --levels 1 --mistakes 0 --fast --screenshot-on SuccScreen \
     --screenshot-delay 60
-# The shop's tabs (docs/shop-*.png) need taps on the shop's own buttons, which no option makes yet.
+# The shop's tabs (docs/shop-*.png) need taps on the shop's own tabs, which no option makes yet.
+# The home screen, the settings opened from it, and the level list: the bot's first home visit.
+shot docs/home.png 0 --autoplay --levels 6 --fast --screenshot-on MainScreen --screenshot-delay 70
+shot docs/settings.png 0 --autoplay --levels 6 --fast --screenshot-on SettingScreen --screenshot-delay 25
+shot docs/levels.png 0 --autoplay --levels 6 --fast --screenshot-on LevelItem --screenshot-delay 20
+# The reward scenes and a revive countdown, as the bot meets them on its way through the levels.
+shot docs/coin-reward.png 0 --autoplay --levels 8 --fast --screenshot-on CoinReward --screenshot-delay 40
+shot docs/skin-reward.png 0 --autoplay --levels 16 --fast --screenshot-on SkinReward --screenshot-delay 40
+shot docs/revive-countdown.png 10 --autoplay --levels 3 --fast --screenshot-on ReviveScreen2 --screenshot-delay 60
