@@ -2,14 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "game/Game.h"
+#include "ui/ScreenHelpers.h"
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
-}  // namespace
+using screen_steps::Show;
 
 void CarSkinItemUI::Awake() {
     if (engine::Animator* anim = Anim.get()) anim->gameObject->SetActive(false);

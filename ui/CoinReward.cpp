@@ -8,23 +8,11 @@
 #include "services/AudioManager.h"
 #include "ui/CoinFly.h"
 #include "ui/NextLevelInterstitial.h"
+#include "ui/ScreenHelpers.h"
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-}
-
-int32_t RunLevel() {
-    GamePlay* gp = GamePlay::Instance.get();
-    return gp ? gp->CurrentLevel : 0;
-}
-
-}  // namespace
+using screen_steps::ButtonSound;
+using screen_steps::RunLevel;
+using screen_steps::Show;
 
 void CoinReward::Start() {
     GamePlay* gp = GamePlay::Instance.get();

@@ -5,17 +5,12 @@
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
+
+using screen_steps::ButtonSound;
+using screen_steps::RunLevel;
 
 namespace {
-
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-}
-
-int32_t RunLevel() {
-    GamePlay* gp = GamePlay::Instance.get();
-    return gp ? gp->CurrentLevel : 0;
-}
 
 void RestartRun() {
     if (GamePlay* gp = GamePlay::Instance.get()) gp->Restart();

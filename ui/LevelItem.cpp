@@ -5,12 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "game/Game.h"
 #include "ui/MainScreen.h"
+#include "ui/ScreenHelpers.h"
 
-namespace {
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-}  // namespace
+using screen_steps::Show;
 
 void LevelItem::Reset(int32_t lv) {
     m_level = lv;

@@ -7,17 +7,13 @@
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/UIManager.h"
 
+using screen_steps::ButtonSound;
+using screen_steps::Show;
+
 namespace {
-
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-}
-
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
 
 int32_t Newest() {
     return GGame::Game::User().LevelNum();

@@ -11,20 +11,15 @@
 #include "game/GamePlay.h"
 #include "ui/GameScreen.h"
 #include "ui/NextLevelInterstitial.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/UIManager.h"
+
+using screen_steps::RunLevel;
+using screen_steps::Show;
 
 namespace {
 
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
 // The flow controller's level still names the failed one while these screens are up.
-int32_t RunLevel() {
-    GamePlay* gp = GamePlay::Instance.get();
-    return gp ? gp->CurrentLevel : 0;
-}
-
 // Past the failed level: the newest level grows by one, or a level played again from the home
 // screen's list ends its replay without moving the newest one.
 void RaiseLevelNum() {

@@ -6,13 +6,12 @@
 #include "engine/core/World.h"
 #include "game/Game.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/SettingSwitches.h"
 
-namespace {
+using screen_steps::ButtonSound;
 
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-}
+namespace {
 
 const char* SwitchState(bool on) {
     return on ? "On" : "Off";

@@ -4,16 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/ShopScreen.h"
 #include "ui/UIShopItem.h"
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
-}  // namespace
+using screen_steps::Show;
 
 void ShopPage::Awake() {
     Shop = GetComponentInParent<ShopScreen>();

@@ -8,16 +8,11 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/ShopPage.h"
 #include "ui/UIShopItem.h"
 
-namespace {
-
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-}
-
-}  // namespace
+using screen_steps::ButtonSound;
 
 void ShopScreen::Awake() {
     engine::Ref<ShopScreen> self = this;

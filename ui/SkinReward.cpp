@@ -6,18 +6,10 @@
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
 
-namespace {
-
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-
-void ButtonSound() {
-    if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-}
-
-}  // namespace
+using screen_steps::ButtonSound;
+using screen_steps::Show;
 
 void SkinReward::Start() {
     Show(TouchMask, false);

@@ -8,13 +8,10 @@
 #include "game/Level.h"
 #include "ui/CoinFly.h"
 #include "ui/NextLevelInterstitial.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/ScreenOffers.h"
 
-namespace {
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
-}  // namespace
+using screen_steps::Show;
 
 void SuccScreen::Start() {
     num = GGame::Game::User().Coins.Value();

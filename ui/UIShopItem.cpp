@@ -10,14 +10,13 @@
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "services/AudioManager.h"
+#include "ui/ScreenHelpers.h"
 #include "ui/ShopPage.h"
 #include "ui/ShopScreen.h"
 
-namespace {
+using screen_steps::Show;
 
-void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
-    if (engine::GameObject* go = ref.get()) go->SetActive(on);
-}
+namespace {
 
 std::string Progress(const ShopItemData& item) {
     return std::to_string(item.VideoWatched) + "/" + std::to_string(item.VideoCount);

@@ -61,29 +61,28 @@ void Selectable::RefreshState() {
     if (currentSelectionState() != m_shown) Evaluate(false);
 }
 
+Color Selectable::StateColor(SelectionState state) const {
+    switch (state) {
+        case SelectionState::Highlighted:
+            return colors.highlightedColor;
+        case SelectionState::Pressed:
+            return colors.pressedColor;
+        case SelectionState::Selected:
+            return colors.selectedColor;
+        case SelectionState::Disabled:
+            return colors.disabledColor;
+        case SelectionState::Normal:
+            break;
+    }
+    return colors.normalColor;
+}
+
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
     if (!gameObject->activeInHierarchy() || transition != Transition::ColorTint) return;
     Graphic* g = targetGraphic.get();
     if (!g) return;
-    Color tint = Color::white();
-    switch (state) {
-        case SelectionState::Normal:
-            tint = colors.normalColor;
-            break;
-        case SelectionState::Highlighted:
-            tint = colors.highlightedColor;
-            break;
-        case SelectionState::Pressed:
-            tint = colors.pressedColor;
-            break;
-        case SelectionState::Selected:
-            tint = colors.selectedColor;
-            break;
-        case SelectionState::Disabled:
-            tint = colors.disabledColor;
-            break;
-    }
-    g->CrossFadeColor(tint * colors.colorMultiplier, instant ? 0.f : colors.fadeDuration, true, true);
+    g->CrossFadeColor(StateColor(state) * colors.colorMultiplier, instant ? 0.f : colors.fadeDuration, true,
+                      true);
 }
 
 void Selectable::OnPointerDown(PointerEventData& e) {

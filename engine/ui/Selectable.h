@@ -62,6 +62,8 @@ protected:
     // Shows the state; instant skips the fade. Overrides replace the tint (a button that tints
     // several graphics, for one).
     virtual void DoStateTransition(SelectionState state, bool instant);
+    // The colour block's colour for a state, before its multiplier.
+    Color StateColor(SelectionState state) const;
 
     bool isPointerInside() const { return m_pointerInside; }
     bool isPointerDown() const { return m_pointerDown; }
