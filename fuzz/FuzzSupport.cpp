@@ -11,6 +11,7 @@
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/WallClock.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -83,6 +84,15 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     Require(static_cast<bool>(out), "the scratch file could be written");
+}
+
+void WriteAsset(const std::filesystem::path& relative, std::string_view bytes) {
+    static const std::filesystem::path root = [] {
+        std::filesystem::path r = ScratchDir() / "assets";
+        engine::Resources::SetRoot(r);
+        return r;
+    }();
+    WriteFile(root / relative, bytes);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {

@@ -35,6 +35,9 @@ engine::World& SharedWorld();
 // A folder only this process writes, removed at exit.
 const std::filesystem::path& ScratchDir();
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+// Writes the bytes as the asset file at `relative` under a scratch assets folder, which the
+// resource root points at from the first call on.
+void WriteAsset(const std::filesystem::path& relative, std::string_view bytes);
 std::string ReadWholeFile(const std::filesystem::path& file);
 
 }  // namespace fuzz

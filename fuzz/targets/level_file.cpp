@@ -3,7 +3,6 @@
 // front to back, and the generator's written form (four decimals) reads back within its rounding.
 #include <cmath>
 
-#include "engine/core/Resources.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/LevelResource.h"
 
@@ -44,12 +43,7 @@ bool NearLevels(const LevelFile& a, const LevelFile& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietProcess();
-    static const bool rooted = [] {
-        engine::Resources::SetRoot(fuzz::ScratchDir() / "assets");
-        return true;
-    }();
-    (void)rooted;
-    fuzz::WriteFile(fuzz::ScratchDir() / "assets" / "Level" / "fuzz.json", fuzz::Text(data, size));
+    fuzz::WriteAsset(std::filesystem::path("Level") / "fuzz.json", fuzz::Text(data, size));
 
     LevelFile level;
     level.name = "held";

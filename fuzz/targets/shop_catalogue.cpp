@@ -26,12 +26,7 @@ void CheckRestore(Catalogue& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SharedWorld();
-    static const bool rooted = [] {
-        engine::Resources::SetRoot(fuzz::ScratchDir() / "assets");
-        return true;
-    }();
-    (void)rooted;
-    fuzz::WriteFile(fuzz::ScratchDir() / "assets" / "Shop" / "fuzz.json", fuzz::Text(data, size));
+    fuzz::WriteAsset(std::filesystem::path("Shop") / "fuzz.json", fuzz::Text(data, size));
 
     ShopCars cars;
     cars.DataList.resize(2);

@@ -2,7 +2,6 @@
 // the theme held; an accepted one gives colours with every channel from 0 to 1.
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Resources.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/ThemeResource.h"
 
@@ -19,12 +18,7 @@ bool Same(const engine::Color& a, const engine::Color& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietProcess();
-    static const bool rooted = [] {
-        engine::Resources::SetRoot(fuzz::ScratchDir() / "assets");
-        return true;
-    }();
-    (void)rooted;
-    fuzz::WriteFile(fuzz::ScratchDir() / "assets" / "Theme" / "fuzz.json", fuzz::Text(data, size));
+    fuzz::WriteAsset(std::filesystem::path("Theme") / "fuzz.json", fuzz::Text(data, size));
 
     ThemeFile theme;
     theme.fog = {0.25f, 0.5f, 0.75f, 1.f};

@@ -54,6 +54,18 @@ protected:
         Step(3);  // the reset routine's frames: the HUD's guide is up
     }
 
+    // Level n waiting for its first press: the main scene started on it, or the running game
+    // restarted on it.
+    void PlayLevel(int32_t n) {
+        GGame::Game::User().SetLevelNum(n);
+        if (!gp()) {
+            StartMain();
+        } else {
+            gp()->Restart();
+            Step(3);
+        }
+    }
+
     // The game launched again on this device: the profile is read back from the preference store.
     void RelaunchMain() {
         Relaunch();

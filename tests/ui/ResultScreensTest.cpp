@@ -34,16 +34,6 @@ protected:
         Step(1);
         return FailScreen::Instance.get();
     }
-    // A run of the given level, in play.
-    void PlayLevel(int32_t n) {
-        GGame::Game::User().SetLevelNum(n);
-        if (!gp()) {
-            StartMain();
-        } else {
-            gp()->Restart();
-            Step(3);
-        }
-    }
     static int Coins() { return GGame::Game::User().Coins.Value(); }
 };
 

@@ -22,15 +22,6 @@ namespace {
 class ReviveScreens : public ScreensFixture {
 protected:
     ReviveScreens() { rewardOffers = true; }
-    void PlayLevel(int32_t n) {
-        GGame::Game::User().SetLevelNum(n);
-        if (!gp()) {
-            StartMain();
-        } else {
-            gp()->Restart();
-            Step(3);
-        }
-    }
     // Fails the level twice in a row (the failure screen's replay between) and runs until the
     // countdown has started.
     ReviveCountdown* FailTwice() {

@@ -24,15 +24,6 @@ namespace {
 class RewardScreens : public ScreensFixture {
 protected:
     RewardScreens() { rewardOffers = true; }
-    void PlayLevel(int32_t n) {
-        GGame::Game::User().SetLevelNum(n);
-        if (!gp()) {
-            StartMain();
-        } else {
-            gp()->Restart();
-            Step(3);
-        }
-    }
     template <class T>
     T* Screen() {
         return engine::FindObjectOfType<T>();
