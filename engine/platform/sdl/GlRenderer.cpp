@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/image/Mipmaps.h"
 #include "engine/platform/sdl/GlShaders.h"
 #include "engine/platform/sdl/TextAtlas.h"
 #include "engine/render/Camera.h"
@@ -417,7 +418,10 @@ GLuint GlRenderer::Impl::FileTextureFor(const std::string& path, int* width, int
             f.height = h;
             glBindTexture(GL_TEXTURE_2D, f.id);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            int level = 0;
+            for (const ImageLevel& smaller : MipChain(flipped.data(), w, h))
+                glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, smaller.width, smaller.height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, smaller.rgba.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
