@@ -43,6 +43,10 @@ struct Curve {
     bool empty() const { return times.empty(); }
     // The bracketing key pair for time: lower index and the fraction towards the next key.
     float Locate(float time, uint32_t& cursor) const;
+
+private:
+    // Measures the segment from key k to k + 1 (turning k + 1 to k's side) and appends it.
+    void AddSegment(size_t k);
 };
 
 enum class TransformChannel : uint8_t { Position, Scale };
@@ -119,11 +123,32 @@ void Curve<T>::AddKey(float time, T value) {
     while (i < times.size() && times[i] < time) ++i;
     if (i < times.size() && times[i] == time) {
         values[i] = value;
+        Prepare();  // the segments on both sides of the key are measured again
         return;
     }
     times.insert(times.begin() + static_cast<std::ptrdiff_t>(i), time);
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(i), value);
+    if constexpr (std::is_same_v<T, Quaternion>) {
+        // Clips are built key after key in time order: a key at the end adds one segment, and only
+        // a key put between others has every later one measured again.
+        if (i + 1 == values.size() && segmentAngles.size() + 2 == values.size()) {
+            AddSegment(i - 1);
+            return;
+        }
+    }
     Prepare();
+}
+
+template <class T>
+void Curve<T>::AddSegment(size_t k) {
+    if constexpr (std::is_same_v<T, Quaternion>) {
+        Quaternion& b = values[k + 1];
+        if (Quaternion::Dot(values[k], b) < 0.f) b = {-b.x, -b.y, -b.z, -b.w};
+        float d = Quaternion::Dot(values[k].normalized(), b.normalized());
+        float angle = std::acos(d > 1.f ? 1.f : d);
+        segmentAngles.push_back(angle);
+        segmentInvSin.push_back(angle > 1e-3f ? 1.f / std::sin(angle) : 0.f);
+    }
 }
 
 template <class T>
@@ -131,14 +156,7 @@ void Curve<T>::Prepare() {
     if constexpr (std::is_same_v<T, Quaternion>) {
         segmentAngles.clear();
         segmentInvSin.clear();
-        for (size_t k = 0; k + 1 < values.size(); ++k) {
-            Quaternion& b = values[k + 1];
-            if (Quaternion::Dot(values[k], b) < 0.f) b = {-b.x, -b.y, -b.z, -b.w};
-            float d = Quaternion::Dot(values[k].normalized(), b.normalized());
-            float angle = std::acos(d > 1.f ? 1.f : d);
-            segmentAngles.push_back(angle);
-            segmentInvSin.push_back(angle > 1e-3f ? 1.f / std::sin(angle) : 0.f);
-        }
+        for (size_t k = 0; k + 1 < values.size(); ++k) AddSegment(k);
     }
 }
 

@@ -92,6 +92,37 @@ TEST_F(ClipBindingTest, RotationKeysSlerpTheShortWayLikeQuaternionSlerp) {
     }
 }
 
+TEST_F(ClipBindingTest, RotationKeysAddedInAnyOrderOrReplacedSlerpBetweenTheirNeighbours) {
+    const Quaternion k0 = Quaternion::identity();
+    const Quaternion k1 = Quaternion::AngleAxis(80.f, Vector3::up());
+    const Quaternion k2 = Quaternion::AngleAxis(100.f, Vector3::right());
+    const Quaternion replaced = Quaternion::AngleAxis(-60.f, Vector3::forward());
+    auto clip = std::make_shared<AnimationClip>("r", 3.f);
+    Curve<Quaternion>& curve = clip->RotationTrackAt("Hips");
+    curve.AddKey(0.f, k0);
+    curve.AddKey(2.f, k2);      // appended
+    curve.AddKey(1.f, k1);      // between two keys
+    curve.AddKey(3.f, k0);      // appended again
+    curve.AddKey(2.f, replaced);  // a key's value replaced
+    ASSERT_EQ(curve.segmentAngles.size(), 3u);
+    struct Case {
+        float normalized;
+        Quaternion expected;
+    };
+    const Case cases[] = {
+        {0.5f / 3.f, Quaternion::Slerp(k0, k1, 0.5f)},
+        {1.25f / 3.f, Quaternion::Slerp(k1, replaced, 0.25f)},
+        {2.5f / 3.f, Quaternion::Slerp(replaced, k0, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.normalized * 3.f);
+        auto* a = PlayClip(clip, c.normalized);
+        EXPECT_LT(Quaternion::Angle(hips->localRotation(), c.expected), 0.01f);
+        Destroy(a);
+        RunFrames(1);
+    }
+}
+
 TEST_F(ClipBindingTest, PropertyTracksDriveComponentValues) {
     auto clip = std::make_shared<AnimationClip>("fade", 1.f);
     clip->FloatTrackAt("Bar", AnimProp::ImageFillAmount).AddKey(0.f, 1.f);
