@@ -131,7 +131,9 @@ TEST_F(Autoplay, EveryFewRunsItGoesHomeSwitchesTheSettingsAndPlaysALevelFromTheL
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(runs[i].won) << runs[i].why;
-        if (i != 3 && i != 8) EXPECT_EQ(runs[i].via, "");
+        if (i != 3 && i != 8) {
+            EXPECT_EQ(runs[i].via, "");
+        }
     }
     // The first visit plays on at the newest level; the second plays a passed one again, which
     // leaves the newest level where it was.

@@ -153,7 +153,9 @@ TEST_F(LevelRun, SolidPartsEndTheRunOnlyBeforeTheirPassZoneAndWhileVulnerable) {
         EXPECT_EQ(shake->Flash->gameObject->activeSelf(), c.lost);
         // A player restarts from the failure screen, so not before it has come (the restart then
         // takes it away).
-        if (c.lost) ASSERT_TRUE(RunUntil([&] { return ui()->Popup->childCount() > 0; }, 2.0));
+        if (c.lost) {
+            ASSERT_TRUE(RunUntil([&] { return ui()->Popup->childCount() > 0; }, 2.0));
+        }
         StepSeconds(1.0);
         EXPECT_FALSE(shake->isRunning);
     }

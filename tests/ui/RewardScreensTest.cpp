@@ -170,7 +170,9 @@ TEST_F(RewardScreens, TheSkinRewardGrantsTheRecordsSkinOnceByVideoWhileTheSucces
         EXPECT_EQ(GGame::Game::User().CarSkin.Value(), c.granted ? skin : 0);
         EXPECT_EQ(engine::PlayerPrefs::GetInt("CarSkin"), c.granted ? skin : 0) << "saved at once";
         EXPECT_EQ(EventCount("Complete:carskin_get:rewardVideo:people") - granted0, c.granted ? 1 : 0);
-        if (c.granted) EXPECT_EQ(Ads::Instance->LastRewardVideoLevel, levelNo);
+        if (c.granted) {
+            EXPECT_EQ(Ads::Instance->LastRewardVideoLevel, levelNo);
+        }
         levelNo = gp()->CurrentLevel + 1;
     }
 }

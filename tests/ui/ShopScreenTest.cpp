@@ -316,7 +316,9 @@ TEST_P(ShopBuy, TooFewCoinsShowTheNoMoneyButtonAndExactlyThePriceBuys) {
                                            ? saved.Datas[0].SubSaves[static_cast<size_t>(c.slot)]
                                            : saved.Datas[static_cast<size_t>(c.slot)];
     EXPECT_FALSE(record.Lock);
-    if (c.tab == kCars) EXPECT_EQ(GGame::Game::User().CarSkin.Value(), c.slot);
+    if (c.tab == kCars) {
+        EXPECT_EQ(GGame::Game::User().CarSkin.Value(), c.slot);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
