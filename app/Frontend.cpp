@@ -9,8 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "engine/platform/sdl/SdlAudio.h"
-#include "engine/platform/sdl/SdlWindow.h"
+#include "app/WindowModuleLoader.h"
 #include "engine/render/RenderSystem.h"
 #include "sdk/adsim/TestAdScreen.h"
 
@@ -22,9 +21,16 @@ std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Opti
     if (o.screenshot && o.screenshotOn) f->m_moment.emplace(*o.screenshotOn, o.screenshotDelay.value_or(40));
     if (o.headless) return f;
 
+    std::string unloaded;
+    const engine::platform::WindowModule* module = LoadWindowModule(&unloaded);
+    if (!module) {
+        if (o.screenshot) return unloaded;
+        std::fprintf(stderr, "posewall: %s; running headless\n", unloaded.c_str());
+        return f;
+    }
     engine::platform::WindowOptions w;
     w.offscreen = false;
-    const engine::platform::DisplayProbe display = engine::platform::ProbeDisplay();
+    const engine::platform::DisplayProbe display = module->probeDisplay();
     if (!display.available) {
         if (!o.screenshot) {
             std::fprintf(stderr, "posewall: %s; running headless\n", display.reason.c_str());
@@ -44,13 +50,13 @@ std::variant<std::unique_ptr<Frontend>, std::string> Frontend::Create(const Opti
     w.fitToDisplay = !f->m_offscreen;
     w.fontFile = engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT);
     w.assetsRoot = engine::Resources::Root();
-    auto opened = engine::platform::SdlWindow::Open(w);
+    auto opened = module->openWindow(w);
     if (auto* error = std::get_if<std::string>(&opened)) return *error;
-    f->m_window = std::move(std::get<std::unique_ptr<engine::platform::SdlWindow>>(opened));
+    f->m_window = std::move(std::get<std::unique_ptr<engine::platform::Window>>(opened));
 
     if (!w.offscreen) {
         std::string why;
-        f->m_sound = engine::platform::SdlAudioBackend::Open(&why);
+        f->m_sound = module->openSound(&why);
         if (!f->m_sound)
             std::fprintf(stderr, "posewall: no sound device (%s); playing silently\n", why.c_str());
     }
@@ -94,6 +100,10 @@ std::string Frontend::EndFrame(bool last) {
     }
     m_window->Present();
     return {};
+}
+
+void Frontend::FinishFrame() {
+    if (m_window) m_window->Finish();
 }
 
 std::string Frontend::MissedPicture() const {

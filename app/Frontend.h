@@ -12,13 +12,12 @@
 #include "app/Options.h"
 #include "app/ScreenshotMoment.h"
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Window.h"
+
 namespace engine {
 class World;
 }
-namespace engine::platform {
-class SdlWindow;
-class SdlAudioBackend;
-}  // namespace engine::platform
 
 namespace app {
 
@@ -32,7 +31,6 @@ public:
     bool windowed() const { return m_window != nullptr; }
     // Drawn on SDL's offscreen driver because there is no display: nobody can close it.
     bool offscreen() const { return m_offscreen; }
-    engine::platform::SdlWindow* window() { return m_window.get(); }
 
     // Gives the world the frontend's backends; Detach takes them back before the world goes.
     void Attach(engine::World& world);
@@ -44,14 +42,16 @@ public:
     // After a frame: the picture is written when due (of the last frame, or of the frame
     // --screenshot-on names), and the frame shown. An error says what could not be written.
     std::string EndFrame(bool last);
+    // Waits until the frame shown last is wholly drawn (the moment a person would see it).
+    void FinishFrame();
     // After the run: why the picture --screenshot-on asked for was never taken; empty when it was
     // or none was asked for.
     std::string MissedPicture() const;
 
 private:
     Frontend() = default;
-    std::unique_ptr<engine::platform::SdlWindow> m_window;
-    std::unique_ptr<engine::platform::SdlAudioBackend> m_sound;
+    std::unique_ptr<engine::platform::Window> m_window;
+    std::unique_ptr<engine::AudioBackend> m_sound;
     std::optional<std::filesystem::path> m_screenshot;
     std::optional<ScreenshotMoment> m_moment;
     bool m_offscreen = false;

@@ -45,6 +45,8 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
             return 1;
         }
         if (playing) {
+            // Shown is drawn: offscreen a swap waits for nothing.
+            frontend.FinishFrame();
             engine::Log::Info("posewall: play began at frame " + std::to_string(ran));
             return 0;
         }

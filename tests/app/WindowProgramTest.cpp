@@ -30,10 +30,10 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_VIDEODRIVER");
     }
-    ProgramRun Program(std::vector<std::string> args) {
+    ProgramRun Program(std::vector<std::string> args, const fs::path& program = POSEWALL_PROGRAM) {
         args.insert(args.begin(), {"--data-dir", (tmp.Path() / "data").string()});
         const fs::path out = tmp.Path() / "output.txt";
-        const pid_t pid = testing_support::SpawnProgram(POSEWALL_PROGRAM, args, out);
+        const pid_t pid = testing_support::SpawnProgram(program, args, out);
         const int code = pid > 0 ? testing_support::WaitForChild(pid, std::chrono::seconds(90)) : -1;
         return {code, ReadBytes(out)};
     }
@@ -91,6 +91,24 @@ TEST_F(WindowProgramTest, ScreenshotOnAScreenIsTakenOnceItIsShownAndEndsTheRun) 
     EXPECT_EQ(missed.exitCode, 1) << missed.output;
     EXPECT_TRUE(Has(missed.output, "no SuccScreen was shown")) << missed.output;
     EXPECT_FALSE(fs::exists(none));
+}
+
+TEST_F(WindowProgramTest, WithoutItsWindowModuleItPlaysHeadlessOrRefusesAPicture) {
+    // The program alone, as an install that lost the module beside it.
+    const fs::path alone = tmp.Path() / "bin" / "posewall";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(POSEWALL_PROGRAM, alone);
+    ProgramRun r = Program({"--frames", "3"}, alone);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(Has(r.output, "the window module " + (alone.parent_path() / "libposewall-window.so").string() +
+                                  " cannot be loaded"))
+        << r.output;
+    EXPECT_TRUE(Has(r.output, "running headless")) << r.output;
+    EXPECT_TRUE(Has(r.output, "ran 3 frames")) << r.output;
+    ProgramRun shot = Program({"--frames", "3", "--screenshot", (tmp.Path() / "x.png").string()}, alone);
+    EXPECT_EQ(shot.exitCode, 2) << shot.output;
+    EXPECT_TRUE(Has(shot.output, "cannot be loaded")) << shot.output;
+    EXPECT_FALSE(fs::exists(tmp.Path() / "x.png"));
 }
 
 TEST_F(WindowProgramTest, ScreenshotAndHeadlessTogetherAreRefused) {

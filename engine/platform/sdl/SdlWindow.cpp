@@ -204,6 +204,10 @@ void SdlWindow::Present() {
     SDL_GL_SwapWindow(m_window);
 }
 
+void SdlWindow::Finish() {
+    glFinish();
+}
+
 Vector2 SdlWindow::ToScreen(float wx, float wy) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(m_window, &ww, &wh);

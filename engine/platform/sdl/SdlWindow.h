@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/platform/Window.h"
 #include "engine/platform/sdl/GlRenderer.h"
 
 struct SDL_Window;
@@ -19,27 +20,6 @@ union SDL_Event;
 
 namespace engine::platform {
 
-struct WindowOptions {
-    std::string title = "Posewall";
-    // The window's size in screen points.
-    int width = 540;
-    int height = 960;
-    // Shrinks the size, keeping its aspect, to fit the display's usable area.
-    bool fitToDisplay = false;
-    bool resizable = true;
-    // SDL's offscreen driver: no display needed, nothing shown.
-    bool offscreen = false;
-    // Swaps wait for the display's refresh (off for offscreen runs and benchmarks).
-    bool vsync = true;
-    std::filesystem::path fontFile;
-    std::filesystem::path assetsRoot;
-};
-
-// Whether the machine has a display SDL can open a window on, and why not when it has none.
-struct DisplayProbe {
-    bool available = false;
-    std::string reason;
-};
 DisplayProbe ProbeDisplay();
 
 // A window size in points for a device screen: the screen scaled down to fit within the usable
@@ -47,30 +27,26 @@ DisplayProbe ProbeDisplay();
 void FitWindowToDisplay(int screenWidth, int screenHeight, int usableWidth, int usableHeight, int& width,
                         int& height);
 
-class SdlWindow {
+class SdlWindow final : public Window {
 public:
     // The window, or what stood in the way ("no OpenGL 3.3 core context: ...").
     static std::variant<std::unique_ptr<SdlWindow>, std::string> Open(const WindowOptions& options);
-    ~SdlWindow();
+    ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Hands every waiting event on; false once the window was asked to close.
-    bool PumpEvents();
+    bool PumpEvents() override;
     // One event, as PumpEvents does with each (tests push theirs through here or through SDL).
     void HandleEvent(const SDL_Event& e);
     bool closeRequested() const { return m_closeRequested; }
 
-    // Before each frame: the renderer learns the drawable's size (the window may have changed).
-    void BeginFrame();
-    // Shows the finished frame.
-    void Present();
-    // The finished frame as a PNG (before Present); false with the reason in error.
-    bool SavePng(const std::filesystem::path& file, std::string* error) const;
+    void BeginFrame() override;
+    void Present() override;
+    void Finish() override;
+    bool SavePng(const std::filesystem::path& file, std::string* error) const override;
 
     GlRenderer& renderer() { return *m_renderer; }
-    // The backend to hand the render system; the window keeps using it for its overlay and capture.
-    std::unique_ptr<RenderBackend> TakeBackend();
+    std::unique_ptr<RenderBackend> TakeBackend() override;
     int drawableWidth() const { return m_drawableWidth; }
     int drawableHeight() const { return m_drawableHeight; }
     const std::string& glRenderer() const { return m_glName; }
