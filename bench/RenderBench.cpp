@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -198,13 +201,14 @@ BENCHMARK(BM_RenderBoxesAndHud)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 
-// The program from its start to its first frame shown, in an offscreen window on the software
-// renderer: a run of --frames 1, timed from the spawn to the exit (the exit's own teardown counted
-// too, so this is an upper bound).
+// The program from its start to its first frame of play shown, in an offscreen 540 x 960 window on
+// the software renderer: a run of --exit-on-play, timed from the spawn to the moment it says play
+// began (said once that frame is wholly drawn). The counter whole_process_ms times the same run to
+// its exit, teardown included.
 void BM_WindowStartToFirstFrame(benchmark::State& state) {
     const std::string dataDir = "/tmp/posewall-bench-start-" + std::to_string(::getpid());
-    std::vector<std::string> args = {POSEWALL_PROGRAM, "--frames", "1",      "--data-dir",
-                                     dataDir,          "--screen", "540x960"};
+    std::vector<std::string> args = {POSEWALL_PROGRAM, "--exit-on-play", "--seed", "1", "--data-dir",
+                                     dataDir,          "--screen",       "540x960"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -212,28 +216,58 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    using clock = std::chrono::steady_clock;
+    double whole = 0.0;
+    // One start not timed: it makes the data folder and its store, as only a first start does.
+    bool first = true;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0) {
-            state.SkipWithError("cannot start the program");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program did not end well");
-            break;
-        }
+        do {
+            int out[2];
+            if (pipe(out) != 0) {
+                state.SkipWithError("no pipe");
+                return;
+            }
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+            const auto began = clock::now();
+            pid_t pid = 0;
+            const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            close(out[1]);
+            if (spawned != 0) {
+                close(out[0]);
+                state.SkipWithError("cannot start the program");
+                return;
+            }
+            std::string said;
+            std::optional<clock::time_point> shown;
+            char buffer[4096];
+            for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+                said.append(buffer, static_cast<size_t>(n));
+                if (!shown && said.find("play began at frame") != std::string::npos) shown = clock::now();
+            }
+            close(out[0]);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const auto ended = clock::now();
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !shown) {
+                state.SkipWithError(("the program did not reach play: " + said).c_str());
+                return;
+            }
+            if (!first) {
+                state.SetIterationTime(std::chrono::duration<double>(*shown - began).count());
+                whole += std::chrono::duration<double, std::milli>(ended - began).count();
+            }
+        } while (std::exchange(first, false));
     }
-    posix_spawn_file_actions_destroy(&quiet);
+    state.counters["whole_process_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
 }
-BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 
