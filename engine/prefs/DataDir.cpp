@@ -87,10 +87,10 @@ std::variant<DataDirLock, std::string> DataDirLock::Acquire(const fs::path& dir)
     }
     // For a second process's message only: should it fail, that message lacks the id, no more.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) {
-        const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
-        (void)written;
-    }
+    // Written over the last holder's id and then cut to length: emptying the file first frees its
+    // block, which on a file system mounted with discard waits for the disk (tens of ms at start).
+    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()))
+        (void)::ftruncate(fd, static_cast<off_t>(pid.size()));
     return DataDirLock(dir, fd);
 }
 

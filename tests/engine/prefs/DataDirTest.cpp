@@ -1,6 +1,8 @@
 #include "engine/prefs/DataDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <signal.h>
 #include <unistd.h>
 
@@ -136,6 +138,12 @@ TEST(DataDirLock, FolderThatCannotHoldTheDataIsRefusedWithTheReason) {
 TEST(DataDirLock, OneProcessAtATimeAndFreeOnceTheHolderEnds) {
     test::TempDir tmp;
     const fs::path dir = tmp.Path() / "new" / "data";
+    // A longer id left by an earlier holder must not show through the new one.
+    fs::create_directories(dir);
+    {
+        std::ofstream stale(dir / DataDirLock::FileName);
+        stale << "4194304999\n";
+    }
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     // The holder takes the lock, making the folder, and keeps it until it is killed, as a crash would end it.
@@ -155,6 +163,7 @@ TEST(DataDirLock, OneProcessAtATimeAndFreeOnceTheHolderEnds) {
     const std::string refused = AcquireError(dir);
     EXPECT_NE(refused.find("data folder " + dir.string() + " is in use"), std::string::npos) << refused;
     EXPECT_NE(refused.find("(process " + std::to_string(holder) + ")"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("4194304999"), std::string::npos) << refused;
 
     ::kill(holder, SIGKILL);
     EXPECT_EQ(testing_support::WaitForChild(holder, std::chrono::seconds(10)), 128 + SIGKILL);
