@@ -24,9 +24,15 @@ summary() {
         printf "%.1f %.1f\n", m / 1000, t[NR] / 1000 }'
 }
 
-# One start: appends the microseconds to play and to the exit to the two files.
-start_once() {
-    local start shown="" line end status
+failed() {
+    echo "cold-start: the start failed: $*" >&2
+    cat "$data/said" >&2
+    exit 1
+}
+
+# One start read as it runs: appends the microseconds to its saying play began to the file play.
+start_to_play() {
+    local start shown="" line status
     start=$(date +%s%N)
     exec {out}< <("$@" 2>&1; echo "exit status $?")
     : >"$data/said"
@@ -35,14 +41,17 @@ start_once() {
         [[ $line == "exit status "* ]] && status=${line#exit status } && break
         printf '%s\n' "$line" >>"$data/said"
     done
-    end=$(date +%s%N)
     exec {out}<&-
-    if [ "${status:-1}" != 0 ] || [ -z "$shown" ]; then
-        echo "cold-start: the start failed: $*" >&2
-        cat "$data/said" >&2
-        exit 1
-    fi
+    if [ "${status:-1}" != 0 ] || [ -z "$shown" ]; then failed "$@"; fi
     echo $(((shown - start) / 1000)) >>"$data/play"
+}
+
+# One start with its output thrown away: appends the microseconds to its exit to the file exit.
+start_to_exit() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >"$data/said" 2>&1 || failed "$@"
+    end=$(date +%s%N)
     echo $(((end - start) / 1000)) >>"$data/exit"
 }
 
@@ -53,7 +62,10 @@ report() {
     "$@" >/dev/null 2>&1 || true
     : >"$data/play"
     : >"$data/exit"
-    for ((i = 0; i < runs; i++)); do start_once "$@"; done
+    for ((i = 0; i < runs; i++)); do
+        start_to_play "$@"
+        start_to_exit "$@"
+    done
     play=$(summary <"$data/play")
     whole=$(summary <"$data/exit")
     printf '%-8s to play: median %6.1f ms, max %6.1f ms; to exit: median %6.1f ms, max %6.1f ms (%d starts; target: to play <= %d ms)\n' \
