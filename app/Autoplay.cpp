@@ -88,6 +88,14 @@ void AutoplayBot::Tick() {
             Progressed();
         return;
     }
+    // The shop lies over every screen and takes their taps, so a visit under way is finished first,
+    // whatever came up under it meanwhile: headless, the game runs on during a video, and a skip
+    // video's reward can end the level while the shop is open. A reward scene that hides the whole
+    // interface, shop and all, is answered first; the visit goes on when the shop shows again.
+    if (m_shop.Active() && m_shop.OnScreen()) {
+        VisitShop();
+        return;
+    }
     Level* level = m_level.get();
     switch (m_phase) {
         case Phase::Idle:

@@ -80,6 +80,11 @@ void ShopVisit::Begin() {
     ++m_visits;
 }
 
+bool ShopVisit::OnScreen() const {
+    ShopScreen* shop = Screen();
+    return shop && Shown(shop->gameObject);
+}
+
 ShopScreen* ShopVisit::Screen() const {
     UIManager* ui = UIManager::Instance.get();
     engine::RectTransform* top = ui ? ui->Top.get() : nullptr;

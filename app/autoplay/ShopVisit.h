@@ -50,6 +50,8 @@ public:
     // Starts a visit from the HUD, which must be waiting for the first press of a run.
     void Begin();
     bool Active() const { return m_stage != Stage::Idle; }
+    // Whether the shop's screen is there and shown (the interface is hidden under reward scenes).
+    bool OnScreen() const;
     // One decision of the visit under way; the visit ends (Active false) once the shop has closed.
     Act Step();
 

@@ -41,6 +41,8 @@ protected:
         EXPECT_EQ(bot.Stuck(), "");
         EXPECT_TRUE(bot.Finished());
     }
+    // A shop visit of the second run, and the level ending under it (see the tests below).
+    void EndLevelUnderAShopVisit(bool skinReward);
 };
 
 TEST_F(Autoplay, PlaysLevelOneFromTheFirstPressToTheSuccessScreenAndTapsThroughToLevelTwo) {
@@ -222,6 +224,55 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
     EXPECT_EQ(next.Shop().OwnedAtStart(), owned);
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), currentCar);
     EXPECT_EQ(ShopCatalogues::Controls()->GetCurrent(), currentControl);
+}
+
+// Headless the game runs on during a video, so a skip video's reward can end a level while the
+// bot's shop visit is open over it, and at a fifth level the skin reward then hides the whole
+// interface, shop and all: the reward is answered, the visit finished, and the run goes on from
+// the success screen below.
+void Autoplay::EndLevelUnderAShopVisit(bool skinReward) {
+    GGame::Game::User().Coins.SetValue(700);
+    app::AutoplayOptions o;
+    o.levels = 2;
+    o.mistakes = 0.0;
+    o.seed = 3;
+    o.shopEvery = 1;
+    app::AutoplayBot bot(o);
+    engine::SceneManager::LoadScene("Main");
+    for (int f = 0; f < 240 * 60 && !bot.Shop().Active(); ++f) {
+        bot.Tick();
+        Step(1);
+    }
+    ASSERT_TRUE(bot.Shop().Active()) << "the bot never opened the shop";
+    // A few taps into the visit, then the level ends as the skip reward ends it.
+    for (int f = 0; f < 30; ++f) {
+        bot.Tick();
+        Step(1);
+    }
+    ASSERT_TRUE(bot.Shop().OnScreen());
+    GamePlay::Instance->GameSuccess();
+    if (skinReward) {
+        GamePlay::Instance->ShowSkinReward();
+        ASSERT_FALSE(bot.Shop().OnScreen());
+    }
+    for (int f = 0; f < 240 * 60 && !bot.Finished() && bot.Stuck().empty(); ++f) {
+        bot.Tick();
+        Step(1);
+    }
+    EXPECT_EQ(bot.Stuck(), "");
+    ASSERT_TRUE(bot.Finished());
+    EXPECT_FALSE(bot.Shop().OnScreen());
+    ASSERT_EQ(bot.Runs().size(), 2u);
+    EXPECT_TRUE(bot.Runs()[1].won) << bot.Runs()[1].why;
+    EXPECT_EQ(bot.Runs()[1].then, skinReward ? "next; skin reward: car 2 taken by video" : "next");
+}
+
+TEST_F(Autoplay, AShopVisitOverALevelThatEndsUnderItIsFinishedAndTheRunsGoOn) {
+    EndLevelUnderAShopVisit(false);
+}
+
+TEST_F(Autoplay, AShopHiddenByTheSkinRewardWaitsForItAndIsThenClosed) {
+    EndLevelUnderAShopVisit(true);
 }
 
 // Nothing that a level brings stays behind when the next load replaces it: a level played again
