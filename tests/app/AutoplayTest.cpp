@@ -41,6 +41,16 @@ protected:
         EXPECT_EQ(bot.Stuck(), "");
         EXPECT_TRUE(bot.Finished());
     }
+    // Two runs without mistakes, a shop visit before the second, and 700 coins to spend there.
+    app::AutoplayOptions ShopVisitor() {
+        GGame::Game::User().Coins.SetValue(700);
+        app::AutoplayOptions o;
+        o.levels = 2;
+        o.mistakes = 0.0;
+        o.seed = 3;
+        o.shopEvery = 1;
+        return o;
+    }
     // A shop visit of the second run, and the level ending under it (see the tests below).
     void EndLevelUnderAShopVisit(bool skinReward);
 };
@@ -173,12 +183,7 @@ TEST_F(Autoplay, ABotMadeLateInARunningWorldTakesOverTheLevelWaitingThere) {
 // Between two runs the shop opens through the HUD's button: the bot buys in catalogue order what
 // its coins pay for, unlocks the cheapest video item, and a new start of the game finds it all owned.
 TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextStartFindsThem) {
-    GGame::Game::User().Coins.SetValue(700);
-    app::AutoplayOptions o;
-    o.levels = 2;
-    o.mistakes = 0.0;
-    o.seed = 3;
-    o.shopEvery = 1;
+    const app::AutoplayOptions o = ShopVisitor();
     app::AutoplayBot bot(o);
     PlayWith(bot, 300.0);
     const app::ShopVisit& shop = bot.Shop();
@@ -231,12 +236,7 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
 // interface, shop and all: the reward is answered, the visit finished, and the run goes on from
 // the success screen below.
 void Autoplay::EndLevelUnderAShopVisit(bool skinReward) {
-    GGame::Game::User().Coins.SetValue(700);
-    app::AutoplayOptions o;
-    o.levels = 2;
-    o.mistakes = 0.0;
-    o.seed = 3;
-    o.shopEvery = 1;
+    const app::AutoplayOptions o = ShopVisitor();
     app::AutoplayBot bot(o);
     engine::SceneManager::LoadScene("Main");
     for (int f = 0; f < 240 * 60 && !bot.Shop().Active(); ++f) {
