@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/SkipButton.h"
+#include "app/autoplay/Lookups.h"
 #include "app/autoplay/Reports.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
@@ -29,19 +30,13 @@
 namespace app {
 namespace {
 
+using autoplay::Child;
+using autoplay::Shown;
+
 // Game seconds without any sign of progress after which the bot gives up: far longer than a level,
 // a video or an interstitial takes.
 constexpr double kStuckAfter = 120.0;
 constexpr double kFrame = 1.0 / 60.0;
-
-bool Shown(const engine::GameObject* go) {
-    return go && go->activeInHierarchy();
-}
-
-engine::GameObject* Child(engine::Component* screen, std::string_view name) {
-    engine::Transform* t = screen ? screen->transform->Find(name) : nullptr;
-    return t ? t->gameObject : nullptr;
-}
 
 GameScreen* Hud() {
     UIManager* ui = UIManager::Instance.get();

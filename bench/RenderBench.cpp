@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -205,6 +204,54 @@ namespace {
 // the software renderer: a run of --exit-on-play, timed from the spawn to the moment it says play
 // began (said once that frame is wholly drawn). The counter whole_process_ms times the same run to
 // its exit, teardown included.
+struct StartTimes {
+    double toPlay = 0.0;  // seconds
+    double toExit = 0.0;  // seconds
+};
+
+// One start of the program with its output read as it comes: the time to its saying play began,
+// and to its exit; nothing, with what it said in error, when it failed or never reached play.
+std::optional<StartTimes> TimeStart(std::vector<char*>& argv, std::vector<char*>& envp, std::string& error) {
+    using clock = std::chrono::steady_clock;
+    int out[2];
+    if (pipe(out) != 0) {
+        error = "no pipe";
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const auto began = clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        error = "cannot start the program";
+        return std::nullopt;
+    }
+    std::string said;
+    std::optional<clock::time_point> shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<size_t>(n));
+        if (!shown && said.find("play began at frame") != std::string::npos) shown = clock::now();
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto ended = clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !shown) {
+        error = "the program did not reach play: " + said;
+        return std::nullopt;
+    }
+    return StartTimes{std::chrono::duration<double>(*shown - began).count(),
+                      std::chrono::duration<double>(ended - began).count()};
+}
+
 void BM_WindowStartToFirstFrame(benchmark::State& state) {
     const std::string dataDir = "/tmp/posewall-bench-start-" + std::to_string(::getpid());
     std::vector<std::string> args = {POSEWALL_PROGRAM, "--exit-on-play", "--seed", "1", "--data-dir",
@@ -216,52 +263,21 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    using clock = std::chrono::steady_clock;
-    double whole = 0.0;
+    std::string error;
     // One start not timed: it makes the data folder and its store, as only a first start does.
-    bool first = true;
+    if (!TimeStart(argv, envp, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double whole = 0.0;
     for (auto _ : state) {
-        do {
-            int out[2];
-            if (pipe(out) != 0) {
-                state.SkipWithError("no pipe");
-                return;
-            }
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-            posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-            posix_spawn_file_actions_addclose(&actions, out[0]);
-            const auto began = clock::now();
-            pid_t pid = 0;
-            const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-            posix_spawn_file_actions_destroy(&actions);
-            close(out[1]);
-            if (spawned != 0) {
-                close(out[0]);
-                state.SkipWithError("cannot start the program");
-                return;
-            }
-            std::string said;
-            std::optional<clock::time_point> shown;
-            char buffer[4096];
-            for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-                said.append(buffer, static_cast<size_t>(n));
-                if (!shown && said.find("play began at frame") != std::string::npos) shown = clock::now();
-            }
-            close(out[0]);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            const auto ended = clock::now();
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !shown) {
-                state.SkipWithError(("the program did not reach play: " + said).c_str());
-                return;
-            }
-            if (!first) {
-                state.SetIterationTime(std::chrono::duration<double>(*shown - began).count());
-                whole += std::chrono::duration<double, std::milli>(ended - began).count();
-            }
-        } while (std::exchange(first, false));
+        const std::optional<StartTimes> times = TimeStart(argv, envp, error);
+        if (!times) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(times->toPlay);
+        whole += times->toExit * 1000.0;
     }
     state.counters["whole_process_ms"] = benchmark::Counter(whole, benchmark::Counter::kAvgIterations);
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/autoplay/Lookups.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/Game.h"
@@ -16,14 +17,8 @@
 namespace app {
 namespace {
 
-bool Shown(const engine::GameObject* go) {
-    return go && go->activeInHierarchy();
-}
-
-engine::GameObject* Child(engine::Component* under, std::string_view path) {
-    engine::Transform* t = under ? under->transform->Find(path) : nullptr;
-    return t ? t->gameObject : nullptr;
-}
+using autoplay::Child;
+using autoplay::Shown;
 
 // The settings screen open on the top layer, if any.
 SettingScreen* OpenSettingScreen(UIManager& ui) {

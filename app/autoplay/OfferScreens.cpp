@@ -2,6 +2,7 @@
 
 #include "ads/Ads.h"
 #include "ads/VideoButton.h"
+#include "app/autoplay/Lookups.h"
 #include "engine/core/World.h"
 #include "game/Game.h"
 #include "game/GamePlay.h"
@@ -14,19 +15,10 @@
 namespace app::autoplay {
 namespace {
 
-bool Visible(const engine::GameObject* go) {
-    return go && go->activeInHierarchy();
-}
-
-engine::GameObject* Child(engine::Component* screen, std::string_view name) {
-    engine::Transform* t = screen ? screen->transform->Find(name) : nullptr;
-    return t ? t->gameObject : nullptr;
-}
-
 // A button shown and free to take taps (no input blocker over it).
 engine::GameObject* Ready(engine::GameObject* button, const engine::Ref<engine::GameObject>& mask) {
-    if (Visible(mask.get())) return nullptr;
-    return Visible(button) ? button : nullptr;
+    if (Shown(mask.get())) return nullptr;
+    return Shown(button) ? button : nullptr;
 }
 
 }  // namespace
@@ -121,7 +113,7 @@ engine::GameObject* OfferScreens::Choose() {
 
 engine::GameObject* OfferScreens::OnCoinReward(CoinReward& screen) {
     if (m_done || VideoPlaying()) return nullptr;
-    if (Visible(screen.TouchMask.get())) {
+    if (autoplay::Shown(screen.TouchMask.get())) {
         // Paying: by video when the video was tapped, since the free take is noted at its tap.
         m_done = true;
         ++m_coinVideo;
@@ -156,7 +148,7 @@ engine::GameObject* OfferScreens::OnCoinReward(CoinReward& screen) {
 engine::GameObject* OfferScreens::OnSkinReward(SkinReward& screen) {
     m_skinId = screen.SkinId();
     if (m_done || VideoPlaying()) return nullptr;
-    if (Visible(screen.TouchMask.get())) {
+    if (autoplay::Shown(screen.TouchMask.get())) {
         // Closing by the video, which made the skin the player's.
         m_done = true;
         ++m_skinTaken;
@@ -215,12 +207,13 @@ engine::GameObject* OfferScreens::OnCountdown(ReviveCountdown& screen) {
     if (VideoPlaying()) return nullptr;
     if (m_plan == Plan::Retry && !m_videoTapped) {
         engine::GameObject* retry = Child(screen.Anim ? screen.Anim.get() : nullptr, "BtnRetry");
-        if (Visible(retry)) {
+        if (autoplay::Shown(retry)) {
             m_onTap = [this] { m_videoTapped = true; };
             return retry;
         }
     }
-    if (m_plan == Plan::NoThanks) return Visible(screen.BtnNoThank.get()) ? screen.BtnNoThank.get() : nullptr;
+    if (m_plan == Plan::NoThanks)
+        return autoplay::Shown(screen.BtnNoThank.get()) ? screen.BtnNoThank.get() : nullptr;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ads/VideoButton.h"
+#include "app/autoplay/Lookups.h"
 #include "engine/core/GameObject.h"
 #include "game/Game.h"
 #include "shop/ShopCatalogues.h"
@@ -15,6 +16,9 @@
 namespace app {
 namespace {
 
+using autoplay::Child;
+using autoplay::Shown;
+
 constexpr int kTabs = 3;
 constexpr int kFrame = 60;
 // A tab change moves the grid for a quarter of a second; a block change refills it at once.
@@ -24,15 +28,6 @@ constexpr int kBlockWait = 6;
 constexpr int kOpenFrames = 2 * kFrame;
 constexpr int kReadyFrames = 20 * kFrame;
 constexpr int kAnswerFrames = 45 * kFrame;
-
-bool Shown(const engine::GameObject* go) {
-    return go && go->activeInHierarchy();
-}
-
-engine::GameObject* Find(engine::Component* under, std::string_view path) {
-    engine::Transform* t = under ? under->transform->Find(path) : nullptr;
-    return t ? t->gameObject : nullptr;
-}
 
 ShopPage* Page(ShopScreen& shop, int tab) {
     return tab >= 0 && tab < static_cast<int>(shop.Pages.size()) ? shop.Pages[static_cast<size_t>(tab)].get()
@@ -121,7 +116,7 @@ ShopVisit::Act ShopVisit::Step() {
         if (m_frames++ == 0) {
             UIManager* ui = UIManager::Instance.get();
             GameScreen* hud = ui ? ui->GameScreen.get() : nullptr;
-            if (engine::GameObject* button = Find(hud, "BtnSkin"); Shown(button)) return {button, 2};
+            if (engine::GameObject* button = Child(hud, "BtnSkin"); Shown(button)) return {button, 2};
         }
         if (m_frames > kOpenFrames) m_stage = Stage::Idle;  // no shop to visit
         return {};
@@ -225,7 +220,7 @@ ShopVisit::Act ShopVisit::Step() {
             return {};
         }
         case Stage::Close:
-            if (engine::GameObject* close = Find(shop, "TitleBar/BtnClose"); Shown(close)) return {close, 2};
+            if (engine::GameObject* close = Child(shop, "TitleBar/BtnClose"); Shown(close)) return {close, 2};
             m_stage = Stage::Idle;
             return {};
         case Stage::Idle:
