@@ -4,8 +4,10 @@
 # keeps the layers apart:
 #   harness -> app -> game side (foundation game shop ui ads analytics services layout) -> sdk -> engine
 # A layer includes only itself and the layers below it. Shipped code (every layer but harness)
-# never includes tests/, bench/ or harness/, and benchmarks do not include tests/: code both need
-# lives in harness/, which includes neither.
+# never includes tests/, bench/, harness/, fuzz/ or tools/, and benchmarks do not include tests/:
+# code both need lives in harness/, which includes neither. A path is judged by where it points
+# ("engine/../game/x.h" is the game side), and an include named by a macro, which no script can
+# follow, is refused outside tests/.
 # scripts/check-layers.sh [root]: checks the tree at root (default: this repository). Prints
 # file:line and the include for each offence and exits 1 when there is any.
 set -euo pipefail
@@ -29,6 +31,10 @@ function layer(top) {
     if (top == "app") return 3
     if (top == "harness") return 4
     return -1
+}
+# Folders of the repository that no layer stands on.
+function outside(top) {
+    return top == "tests" || top == "bench" || top == "fuzz" || top == "tools"
 }
 function name(top) {
     if (layer(top) == 2) return "the game side"
@@ -65,20 +71,28 @@ FNR == 1 { inComment = 0 }
         if (index(rest, "*/") == 0) { line = substr(line, 1, RSTART - 1); inComment = 1; break }
         line = substr(line, 1, RSTART - 1) " " substr(rest, index(rest, "*/") + 2)
     }
-    if (line !~ /^[ \t]*#[ \t]*include[ \t]*["<]/) next
+    if (line !~ /^[ \t]*#[ \t]*include[ \t]*["<]/ && line !~ /^[ \t]*#[ \t]*include[ \t]+[A-Za-z_]/) next
     text = line
     sub(/^[ \t]*/, "", text)
     sub(/[ \t]*(\/\/.*)?$/, "", text)
+    split(FILENAME, fromParts, "/")
+    from = fromParts[1]
+    if (line !~ /^[ \t]*#[ \t]*include[ \t]*["<]/) {
+        if (from != "tests") report("an include named by a macro cannot be checked; write the path")
+        next
+    }
     inc = line
     sub(/^[ \t]*#[ \t]*include[ \t]*/, "", inc)
     quoted = substr(inc, 1, 1) == "\""
     inc = substr(inc, 2)
     sub(/[">].*$/, "", inc)
-    split(FILENAME, fromParts, "/")
-    from = fromParts[1]
     split(inc, incParts, "/")
     top = incParts[1]
-    if (quoted && layer(top) < 0 && top != "tests" && top != "bench") {
+    if (layer(top) >= 0 || outside(top)) {
+        # Written from the root: judged by the folder it ends in.
+        split(normal(inc), incParts, "/")
+        top = incParts[1]
+    } else if (quoted) {
         # Not written from the root: resolve it against the including file.
         dir = FILENAME
         sub(/[^\/]*$/, "", dir)
@@ -91,7 +105,7 @@ FNR == 1 { inComment = 0 }
         if (from == "bench" && top == "tests") report("benchmarks may not include tests")
         next
     }
-    if (top == "tests" || top == "bench") { report(from " may not include " top); next }
+    if (outside(top)) { report(from " may not include " top); next }
     if (layer(top) > layer(from)) report(name(from) " may not include " name(top))
 }
 END {
