@@ -40,12 +40,26 @@ void ShopPage::RefreshPage() {
     ShopScreen* shop = Shop.get();
     if (!shop) return;
     const int32_t count = ItemCount();
+    bool selectionShown = false;
     for (size_t i = 0; i < shop->ShopItems.size(); ++i) {
         UIShopItem* slot = shop->ShopItems[i].get();
         if (!slot) continue;
         const int32_t p = itemStartIdx + static_cast<int32_t>(i);
         slot->gameObject->SetActive(p < count);
-        if (p < count) FillSlot(*slot, p);
+        if (p < count) {
+            FillSlot(*slot, p);
+            selectionShown = selectionShown || slot->IsSelect;
+        } else {
+            // A hidden slot keeps the item it showed last; selected, the buy button would buy it.
+            slot->SetSelect(false);
+        }
+    }
+    // The buttons belong to the selected item and go while its block is not shown; they come back
+    // with the block. The page keeps its selection, which the colours page follows.
+    if (!selectionShown) {
+        Show(shop->BtnBuy, false);
+        Show(shop->BtnBuyNoMoney, false);
+        Show(shop->BtnVideo, false);
     }
 }
 

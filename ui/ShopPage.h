@@ -33,7 +33,8 @@ public:
     // Shows the page: title, tab colour, the current item selected on its block, the page dots.
     virtual void SetActive();
     virtual void SetInactive();
-    // Fills the slots with the block starting at itemStartIdx, hiding slots past the end.
+    // Fills the slots with the block starting at itemStartIdx, hiding slots past the end; the buy and
+    // video buttons show only while the selected item is on the block.
     virtual void RefreshPage();
     // The previous and next block, when there is one.
     virtual void LastPage();

@@ -143,13 +143,14 @@ void UIShopItem::Buy() {
     IntAttrValue& coins = GGame::Game::User().Coins;
     if (coins.Value() < item->Coin) return;
     {
-        // The price and the item are stored as one: a kill in between must not keep the coins spent
-        // without the item.
+        // The price, the item and its being current are stored as one: a kill in between must not
+        // keep the coins spent without the item. The item is made current before the catalogue is
+        // saved, so the next run opens with the item bought, as a video unlock does.
         engine::PrefsChangeGroup purchase(engine::PlayerPrefs::Store());
         coins.SetValue(coins.Value() - item->Coin);
         item->Lock = false;
-        m_ShopData->Save();
         SetCurrent();
+        m_ShopData->Save();
     }
     Show(Lock, false);
     HideButtons();
@@ -198,6 +199,8 @@ void UIShopItem::OnRewardedVideo(const VideoRequest& request) {
     UIShopItem* slot = request.slot.get();
     if (slot && slot->m_ShopItemData != &item) slot = nullptr;
 
+    // The count, the unlock with the item made current, and the catalogue are stored as one.
+    engine::PrefsChangeGroup grant(engine::PlayerPrefs::Store());
     item.VideoWatched += 1;
     if (slot)
         if (engine::Text* text = slot->AdText.get()) text->text = Progress(item);

@@ -316,10 +316,66 @@ TEST_P(ShopBuy, TooFewCoinsShowTheNoMoneyButtonAndExactlyThePriceBuys) {
                                            ? saved.Datas[0].SubSaves[static_cast<size_t>(c.slot)]
                                            : saved.Datas[static_cast<size_t>(c.slot)];
     EXPECT_FALSE(record.Lock);
+    EXPECT_TRUE(record.Used) << "saved as the current item";
+    if (c.tab == kCars) {
+        EXPECT_EQ(GGame::Game::User().CarSkin.Value(), c.slot);
+    }
+
+    GGame::Game::Reset();  // the next run reads the catalogues anew from the store
+    const int current = c.tab == kCars      ? Cars().GetCurrent()
+                        : c.tab == kColours ? Cars().DataList[0].GetCurrentColour()
+                                            : Controls().GetCurrent();
+    EXPECT_EQ(current, c.slot) << "the bought item is still the current one";
     if (c.tab == kCars) {
         EXPECT_EQ(GGame::Game::User().CarSkin.Value(), c.slot);
     }
 }
+
+// The buttons act on the selected slot; once the player pages away from it they must not buy or ask
+// for a video for an item no longer shown.
+struct PagedAwayCase {
+    const char* name;
+    int car;  // on the first block
+    bool video;
+};
+void PrintTo(const PagedAwayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShopPagedAway : public ShopScreenTest, public ::testing::WithParamInterface<PagedAwayCase> {};
+
+TEST_P(ShopPagedAway, TheSelectedItemsButtonsGoWithItsBlock) {
+    const PagedAwayCase& c = GetParam();
+    Coins().SetValue(1000);
+    ShopScreen* shop = Open();
+    const engine::Ref<engine::GameObject>& button = c.video ? shop->BtnVideo : shop->BtnBuy;
+    Tap(Slot(shop, c.car));
+    ASSERT_TRUE(Shown(button));
+
+    Tap(shop->BtnNextPage.get());
+    EXPECT_EQ(ShownItems(shop), (std::vector<int>{6, 7}));
+    EXPECT_FALSE(Shown(shop->BtnBuy) || Shown(shop->BtnBuyNoMoney) || Shown(shop->BtnVideo));
+    EXPECT_EQ(shop->SelectedItem(), nullptr) << "no slot shown is selected";
+    shop->OnClickBuy();
+    shop->OnClickWatchVideo();
+    RunSeconds(5);
+    EXPECT_TRUE(Cars().DataList[static_cast<size_t>(c.car)].Lock);
+    EXPECT_EQ(Cars().DataList[static_cast<size_t>(c.car)].VideoWatched, 0);
+    EXPECT_EQ(Coins().Value(), 1000);
+    EXPECT_EQ(log().Count("[ads]ShowRewardedVideo<ShopVideo>"), 0u);
+
+    Tap(shop->BtnLastPage.get());
+    EXPECT_TRUE(Slot(shop, c.car)->IsSelect) << "back on its block, the item is selected again";
+    EXPECT_TRUE(Shown(button));
+    TapTab(shop, kColours);
+    EXPECT_EQ(Slot(shop, 0)->Car(), &Cars().DataList[static_cast<size_t>(c.car)])
+        << "the colours still follow the selected car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShopPagedAway,
+                         ::testing::Values(PagedAwayCase{"BoughtWithCoins", 3, false},
+                                           PagedAwayCase{"UnlockedByVideos", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShopBuy,
