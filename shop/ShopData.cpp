@@ -217,6 +217,16 @@ ShopCarData* ShopCars::At(int32_t idx) {
     return ItemAt(DataList, idx);
 }
 
+bool ShopCars::Reward(int32_t idx) {
+    ShopCarData* car = At(idx);
+    if (!car) return false;
+    engine::PrefsChangeGroup reward(engine::PlayerPrefs::Store());
+    car->Lock = false;
+    SetCurrent(idx);
+    Save();
+    return true;
+}
+
 void ShopControls::Save() {
     Write(Records(DataList));
 }

@@ -81,6 +81,10 @@ public:
     std::optional<std::string> GetCurrentCarPrefab() const;
     // Car idx; none outside the catalogue.
     ShopCarData* At(int32_t idx);
+    // A car given as a reward: owned, current and saved, with the profile's CarSkin, as one change
+    // group, so the next Init keeps it. False, with nothing changed, when idx is outside the
+    // catalogue.
+    bool Reward(int32_t idx);
 };
 
 class ShopControls : public ShopData {

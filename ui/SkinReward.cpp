@@ -2,10 +2,12 @@
 
 #include "ads/Ads.h"
 #include "analytics/GAWrapper.h"
+#include "engine/core/Log.h"
 #include "foundation/TransformExtension.h"
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "services/AudioManager.h"
+#include "shop/ShopCatalogues.h"
 #include "ui/ScreenHelpers.h"
 
 using screen_steps::ButtonSound;
@@ -43,7 +45,14 @@ void SkinReward::OnClickGet() {
             s->CancelInvoke("ShowNoThank");
             Show(s->BtnNoThank, false);
             Show(s->TouchMask, true);
-            GGame::Game::User().CarSkin.SetValue(s->m_skinId);
+            // The skin is the shop's car of that index: owned and current there too, or the next
+            // catalogue load would set the profile back to the catalogue's current car.
+            const std::shared_ptr<ShopCars>& cars = ShopCatalogues::Cars();
+            if (!cars || !cars->Reward(s->m_skinId)) {
+                engine::Log::Warning("SkinReward: the shop has no car " + std::to_string(s->m_skinId) +
+                                     "; only the profile's car skin is set");
+                GGame::Game::User().CarSkin.SetValue(s->m_skinId);
+            }
             s->NextLevel();
         },
         AdPlacement::CarSkin);

@@ -9,6 +9,7 @@
 #include "ads/VideoButton.h"
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "shop/ShopCatalogues.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/CoinReward.h"
 #include "ui/CoinUI.h"
@@ -175,6 +176,31 @@ TEST_F(RewardScreens, TheSkinRewardGrantsTheRecordsSkinOnceByVideoWhileTheSucces
         }
         levelNo = gp()->CurrentLevel + 1;
     }
+}
+
+// The skin is the shop's car of that index; the next catalogue load (opening the shop, the next skin
+// reward) restores the profile's car from the catalogue, so the car is owned and current there too.
+TEST_F(RewardScreens, ARewardedSkinIsStillTheCarAfterTheCatalogueLoadsAgain) {
+    PlayLevel(6);
+    GGame::Game::User().CarSkin.SetValue(0);
+    const int32_t skin = gp()->LevelData.RewardCarSkin;
+    ASSERT_TRUE(ShopCatalogues::Cars()->IsLock(skin)) << "the shipped car is locked to start with";
+    WaitForVideo(AdPlacement::CarSkin);
+    gp()->GameSuccess();
+    gp()->ShowSkinReward();
+    Step(2);
+    SkinReward* screen = Screen<SkinReward>();
+    ASSERT_NE(screen, nullptr);
+    Tap(Find(Find(screen, "Panel")->GetComponent<engine::RectTransform>(), "BtnGet"));
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(SuccScreen::Instance); }, 6.0));
+    EXPECT_FALSE(ShopCatalogues::Cars()->IsLock(skin));
+    EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), skin);
+
+    ShopCatalogues::Reset();  // read anew from the store, as in the next run
+    EXPECT_FALSE(ShopCatalogues::Cars()->IsLock(skin));
+    EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), skin);
+    EXPECT_EQ(GGame::Game::User().CarSkin.Value(), skin);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CarSkin"), skin);
 }
 
 TEST_F(RewardScreens, TheSkinRewardOffersNoThanksAtOnceWhenNoVideoIsReady) {
