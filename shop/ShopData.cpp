@@ -43,30 +43,54 @@ std::string ReadInt(const nlohmann::json& v, int32_t& out) {
     return {};
 }
 
-// Empty when item is a saved item; otherwise the member at fault and why. "Index" is read but items take
-// their records by position.
+// Reads one item's record; empty when all of it was read, otherwise the first fault (the member and
+// why). A member of the record's own at fault leaves the record Unread, and it takes none of its
+// state; its colour records are each read on their own, so one bad member costs one record, never the
+// catalogue. "Index" is not used (records go to items by position): whatever it holds decides nothing.
 std::string ReadSave(const nlohmann::json& item, const std::string& where, Save& out) {
-    if (!item.is_object()) return where + " is not an object";
+    if (!item.is_object()) {
+        out.Unread = true;
+        return where + " is not an object";
+    }
+    std::string first;
+    auto fault = [&first](std::string problem, bool ownState, Save& save) {
+        if (ownState) save.Unread = true;
+        if (first.empty()) first = std::move(problem);
+    };
     for (auto it = item.begin(); it != item.end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& v = it.value();
         const std::string name = engine::JoinKey(where, key);
         if (key == "Used" || key == "Lock") {
-            if (!v.is_boolean()) return name + " is not true or false";
-            (key == "Used" ? out.Used : out.Lock) = v.get<bool>();
-        } else if (key == "Index" || key == "VideoWatched") {
-            std::string problem = ReadInt(v, key == "Index" ? out.Index : out.VideoWatched);
-            if (!problem.empty()) return name + " " + problem;
+            if (!v.is_boolean())
+                fault(name + " is not true or false", true, out);
+            else
+                (key == "Used" ? out.Used : out.Lock) = v.get<bool>();
+        } else if (key == "VideoWatched") {
+            std::string problem = ReadInt(v, out.VideoWatched);
+            if (!problem.empty()) fault(name + " " + problem, true, out);
+        } else if (key == "Index") {
+            int32_t index = 0;
+            if (ReadInt(v, index).empty()) out.Index = index;
         } else if (key == "SubSaves") {
-            if (!v.is_array()) return name + " is not a list";
+            if (!v.is_array()) {
+                // The item's own state is sound; its colours keep what was authored.
+                fault(name + " is not a list", false, out);
+                continue;
+            }
             out.SubSaves.resize(v.size());
             for (size_t i = 0; i < v.size(); ++i) {
                 std::string problem = ReadSave(v[i], name + "[" + std::to_string(i) + "]", out.SubSaves[i]);
-                if (!problem.empty()) return problem;
+                if (!problem.empty()) fault(std::move(problem), false, out);
             }
         }
     }
-    return {};
+    if (out.Unread) {
+        // Nothing of a record at fault is taken, so no half of one reaches an item.
+        out.Used = out.Lock = false;
+        out.VideoWatched = 0;
+    }
+    return first;
 }
 
 }  // namespace
@@ -92,13 +116,10 @@ std::string ShopData::Decode(std::string_view text, SaveData& out) {
     if (!datas->is_array()) return "Datas is not a list";
     out.Datas.resize(datas->size());
     for (size_t i = 0; i < datas->size(); ++i) {
-        problem = ReadSave((*datas)[i], "Datas[" + std::to_string(i) + "]", out.Datas[i]);
-        if (!problem.empty()) {
-            out = SaveData{};
-            return problem;
-        }
+        std::string fault = ReadSave((*datas)[i], "Datas[" + std::to_string(i) + "]", out.Datas[i]);
+        if (problem.empty()) problem = std::move(fault);
     }
-    return {};
+    return problem;
 }
 
 std::string ShopData::DamagedKey(std::string_view key, std::string_view text) {
@@ -119,8 +140,8 @@ void ShopData::Load(std::string_view sname) {
     const std::string aside = DamagedKey(sname, text);
     const std::string what = std::string(sname) + ": the saved shop state is not readable (" + problem + ")";
     if (engine::PlayerPrefs::SetString(aside, text))
-        engine::Log::Warning(what + "; it is kept under \"" + aside +
-                             "\" and the shop starts from the catalogue");
+        engine::Log::Warning(what + "; it is kept under \"" + aside + "\" and the shop goes on with " +
+                             (m_save->Datas.empty() ? "the catalogue" : "the records that could be read"));
     else
         engine::Log::Error(what + " and could not be kept under \"" + aside + "\"");
 }

@@ -4,9 +4,11 @@
 // catalogue, under the catalogue's name. Init restores and normalises that state (the first item owned,
 // exactly one current item) and writes it back; purchases and watched videos end with Save.
 //
-// A stored text that is not JSON, or not a saved state, is read as no saved state: it is kept under
-// "<name>.damaged" (a later one beside it with a number) and a warning names the key, so the player's
-// record can still be mended by hand, and the shop goes on from the catalogue.
+// A stored text that is not JSON, or not a saved state, is read as no saved state; one with records at
+// fault is read but for those records, whose items keep their authored state. Either way the text is
+// kept under "<name>.damaged" (a later one beside it with a number) and a warning names the key, so
+// the player's record can still be mended by hand. "Index" is never used, so nothing it holds is a
+// fault.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,8 +37,8 @@ public:
     // The catalogue's name, which is also its preference key.
     virtual std::string_view Name() const { return {}; }
 
-    // Reads the text under sname into the saved-state record; no text, an empty one or a damaged one
-    // gives a record without items.
+    // Reads the text under sname into the saved-state record; no text, an empty one or one that is no
+    // saved state gives a record without items.
     void Load(std::string_view sname);
     // The record of the last Load or Save; none before the first Load.
     const std::optional<SaveData>& SavedState() const { return m_save; }
@@ -44,7 +46,8 @@ public:
     // The stored form: compact JSON with the members in a fixed order.
     static std::string Encode(const SaveData& save);
     // Reads a stored text: members that are missing take 0, false or an empty list, and others are
-    // ignored. Empty when it was read; otherwise what makes it no saved state.
+    // ignored. Empty when all of it was read; otherwise the first fault: a text that is no saved state
+    // gives no records, and an item record at fault is marked Unread while the others are read.
     static std::string Decode(std::string_view text, SaveData& out);
     // The key a damaged text of the key is kept under: "<key>.damaged", or with ".2", ".3", ... when
     // that holds a different text already. The key that holds the same text, if one does.

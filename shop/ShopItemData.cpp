@@ -7,6 +7,7 @@ ShopItemData::Save ShopItemData::GetSave() const {
 }
 
 void ShopItemData::Load(const Save& save) {
+    if (save.Unread) return;
     Used = save.Used;
     Lock = save.Lock;
     VideoWatched = save.VideoWatched;

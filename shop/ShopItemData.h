@@ -14,6 +14,9 @@ public:
         bool Lock = false;
         int32_t VideoWatched = 0;
         std::vector<Save> SubSaves;
+        // Read from a stored record with a member at fault: the item keeps its own state (its
+        // colours still take their records). Never written.
+        bool Unread = false;
 
         bool operator==(const Save&) const = default;
     };
@@ -35,7 +38,7 @@ public:
     int32_t VideoWatched = 0;
 
     virtual Save GetSave() const;
-    // Takes the player's state from the record; what was authored stays.
+    // Takes the player's state from the record (none from an Unread one); what was authored stays.
     virtual void Load(const Save& save);
 };
 

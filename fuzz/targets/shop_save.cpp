@@ -1,10 +1,23 @@
 // The shop's saved state, a stored text: one that reads is written back in the stored form, which
-// reads as the same record and is stable; one that does not read leaves the shop without saved items
-// and keeps the text, byte for byte, under the damaged key, so nothing the player had is lost.
+// reads as the same record and is stable; one that does not read keeps the text, byte for byte, under
+// the damaged key, so nothing the player had is lost, and a record at fault takes no state of its own.
+// "Index" is never used, so it is never the fault.
 #include "engine/prefs/PlayerPrefs.h"
 #include "fuzz/FuzzSupport.h"
 #include "shop/ShopCatalogues.h"
 #include "shop/ShopData.h"
+
+namespace {
+
+// A record at fault takes none of its own state; its colour records are judged on their own.
+void RequireNothingUnread(const ShopItemData::Save& record) {
+    if (record.Unread)
+        fuzz::Require(!record.Used && !record.Lock && record.VideoWatched == 0,
+                      "a record at fault carries no state");
+    for (const ShopItemData::Save& sub : record.SubSaves) RequireNothingUnread(sub);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SharedWorld();
@@ -20,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Require(back == save, "a written state reads back as itself");
         fuzz::Require(ShopData::Encode(back) == written, "the stored form is stable");
     } else {
-        fuzz::Require(save == ShopData::SaveData{}, "a refused text gives no saved items");
+        // A record's fault names its path ("Datas[1].SubSaves[0].Lock ..."), never a text of the input.
+        fuzz::Require(!problem.starts_with("Datas[") || problem.find(".Index ") == std::string::npos,
+                      "Index decides nothing");
+        for (const ShopItemData::Save& record : save.Datas) RequireNothingUnread(record);
     }
 
     // The same text as the store holds it.
@@ -28,12 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShopCars cars;
     cars.Load(ShopCars::kName);
     fuzz::Require(cars.SavedState().has_value(), "a load always leaves a record");
+    fuzz::Require(*cars.SavedState() == save, "the loaded record is the text's");
     if (problem.empty() || text.empty()) {
-        fuzz::Require(*cars.SavedState() == save, "the loaded record is the text's");
         fuzz::Require(!engine::PlayerPrefs::HasKey(std::string(ShopCars::kName) + ".damaged"),
                       "a sound text is not set aside");
     } else {
-        fuzz::Require(cars.SavedState()->Datas.empty(), "a damaged text gives no saved items");
         fuzz::Require(engine::PlayerPrefs::GetString(std::string(ShopCars::kName) + ".damaged") == text,
                       "a damaged text is kept as it was");
         fuzz::Require(engine::PlayerPrefs::GetString(ShopCars::kName) == text,

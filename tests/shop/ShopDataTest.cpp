@@ -221,7 +221,8 @@ TEST_F(ShopDataTest, ColourCurrentRules) {
     EXPECT_TRUE(car.Colours[0].Used) << "a record without colours makes the first current";
 }
 
-// Stored texts that are no saved state: each is kept aside, and the shop starts as on a first run.
+// Stored texts of which nothing that changes a first run reads: each is kept aside, and the shop starts
+// as on a first run.
 struct DamagedCase {
     const char* name;
     std::string text;
@@ -263,6 +264,107 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"BadColourRecord", R"({"Datas":[{"SubSaves":[{},{"Lock":"no"}]}]})",
                     "Datas[0].SubSaves[1].Lock is not true or false"},
         DamagedCase{"TooDeep", R"({"Datas":)" + std::string(200, '[') + std::string(200, ']') + "}", "deep"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Texts with one record at fault among sound ones, over four locked cars with two locked colours: the
+// sound records still count, only the faulty record's item keeps its authored state, and the text is
+// kept aside. "Index" is never used, so nothing it holds is a fault.
+struct PartlyDamagedCase {
+    const char* name;
+    std::string records;  // the members of "Datas"
+    std::vector<bool> locks;
+    int32_t current;
+    std::vector<bool> car1ColourLocks;
+    std::string problem;  // empty: the text is sound and is not kept aside
+};
+void PrintTo(const PartlyDamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShopPartlyDamagedSave : public ShopDataTest, public ::testing::WithParamInterface<PartlyDamagedCase> {};
+
+TEST_P(ShopPartlyDamagedSave, EveryRecordThatReadsIsKept) {
+    const PartlyDamagedCase& c = GetParam();
+    const std::string text = R"({"Datas":[)" + c.records + "]}";
+    prefs().SetString("ShopCars", text);
+    ShopCars cars = Cars(4);
+    cars.Init();
+    EXPECT_EQ(Locks(cars), c.locks);
+    EXPECT_EQ(cars.GetCurrent(), c.current);
+    EXPECT_EQ(CarSkin(), c.current);
+    const std::vector<ShopColourData>& colours = cars.DataList[1].Colours;
+    EXPECT_EQ((std::vector<bool>{colours[0].Lock, colours[1].Lock}), c.car1ColourLocks);
+    if (c.problem.empty()) {
+        EXPECT_FALSE(prefs().HasKey("ShopCars.damaged"));
+        EXPECT_FALSE(log().Contains("not readable"));
+    } else {
+        EXPECT_EQ(prefs().GetString("ShopCars.damaged"), text);
+        EXPECT_TRUE(log().Contains(c.problem, engine::LogLevel::Warning));
+        EXPECT_TRUE(log().Contains("the records that could be read", engine::LogLevel::Warning));
+    }
+    GGame::Game::Reset();  // the next run reads what this one wrote back
+    ShopCars next = Cars(4);
+    next.Init();
+    EXPECT_EQ(Locks(next), c.locks);
+    EXPECT_EQ(next.GetCurrent(), c.current);
+}
+
+std::string WithIndex(const std::string& index, const std::string& record) {
+    return R"({"Index":)" + index + "," + record.substr(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShopPartlyDamagedSave,
+    ::testing::Values(
+        PartlyDamagedCase{
+            "FractionalIndex",
+            Rec(false, false) + "," + WithIndex("1.5", Rec(true, false)) + "," + Rec(false, false),
+            {false, false, false, true},
+            1,
+            {true, true},
+            ""},
+        PartlyDamagedCase{"IndexOfEveryKind",
+                          WithIndex(R"("one")", Rec(false, false)) + "," +
+                              WithIndex("[1]", Rec(true, false)) + "," +
+                              WithIndex("4294967296", Rec(false, false)),
+                          {false, false, false, true},
+                          1,
+                          {true, true},
+                          ""},
+        PartlyDamagedCase{"FlagAsText",
+                          Rec(false, false) + R"(,{"Used":true,"Lock":"false"},)" + Rec(true, false),
+                          {false, true, false, true},
+                          2,
+                          {true, true},
+                          "Datas[1].Lock is not true or false"},
+        PartlyDamagedCase{"RecordNotAnObject",
+                          Rec(false, false) + ",7," + Rec(true, false) + "," + Rec(false, false),
+                          {false, true, false, false},
+                          2,
+                          {true, true},
+                          "Datas[1] is not an object"},
+        PartlyDamagedCase{"OneColourRecordAtFault",
+                          Rec(false, false) + "," +
+                              Rec(true, false, 0, Rec(false, false) + R"(,{"Lock":"no"})") + "," +
+                              Rec(false, false),
+                          {false, false, false, true},
+                          1,
+                          {false, true},
+                          "Datas[1].SubSaves[1].Lock is not true or false"},
+        PartlyDamagedCase{
+            "CarRecordAtFaultKeepsItsColours",
+            Rec(true, false) + R"(,{"VideoWatched":0.5,"Lock":false,"SubSaves":[)" + Rec(false, false) + "]}",
+            {false, true, true, true},
+            0,
+            {false, true},
+            "Datas[1].VideoWatched is not a whole number"},
+        PartlyDamagedCase{"ColoursNotAList",
+                          Rec(false, false) + R"(,{"Used":true,"Lock":false,"SubSaves":{"Lock":false}},)" +
+                              Rec(false, false),
+                          {false, false, false, true},
+                          1,
+                          {true, true},
+                          "Datas[1].SubSaves is not a list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShopDataTest, EachDifferentDamagedTextIsKeptOnce) {
