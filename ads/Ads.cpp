@@ -44,6 +44,15 @@ bool Ads::IsShowUIBanner() const {
     return GAWrapper::IsShowUIBanner();
 }
 
+Ads* Ads::AddForGame(engine::GameObject* go, const std::function<void(Ads&)>& configure) {
+    engine::BuildScope scope;
+    Ads* ads = go->AddComponent<Ads>();
+    ads->rewardedVideoPlacements = {AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive,
+                                    AdPlacement::Coin,  AdPlacement::CarSkin,    AdPlacement::ShopVideo};
+    if (configure) configure(*ads);
+    return ads;
+}
+
 void Ads::Awake() {
     if (Ads* live = Instance.get(); live && live != this) {
         engine::Destroy(gameObject);

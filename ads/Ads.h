@@ -2,6 +2,7 @@
 // The one ad manager: creates the network adapters, keeps a waterfall per format and rewarded
 // placement built from the remote order strings, starts one task per request and decides when an
 // interstitial may be offered. Screens call only the placement-level operations here.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,13 @@ public:
     std::vector<Advertiser> interstitialDisabled;
     std::vector<Advertiser> rewardedVideoDisabled;
     std::vector<AdPlacement> rewardedVideoPlacements{AdPlacement::Retry};
+
+    // The game's manager on go, as the main scene builds it: every rewarded placement the game asks
+    // for (the failure screen's, the HUD's skip button's, the reward scenes' and the shop's) has a
+    // waterfall of its own, so each button can tell when its video is ready. configure may change
+    // the lists further before the manager wakes. The ads tool builds its manager here too, so what
+    // it prints is what the game uses.
+    static Ads* AddForGame(engine::GameObject* go, const std::function<void(Ads&)>& configure = {});
 
     engine::DateTime LastInterstitialTime;
     int LastRewardVideoLevel = 0;

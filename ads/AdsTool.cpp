@@ -109,16 +109,12 @@ int RunAdsTool(const AdsToolOptions& a, std::ostream& out, std::ostream& err) {
 
         // Built as the game builds it: the first waterfalls come from the built-in orders while the
         // remote configuration starts; the re-sorts below are those of the show calls.
-        engine::GameObject* go = engine::GameObject::Create("Ads");
-        Ads* ads;
-        {
-            engine::BuildScope scope;
-            ads = go->AddComponent<Ads>();
+        Ads* ads = Ads::AddForGame(engine::GameObject::Create("Ads"), [&a](Ads& m) {
             if (a.allNetworks) {
-                ads->adDisabled.clear();
-                ads->bannerDisabled.clear();
+                m.adDisabled.clear();
+                m.bannerDisabled.clear();
             }
-        }
+        });
         // Every delay of the service is zero: a few frames see the dependency check, the defaults,
         // the fetch and the activation through.
         if (useRemote) world.RunFrames(10);

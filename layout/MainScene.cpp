@@ -140,11 +140,7 @@ void RegisterScenes() {
         GameObject::Create("VibratorAndroid")->AddComponent<VibratorAndroid>();
         GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
         GameObject::Create("AudioManager")->AddComponent<AudioManager>();
-        // The videos of the failure screen, the HUD's skip button, the reward scenes and the shop have
-        // waterfalls of their own, so their buttons can tell when their video is ready.
-        GameObject::Create("Ads")->AddComponent<Ads>()->rewardedVideoPlacements = {
-            AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive,
-            AdPlacement::Coin,  AdPlacement::CarSkin,    AdPlacement::ShopVideo};
+        Ads::AddForGame(GameObject::Create("Ads"));
         GameObject::Create("BannerAd")->AddComponent<BannerAd>();
 
         BuildInterface(nullptr);

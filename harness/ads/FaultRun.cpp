@@ -114,15 +114,10 @@ Result Run(int requests, uint32_t seed, int framesPerRequest) {
     Configure(seed);
 
     engine::GameObject* go = engine::GameObject::Create("Ads");
-    Ads* ads;
-    {
-        engine::BuildScope scope;
-        ads = go->AddComponent<Ads>();
-        ads->adDisabled.clear();
-        ads->bannerDisabled.clear();
-        ads->rewardedVideoPlacements = {AdPlacement::Retry, AdPlacement::SkipReward, AdPlacement::Revive,
-                                        AdPlacement::Coin,  AdPlacement::CarSkin,    AdPlacement::ShopVideo};
-    }
+    Ads* ads = Ads::AddForGame(go, [](Ads& a) {
+        a.adDisabled.clear();
+        a.bannerDisabled.clear();
+    });
 
     std::vector<std::unique_ptr<Req>> reqs;
     reqs.reserve(requests);

@@ -1,8 +1,11 @@
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "ads/AdsRemoteConfig.h"
 #include "ads/AdsTool.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/game/GameFixture.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -57,9 +60,10 @@ TEST_F(AdsToolTest, BuiltInDocumentsForACountry) {
         Block("RewardedVideo<Retry>:"),
         "RewardedVideo<Retry>: \"f2,u,f1,a1,a2,a3,f3\" -> AdMob_0\n  from built-in document (default of "
         "\"ad_retry\")");
-    EXPECT_NE(o.find("RewardedVideo<Coin>: no waterfall of its own; shows use Retry's -> AdMob_0"),
-              std::string::npos)
-        << o;
+    EXPECT_EQ(Block("RewardedVideo<Coin>:"),
+              "RewardedVideo<Coin>: \"f2,u,f1,a1,a2,a3,f3\" -> AdMob_0\n  from built-in document (default of "
+              "\"ad_mcoin\")");
+    EXPECT_EQ(o.find("no waterfall of its own"), std::string::npos) << o;
     EXPECT_EQ(
         Block("Interstitial rule:"),
         "Interstitial rule: from level 3, more than 15 s after the last one\n  from the built-in defaults "
@@ -167,13 +171,54 @@ TEST_F(AdsToolTest, UnusableRemoteFilesAreRefused) {
         {WriteFile("ads_deep.json", R"({"ad_banner": )" + testing_support::Nested(100000) + "}"),
          "nested deeper than 64 levels\n"},
         {"/dev/zero", "/dev/zero: over the size limit of 1048576 bytes\n"},
-        {WriteFile("ads_huge.json", R"({"ad_banner": 1e309})"), "a number out of range (number overflow parsing '1e309')\n"},
+        {WriteFile("ads_huge.json", R"({"ad_banner": 1e309})"),
+         "a number out of range (number overflow parsing '1e309')\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Tool("br", c.file), 2);
         EXPECT_TRUE(err.str().ends_with(c.message)) << err.str();
         EXPECT_EQ(out.str(), "");
     }
+}
+
+// What the tool prints against the manager of the running game, built by the main scene with the
+// same build settings: the same networks, and for the banner, the interstitial and every rewarded
+// placement the same order and waterfall.
+class AdsToolAgainstTheGame : public testing_support::GameFixture {};
+
+TEST_F(AdsToolAgainstTheGame, PrintsTheRunningGamesWaterfalls) {
+    std::ostringstream out, err;
+    AdsToolOptions o;
+    o.country = engine::DeviceProfile::Current().region;
+    ASSERT_EQ(RunAdsTool(o, out, err), 0) << err.str();
+    // "<head>: <rest>" of every line of the tool that names a waterfall.
+    std::map<std::string, std::string> tool;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos || line.starts_with(" ")) continue;
+        const std::string head = line.substr(0, colon);
+        if (head == "Banner" || head == "Interstitial" || head == "networks" ||
+            head.starts_with("RewardedVideo<"))
+            tool[head] = line.substr(colon + 2);
+    }
+
+    StartMain();
+    const Ads* ads = Ads::Instance.get();
+    ASSERT_NE(ads, nullptr);
+    std::map<std::string, std::string> game;
+    auto waterfall = [](const std::string& order, const AdList& list) {
+        return "\"" + order + "\" -> " + ListText(list);
+    };
+    for (size_t i = 0; i < ads->Adapters().size(); ++i)
+        game["networks"] += (i ? "," : "") + std::string(AdvertiserName(ads->Adapters()[i]->Advertiser()));
+    game["Banner"] = waterfall(AdsRemoteConfig::GetBannerOrder(), ads->BannerAds());
+    game["Interstitial"] = waterfall(AdsRemoteConfig::GetInterstitialOrder(), ads->InterstitialAds());
+    for (const auto& [placement, list] : ads->RewardedVideoAds())
+        game["RewardedVideo<" + std::string(AdPlacementName(placement)) + ">"] =
+            waterfall(AdsRemoteConfig::GetRewardedVideoOrder(placement), *list);
+    EXPECT_EQ(tool, game);
+    EXPECT_EQ(ads->RewardedVideoAds().size(), 6u) << "every rewarded placement has a waterfall of its own";
 }
 
 }  // namespace
