@@ -12,8 +12,9 @@ namespace {
 
 class AnalysisTest : public testing_support::AnalyticsFixture {
 protected:
-    AnalysisTest() { Analysis::BackendMakers().clear(); }
-    ~AnalysisTest() override { Analysis::BackendMakers().clear(); }
+    // The list is the process's: the game's own back end comes back for the tests after these.
+    AnalysisTest() : m_shipped(Analysis::BackendMakers()) { Analysis::BackendMakers().clear(); }
+    ~AnalysisTest() override { Analysis::BackendMakers() = m_shipped; }
 
     class Recording final : public IAnalysis {
     public:
@@ -38,6 +39,9 @@ protected:
     }
 
     std::vector<std::string> calls;
+
+private:
+    std::vector<Analysis::BackendMaker> m_shipped;
 };
 
 TEST_F(AnalysisTest, InitialisesEveryBackEndInOrderThenSetsTheFlag) {

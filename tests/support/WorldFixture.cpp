@@ -1,5 +1,6 @@
 #include "tests/support/WorldFixture.h"
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
 
@@ -11,6 +12,8 @@ WorldFixture::WorldFixture() : m_prefs(engine::MakeMemoryPrefs()) {
     engine::WallClock::SetFixed(kDefaultUtcMs, 0);
     engine::Random::InitState(12345);
     engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("desktop"));
+    // As a new process has them: empty until the test loads them, whatever a test before it loaded.
+    engine::BuildSettings::Current() = engine::BuildSettings{};
     m_world = std::make_unique<engine::World>();
 }
 
@@ -23,6 +26,7 @@ WorldFixture::~WorldFixture() {
     m_world.reset();
     engine::PlayerPrefs::SetStore(nullptr);
     engine::WallClock::UseSystemClock();
+    engine::BuildSettings::Current() = engine::BuildSettings{};
     engine::Log::SetEchoToStderr(true);
 }
 
