@@ -41,7 +41,10 @@ engine::GameObject* BuildInterface(engine::Transform* parent) {
     engine::GameObject* root = MakeCanvas("Interface", parent);
     auto* manager = root->AddComponent<UIManager>();
     root->AddComponent<PauseKey>();
-    root->AddComponent<ScreenOffers>();
+    // The build setting "offers" chooses the flow: with it, the revive countdowns and the reward
+    // scenes are offered; without it, the failure screen follows every failure and no flow opens
+    // a reward scene.
+    if (ScreenOffers::EnabledByBuild()) root->AddComponent<ScreenOffers>();
 
     // Later siblings are drawn, and take presses, above earlier ones.
     engine::GameObject* touch = ui::Stretch("TouchPad", root->transform);

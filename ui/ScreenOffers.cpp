@@ -1,9 +1,14 @@
 #include "ui/ScreenOffers.h"
 
+#include "engine/core/BuildSettings.h"
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "ui/GameScreen.h"
 #include "ui/UIManager.h"
+
+bool ScreenOffers::EnabledByBuild() {
+    return engine::BuildSettings::Current().GetBool("offers", true);
+}
 
 void ScreenOffers::Awake() {
     if (!Instance) Instance = this;

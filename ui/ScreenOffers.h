@@ -9,6 +9,7 @@
 // - the coin reward after the success screen of the first pass of every CoinRewardEvery-th level, in
 //   place of its interstitial decision (the free reward has one of its own).
 // A first pass is the pass of the player's newest level; replays of older levels offer nothing.
+// The build setting "offers" (true as shipped) decides whether the main scene has this component.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,8 @@
 class ScreenOffers : public engine::Behaviour {
 public:
     static inline engine::Ref<ScreenOffers> Instance;
+    // The build setting "offers"; on when the settings do not say.
+    static bool EnabledByBuild();
 
     int32_t ReviveCountdownEvery = 2;
     int32_t CoinRewardEvery = 4;
