@@ -138,6 +138,12 @@ int32_t GamePlay::ChooseRecord(int32_t level, int32_t count, bool restart, int32
     if (restart && previous >= 0 && previous < count) return previous;
     // A table needs three records for this range; with fewer the last record is replayed.
     if (count < 3) return count - 1;
+    // Moving on (a pass, a skip, a countdown that ran out) never gives the record just played under
+    // a new number: the draw leaves it out.
+    if (previous >= 2 && previous < count && count > 3) {
+        const int32_t drawn = engine::Random::Range(2, count - 1);
+        return drawn >= previous ? drawn + 1 : drawn;
+    }
     return engine::Random::Range(2, count);
 }
 
@@ -247,6 +253,9 @@ void GamePlay::EnterHallState() {
 void GamePlay::GameSuccess() {
     if (GameState == ::GameState::Result) return;
     GameState = ::GameState::Result;
+    // However the pass came (the last glass figure, or a skip video while the walls still move), the
+    // run is over: the walls stop and the figure meets nothing behind the success screen.
+    StopRun();
     Vibrator::VibratorMedium();
     if (GAWrapper* ga = Analytics()) ga->PE_CompleteGamePeople(CurrentLevel);
     StartCoroutine(SuccessRoutine(this));
@@ -282,6 +291,7 @@ engine::Routine GamePlay::SuccessRoutine(GamePlay* self) {
 void GamePlay::GameFail() {
     if (GameState == ::GameState::Result) return;
     GameState = ::GameState::Result;
+    StopRun();
     android_bridge::DeviceVibrate();
     if (GAWrapper* ga = Analytics()) ga->PE_FailGameTimes(CurrentLevel);
     User& user = Game::User();
@@ -304,6 +314,15 @@ engine::Routine GamePlay::FailRoutine(GamePlay* self) {
     if (GAWrapper* ga = Analytics()) ga->OnProgressionFailScore(self->CurrentLevel);
 }
 
+void GamePlay::StopRun() {
+    gamestart = false;
+    if (PlayerContral* p = player.get()) p->playerState = PlayerState::Result;
+    // The HUD stays up for a moment before the result screen; its reset is not offered meanwhile,
+    // so the button works wherever it is shown.
+    if (UIManager* ui = UIManager::Instance.get())
+        if (GameScreen* hud = ui->GameScreen.get()) hud->ShowReset(false);
+}
+
 // ---------------------------------------------------------------- operations for the screens
 
 void GamePlay::Play() {
@@ -319,6 +338,9 @@ void GamePlay::Play(int32_t level) {
 }
 
 void GamePlay::PassLevel() {
+    // The level is behind the player: past the table the next load draws a new record, whatever the
+    // failure before asked for.
+    isRestart = false;
     if (ReplayLevel > 0) {
         ReplayLevel = 0;
         return;
@@ -336,7 +358,14 @@ void GamePlay::NextLevel() {
 }
 
 void GamePlay::Revive() {
+    // The run goes on where it stood: the figure stands up in its pose, the wall it hit is moved
+    // back clear of it, and the walls wait for the first press as at the start of a run.
+    gamestart = false;
+    if (::Level* level = Level.get()) level->MoveClear(level->idx, level->PropGap);
+    if (PlayerContral* p = player.get()) p->StandUp();
     EnterGameState();
+    if (UIManager* ui = UIManager::Instance.get())
+        if (GameScreen* hud = ui->GameScreen.get()) hud->OnRevive();
 }
 
 void GamePlay::ShowCoinReward() {

@@ -100,7 +100,9 @@ public:
     void PassLevel();
     void Restart();
     void NextLevel();
-    // Back into play without rebuilding the level.
+    // Back into play without rebuilding the level: the figure stands up at the wall it hit, moved
+    // clear of it, and the run goes on at the next press.
+    // The wall stands as far ahead as the first wall does when a run starts.
     void Revive();
     void ShowCoinReward();
     void CloseCoinReward();
@@ -133,6 +135,8 @@ private:
     static engine::Routine FailRoutine(GamePlay* self);
     // Steps 1 to 7 of a load, done at once.
     void BuildLevel();
+    // The end of a run, won or lost: the walls stop and the figure takes no more contacts.
+    void StopRun();
 
     float m_progress = 0.f;
     int32_t m_score = 0;

@@ -34,3 +34,15 @@ void Level::FixedUpdate() {
     transform->Translate(transform->localRotation() * engine::Vector3::back() *
                          (Speed * engine::Time::deltaTime()));
 }
+
+void Level::MoveClear(int prop, float clearance) {
+    if (prop < 0 || prop >= static_cast<int>(Props.size())) return;
+    engine::Transform* wall = Props[static_cast<size_t>(prop)].get();
+    GamePlay* gp = GamePlay::Instance.get();
+    PlayerContral* player = gp ? gp->player.get() : nullptr;
+    if (!wall || !player) return;
+    const float ahead = wall->position().z - player->transform->position().z;
+    if (ahead >= clearance) return;
+    // The opposite of the way the track moves in play.
+    transform->Translate(transform->localRotation() * engine::Vector3::forward() * (clearance - ahead));
+}

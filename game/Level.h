@@ -33,6 +33,9 @@ public:
     int GetTimeGapIdx() const;
     // The same for idx zones passed on a track of propCount walls and a table of gapCount entries.
     static int TimeGapIndex(int idx, int propCount, int gapCount);
+    // Moves the track back along its way so that wall `prop` stands at least `clearance` ahead of the
+    // figure: the run can go on from a wall that was hit.
+    void MoveClear(int prop, float clearance);
 
 protected:
     void FixedUpdate() override;

@@ -143,6 +143,26 @@ void PlayerContral::Fail() {
     Invoke("Freeze", 1.5f, [this] { SetKinematic(true, false); });
 }
 
+void PlayerContral::StandUp() {
+    CancelInvoke("Freeze");
+    SetKinematic(true, true);
+    if (engine::GameObject* body = root.get()) {
+        // The parts follow the pose clip relative to the root; the root itself fell.
+        body->transform->SetLocalPosition(engine::Vector3::zero());
+        body->transform->SetLocalRotation(engine::Quaternion::identity());
+    }
+    playerState = PlayerState::Obstacl;
+    if (engine::Animator* a = anim.get()) {
+        a->SetEnabled(true);
+        a->Play(FigureRig::kStateName, 0, num);
+    }
+    if (PlayerShadow* shadow = playerShadow.get()) {
+        if (Level* level = moveContarl.get()) AttachShadow(level->idx);
+        shadow->gameObject->SetActive(true);
+        SetSp(num);
+    }
+}
+
 void PlayerContral::OnTriggerEnter(engine::Collider* other) {
     if (!other->CompareTag(PropComplete::kTag)) return;
     if (PropComplete* zone = other->GetComponent<PropComplete>()) PassZone(zone);
@@ -184,7 +204,11 @@ void PlayerContral::PassZone(PropComplete* zone) {
             return;
         }
         stage->idx += 1;
-        if (GameScreen* hud = Hud()) hud->AddProcess();
+        if (GameScreen* hud = Hud()) {
+            hud->AddProcess();
+            // The first glass figure is where the bonus stage is new to the player.
+            hud->ShowBonusGuide(stage->idx == 0);
+        }
         if (stage->idx > Stimulate::kGlassCount - 1) {
             Vibrator::VibratorMedium();
             StartCoroutine(BonusFinale(this));
@@ -197,6 +221,7 @@ void PlayerContral::PassZone(PropComplete* zone) {
     }
     playerState = PlayerState::Result;
     gp->gamestart = false;
+    if (GameScreen* hud = Hud()) hud->ShowBonusGuide(false);
     zone->Close();
     gp->GameSuccess();
 }

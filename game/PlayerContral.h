@@ -43,6 +43,9 @@ public:
     // The fall: the body parts drop under gravity, the root is pushed back, and 1.5 s later the
     // fallen body freezes.
     void Fail();
+    // Undoes the fall: the body stands again in the pose it held, the shadow shows the pose on the
+    // wall ahead, and the figure meets the walls again.
+    void StandUp();
 
 protected:
     void Update() override;

@@ -68,6 +68,10 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     ui::AddText(screen->guide1.get(), "DRAG TO FIT THE WALL", 64);
     screen->guide2 = ui::Rect("Guide2", hud->transform, {0.5f, 0.15f}, {}, {140.f, 140.f});
     ui::AddText(screen->guide2.get(), "\u261D", 160);
+    // A glass figure judges the pose only while the finger is down: the line says so at the first.
+    screen->BonusGuide = ui::Rect("BonusGuide", hud->transform, {0.5f, 0.22f}, {}, {1000.f, 120.f});
+    ui::AddText(screen->BonusGuide.get(), "HOLD AND COPY THE GLASS POSE", 52)->raycastTarget = false;
+    screen->BonusGuide->SetActive(false);
 
     engine::GameObject* bar = ui::Rect("Progress", hud->transform, {0.5f, 1.f}, {0.f, -270.f}, {700.f, 40.f});
     ui::AddImage(bar, Color::FromBytes(255, 255, 255, 90), "UI/Bar")->raycastTarget = false;

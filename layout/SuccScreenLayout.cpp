@@ -15,8 +15,8 @@ void RegisterSuccScreen() {
         ui::AddImage(root, palette::Dim);
         auto* screen = root->AddComponent<SuccScreen>();
 
-        ui::AddText(ui::Rect("Title", root->transform, {0.5f, 0.8f}, {}, {960.f, 180.f}), "EXCELLENT!", 120,
-                    palette::Gold);
+        screen->Title = ui::AddText(ui::Rect("Title", root->transform, {0.5f, 0.8f}, {}, {960.f, 180.f}),
+                                    "EXCELLENT!", 120, palette::Gold);
         screen->LevelText = ui::AddText(
             ui::Rect("LevelText", root->transform, {0.5f, 0.72f}, {}, {600.f, 100.f}), "LEVEL 1", 72);
 

@@ -16,7 +16,7 @@ using screen_steps::Show;
 
 void CoinReward::Start() {
     GamePlay* gp = GamePlay::Instance.get();
-    if (engine::Text* t = LevelText.get()) t->text = "Level " + std::to_string(RunLevel());
+    if (engine::Text* t = LevelText.get()) t->text = screen_steps::LevelTitle(RunLevel());
     // No run raises CoinCollected (every reset clears it), so this is the free amount.
     m_coin = kVideoTimes * (gp ? gp->CoinCollected : 0) + kFreeCoins;
     if (engine::Text* t = CoinText.get()) t->text = "+" + std::to_string(m_coin);

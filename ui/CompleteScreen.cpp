@@ -4,10 +4,11 @@
 
 #include "game/GamePlay.h"
 #include "ui/NextLevelInterstitial.h"
+#include "ui/ScreenHelpers.h"
 
 void CompleteScreen::Start() {
     GamePlay* gp = GamePlay::Instance.get();
-    if (engine::Text* t = LevelText.get()) t->text = "LEVEL " + std::to_string(gp ? gp->CurrentLevel : 1);
+    if (engine::Text* t = LevelText.get()) t->text = screen_steps::LevelTitle(gp ? gp->CurrentLevel : 1);
 }
 
 void CompleteScreen::OnAnimFinish() {

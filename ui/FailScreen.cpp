@@ -18,7 +18,14 @@ void RestartRun() {
 
 }  // namespace
 
+bool FailScreen::TakeTheWayOn() {
+    if (m_wayTaken) return false;
+    m_wayTaken = true;
+    return true;
+}
+
 void FailScreen::OnClickVideoRevive() {
+    if (!TakeTheWayOn()) return;
     ButtonSound();
     m_break = true;
     m_seq.Kill(false);
@@ -45,6 +52,7 @@ void FailScreen::OnClickVideoRevive() {
 }
 
 void FailScreen::OnClickSkip() {
+    if (!TakeTheWayOn()) return;
     ButtonSound();
     if (GAWrapper* ga = GAWrapper::Instance.get()) ga->PE_FailScreen_Skip(RunLevel());
     Ads* ads = Ads::Instance.get();
@@ -62,6 +70,7 @@ void FailScreen::OnClickSkip() {
 }
 
 void FailScreen::OnClickNoThanks() {
+    if (!TakeTheWayOn()) return;
     ButtonSound();
     const int32_t level = RunLevel();
     GAWrapper* ga = GAWrapper::Instance.get();
@@ -88,5 +97,5 @@ void FailScreen::ShowNoThank() {
 }
 
 void FailScreen::OnCountDownFinish() {
-    if (!m_break) Restart(false);
+    if (!m_break && TakeTheWayOn()) Restart(false);
 }

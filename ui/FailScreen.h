@@ -22,4 +22,10 @@ public:
     void Restart(bool needAds);
     void ShowNoThank();
     void OnCountDownFinish();
+
+private:
+    // The first of the three ways on taken: a second tap (or a tap on another button) before the
+    // screen goes would rebuild the level or start play a second time.
+    bool TakeTheWayOn();
+    bool m_wayTaken = false;
 };

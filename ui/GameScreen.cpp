@@ -26,19 +26,35 @@ void GameScreen::SetLevel(int32_t lv) {
         text->gameObject->SetActive(false);
         return;
     }
-    text->text = "LEVEL " + std::to_string(lv - 1);
+    text->text = screen_steps::LevelTitle(lv);
     text->gameObject->SetActive(true);
 }
 
 void GameScreen::OnGameStart() {
     Show(IdleScreen, true);
-    if (engine::Animator* reset = BtnReset.get()) reset->gameObject->SetActive(true);
+    ShowReset(true);
+    ShowBonusGuide(false);
     engine::Image* bar = Process.get();
     GamePlay* gp = GamePlay::Instance.get();
-    if (bar && bar->transform->parent() && !(gp && gp->CurrentLevel == 1))
-        bar->transform->parent()->gameObject->SetActive(true);
+    // The first level has no bar, also when it is played again after later ones.
+    if (bar && bar->transform->parent())
+        bar->transform->parent()->gameObject->SetActive(!(gp && gp->CurrentLevel == 1));
     if (bar) bar->SetFillAmount(0.f);
     OpenGuide();
+}
+
+void GameScreen::OnRevive() {
+    Show(IdleScreen, true);
+    ShowReset(true);
+    OpenGuide();
+}
+
+void GameScreen::ShowReset(bool on) {
+    if (engine::Animator* reset = BtnReset.get()) reset->gameObject->SetActive(on);
+}
+
+void GameScreen::ShowBonusGuide(bool on) {
+    Show(BonusGuide, on);
 }
 
 void GameScreen::OpenGuide() {

@@ -22,11 +22,19 @@ public:
     // The level's progress bar (a filled image).
     engine::Ref<engine::Image> Process;
     engine::Ref<::CoinUI> coinUI;
+    // The line that says what the bonus stage asks, shown while the first glass figure is judged.
+    engine::Ref<engine::GameObject> BonusGuide;
 
     // Level 1 is unnamed; level n shows "LEVEL n-1".
     void SetLevel(int32_t lv);
-    // The waiting state of a new run: idle overlay and guide shown, bar empty.
+    // The waiting state of a new run: idle overlay and guide shown, bar empty (and hidden on the
+    // first level).
     void OnGameStart();
+    // The waiting state of a revived run: as at its start, with the bar as the run left it.
+    void OnRevive();
+    // The reset button, offered while a run can be reset.
+    void ShowReset(bool on);
+    void ShowBonusGuide(bool on);
     void OpenGuide();
     // Closes the guide and starts the walls moving.
     void CloseGuide();

@@ -13,7 +13,9 @@ void LevelItem::Reset(int32_t lv) {
     m_level = lv;
     const int32_t newest = GGame::Game::User().LevelNum();
     if (engine::Text* text = LevelText.get()) {
-        text->text = std::to_string(lv);
+        if (m_fontSize == 0) m_fontSize = text->fontSize;
+        text->text = screen_steps::LevelNumberText(lv);
+        text->fontSize = lv <= 1 ? m_fontSize * 4 / 9 : m_fontSize;
         text->color = lv > newest ? LevelTextColorLock : LevelTextColorUnlock;
     }
     Show(UnlockStatus, false);

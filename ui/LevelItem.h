@@ -1,7 +1,7 @@
 #pragma once
-// One entry of the home screen's level list: the level's number in the colour of its state and one
-// of three markers (passed, the player's newest, locked). A click asks the home screen above it to
-// play the level.
+// One entry of the home screen's level list: the level's number as the HUD names it, in the colour of its
+// state and one of three markers (passed, the player's newest, locked). A click asks the home screen above it
+// to play the level.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -26,4 +26,6 @@ public:
 
 private:
     int32_t m_level = 0;
+    // The label's size as laid out, for numbers; the tutorial's word is set smaller to fit.
+    int m_fontSize = 0;
 };

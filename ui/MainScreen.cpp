@@ -78,8 +78,11 @@ void MainScreen::RefreshLevelList() {
     const int32_t count = static_cast<int32_t>(Items.size());
     for (int32_t i = 0; i < count; ++i)
         if (LevelItem* item = Items[static_cast<size_t>(i)].get()) item->Reset(m_firstLevel + i);
-    if (engine::Text* page = PageText.get())
-        page->text = std::to_string(m_firstLevel) + " - " + std::to_string(m_firstLevel + count - 1);
+    if (engine::Text* page = PageText.get()) {
+        // In the numbers the entries show; the tutorial on the first page has none.
+        page->text = screen_steps::LevelNumberText(std::max(m_firstLevel, 2)) + " - " +
+                     screen_steps::LevelNumberText(m_firstLevel + count - 1);
+    }
     Show(BtnPrevPage, m_firstLevel > 1);
     Show(BtnNextPage, m_firstLevel + count <= Newest());
 }

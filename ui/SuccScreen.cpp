@@ -1,16 +1,19 @@
 #include "ui/SuccScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Level.h"
+#include "game/Stimulate.h"
 #include "ui/CoinFly.h"
 #include "ui/NextLevelInterstitial.h"
 #include "ui/ScreenHelpers.h"
 #include "ui/ScreenOffers.h"
 
+using screen_steps::LevelTitle;
 using screen_steps::Show;
 
 void SuccScreen::Start() {
@@ -21,20 +24,36 @@ void SuccScreen::Start() {
         if (level == 1) {
             t->gameObject->SetActive(false);
         } else {
-            t->text = "LEVEL " + std::to_string(level - 1);
+            t->text = LevelTitle(level);
             t->gameObject->SetActive(true);
         }
     }
     ::Level* run = gp ? gp->Level.get() : nullptr;
     const int32_t gems = run ? run->GemCount : 0;
     const int32_t multiple = run ? run->multiple : 0;
+    if (engine::Text* t = Title.get()) {
+        const Stimulate* stage = run ? run->stimulate.get() : nullptr;
+        // The stage's index counts the glass figures passed matched (ten when all were).
+        const int matched = stage ? std::clamp(stage->idx, 0, Stimulate::kGlassCount) : 0;
+        t->text = PraiseFor(matched, stage != nullptr, gp && gp->IsSkipping);
+    }
     Gemcount = gems * multiple;
-    if (engine::Text* t = GemNumber.get()) t->text = "+" + std::to_string(Gemcount - gems);
+    // A skip before the last wall leaves the multiplier at 0: no bonus, and none below zero shown.
+    if (engine::Text* t = GemNumber.get()) t->text = "+" + std::to_string(std::max(0, Gemcount - gems));
     if (CoinFly* fly = coinFly.get()) {
         fly->num = gems * (multiple - 1);
         fly->num2 = num;
     }
     counNum = gems;
+}
+
+const char* SuccScreen::PraiseFor(int matched, bool hasBonus, bool skipped) {
+    if (skipped) return "SKIPPED";
+    if (!hasBonus) return "WELL DONE!";
+    if (matched >= Stimulate::kGlassCount) return "EXCELLENT!";
+    if (matched >= 6) return "GREAT!";
+    if (matched >= 3) return "GOOD!";
+    return "CLEARED";
 }
 
 void SuccScreen::ClickNextLevel() {

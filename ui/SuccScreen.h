@@ -14,6 +14,8 @@ class CoinFly;
 class SuccScreen : public UISingletonScreen<SuccScreen> {
 public:
     engine::Ref<engine::Text> LevelText;
+    // The word of praise, which follows how the run ended.
+    engine::Ref<engine::Text> Title;
     // The bonus label.
     engine::Ref<engine::Text> GemNumber;
     engine::Ref<engine::GameObject> BtnNext;
@@ -37,6 +39,10 @@ public:
     void NextLevel();
     void CoinFlyEnd();
     void ClickVideo() {}
+
+    // The praise for a pass: by the glass figures matched (0 to 10) when the level has a bonus
+    // stage, and plain for a level skipped by video.
+    static const char* PraiseFor(int matched, bool hasBonus, bool skipped);
 
 protected:
     void Start() override;

@@ -139,7 +139,7 @@ TEST_F(Autoplay, FromLevelThreeTheSkipButtonPassesALevelLostTwice) {
 TEST_F(Autoplay, EveryFewRunsItGoesHomeSwitchesTheSettingsAndPlaysALevelFromTheList) {
     const std::vector<app::AutoplayRun> runs = Play(9, 0.0, 600.0);
     ASSERT_EQ(runs.size(), 9u);
-    const std::string settings = "home: settings, sound off/on, vibration off/on; list 1 - 12, chose ";
+    const std::string settings = "home: settings, sound off/on, vibration off/on; list 1 - 11, chose ";
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(runs[i].won) << runs[i].why;

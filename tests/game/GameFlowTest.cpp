@@ -58,14 +58,15 @@ TEST(ChooseRecord, PicksTheRecordOfTheLevelAndDrawsFromTwoOnBeyondTheTable) {
         int32_t level, count;
         bool restart;
         int32_t previous;
-        int32_t expect;  // -2: any of 2 .. count - 1
+        int32_t expect;  // -2: any of 2 .. count - 1; -3: any of them but the previous one
     };
     const Case cases[] = {
         {1, 50, false, 0, 0},
         {2, 50, true, 9, 1},
         {50, 50, false, 0, 49},
         {51, 50, true, 7, 7},
-        {51, 50, false, 7, -2},
+        {51, 50, false, 7, -3},  // moving on never gives the record just played again
+        {51, 50, false, 0, -2},
         {400, 3, false, 0, 2},
         {51, 50, true, 60, -2},  // a previous index the table
                                  // no longer has
@@ -74,6 +75,16 @@ TEST(ChooseRecord, PicksTheRecordOfTheLevelAndDrawsFromTwoOnBeyondTheTable) {
         {3, 0, false, 0, -1},
     };
     for (const Case& c : cases) {
+        if (c.expect == -3) {
+            std::set<int32_t> drawn;
+            for (int draw = 0; draw < 500; ++draw)
+                drawn.insert(GamePlay::ChooseRecord(c.level, c.count, c.restart, c.previous));
+            EXPECT_EQ(drawn.count(c.previous), 0u) << c.level;
+            EXPECT_EQ(drawn.size(), static_cast<size_t>(c.count - 3)) << "every other record of 2 on";
+            EXPECT_GE(*drawn.begin(), 2);
+            EXPECT_LT(*drawn.rbegin(), c.count);
+            continue;
+        }
         int32_t got = GamePlay::ChooseRecord(c.level, c.count, c.restart, c.previous);
         if (c.expect == -2) {
             EXPECT_GE(got, 2) << c.level;
@@ -171,6 +182,26 @@ TEST_F(GameFlow, ASkippedPassOpensItsScreenWithTheCelebrationAPlainOneAFifthOfAS
         EXPECT_EQ(screen, skipping ? 12 : 24);
         EXPECT_TRUE(gp()->ResultParticle->isPlaying());
     }
+}
+
+TEST_F(GameFlow, APassHoweverReachedStopsTheRunBehindTheSuccessScreen) {
+    StartMain();
+    PoseTo(File().walls[0].pose);  // the first press starts the walls
+    StepSeconds(0.5);
+    ASSERT_TRUE(gp()->gamestart);
+    // A skip video's reward arrives while the walls still move.
+    gp()->IsSkipping = true;
+    gp()->GameSuccess();
+    EXPECT_FALSE(gp()->gamestart) << "the walls stop with the pass";
+    const float z = level()->transform->position().z;
+    StepSeconds(6.0);  // longer than the first wall needs to reach the figure
+    EXPECT_FLOAT_EQ(level()->transform->position().z, z);
+    EXPECT_TRUE(SuccScreen::Instance);
+    EXPECT_FALSE(FailScreen::Instance);
+    EXPECT_EQ(figure()->playerState, PlayerState::Result);
+    EXPECT_TRUE(figure()->anim->enabled()) << "the figure never fell";
+    EXPECT_EQ(Played("defeat_04"), 0);
+    EXPECT_EQ(level()->idx, 0);
 }
 
 TEST_F(GameFlow, TheSuccessScreenWaitsWhileTheSkinRewardIsOpen) {

@@ -183,6 +183,23 @@ TEST_F(LevelRun, TheBonusEndsAtTheFirstUnmatchedGlassFigureAndStillWins) {
     EXPECT_TRUE(SuccScreen::Instance);
 }
 
+TEST_F(LevelRun, AtTheFirstGlassFigureAGuideLineSaysWhatTheBonusStageAsks) {
+    StartMain();
+    GameScreen* hud = ui()->GameScreen.get();
+    EXPECT_FALSE(hud->BonusGuide->activeSelf()) << "not during the walls";
+    LevelFile file = File();
+    ASSERT_EQ(PlayWalls(file, WallCount()), WallCount());
+    const int walls = WallCount();
+    ASSERT_TRUE(RunUntil([&] { return figure()->CurrPlayer.get() == Glass(0); }, 10.0));
+    EXPECT_TRUE(hud->BonusGuide->activeInHierarchy());
+    PoseTo(Glass(0)->num);
+    ASSERT_TRUE(RunUntil([&] { return level()->idx > walls; }, 10.0));
+    EXPECT_FALSE(hud->BonusGuide->activeSelf()) << "the first glass figure passed, the line goes";
+    gp()->Restart();
+    Step(3);
+    EXPECT_FALSE(hud->BonusGuide->activeSelf());
+}
+
 TEST_F(LevelRun, AGlassFigureNeverTouchedDuringItsTurnStaysRedAndEndsTheBonus) {
     StartMain();
     LevelFile file = File();

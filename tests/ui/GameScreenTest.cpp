@@ -5,6 +5,7 @@
 #include "tests/ui/ScreensFixture.h"
 #include "ui/FailScreen.h"
 #include "ui/GameScreen.h"
+#include "ui/MainScreen.h"
 #include "ui/PausedScreen.h"
 #include "ui/SettingScreen.h"
 #include "ui/ShopPage.h"
@@ -69,6 +70,25 @@ TEST_F(Hud, ResetCountsEveryTapInPlayAndInTheHallButNoneOnceTheRunHasEnded) {
     EXPECT_EQ(gp()->ResetCount, 2);
     EXPECT_EQ(level(), played);
     ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(FailScreen::Instance); }, 1.0));
+}
+
+TEST_F(Hud, TheFirstLevelHasNoProgressBarAlsoWhenChosenAgainFromTheLevelList) {
+    struct Case {
+        int32_t chosen;
+        bool bar;
+    };
+    GGame::Game::User().SetLevelNum(3);
+    StartMain();
+    engine::GameObject* bar = hud()->Process->transform->parent()->gameObject;
+    ASSERT_TRUE(bar->activeSelf());
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.chosen);
+        gp()->EnterHallState();
+        ui()->MainScreen->OnClickLevel(c.chosen);
+        Step(3);
+        ASSERT_EQ(gp()->CurrentLevel, c.chosen);
+        EXPECT_EQ(bar->activeSelf(), c.bar);
+    }
 }
 
 TEST_F(Hud, SettingsAndShopOpenOnTheTopLayerAndTheirCloseButtonsTakeThemAway) {

@@ -3,6 +3,7 @@
 // level list with its pages and markers, and playing a level again from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,7 +240,9 @@ TEST_F(HomeAndSettings, TheLevelListMarksPassedNewestAndLockedLevelsPageByPage) 
         for (int p : c.pages) Tap(p < 0 ? home()->BtnPrevPage.get() : home()->BtnNextPage.get());
         ASSERT_TRUE(home()->LevelList->activeSelf());
         EXPECT_EQ(home()->FirstLevelShown(), c.first);
-        EXPECT_EQ(home()->PageText->text, std::to_string(c.first) + " - " + std::to_string(c.first + 11));
+        // The numbers the HUD names the levels by: one less, and the first level is the tutorial.
+        EXPECT_EQ(home()->PageText->text,
+                  std::to_string(std::max(c.first - 1, 1)) + " - " + std::to_string(c.first + 10));
         EXPECT_EQ(Shown(home()->BtnPrevPage), c.prev);
         EXPECT_EQ(Shown(home()->BtnNextPage), c.next);
         const std::vector<LevelItem*> items = Items();
@@ -249,7 +252,7 @@ TEST_F(HomeAndSettings, TheLevelListMarksPassedNewestAndLockedLevelsPageByPage) 
             const int32_t lv = c.first + static_cast<int32_t>(i);
             SCOPED_TRACE(lv);
             EXPECT_EQ(item->level(), lv);
-            EXPECT_EQ(item->LevelText->text, std::to_string(lv));
+            EXPECT_EQ(item->LevelText->text, lv == 1 ? "TUTORIAL" : std::to_string(lv - 1));
             EXPECT_EQ(item->LevelText->color,
                       lv > c.newest ? item->LevelTextColorLock : item->LevelTextColorUnlock);
             EXPECT_EQ(Shown(item->UnlockStatus), lv < c.newest);

@@ -3,7 +3,12 @@
 // button is tapped through the UI event system, as a player would.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "engine/physics/Rigidbody.h"
+#include "game/PlayerShadow.h"
+#include "game/Stimulate.h"
 
 #include "engine/ui/Graphic.h"
 #include "tests/ui/ScreensFixture.h"
@@ -11,6 +16,9 @@
 #include "ui/CoinUI.h"
 #include "ui/CompleteScreen.h"
 #include "ui/FailScreen.h"
+#include "ui/GameScreen.h"
+#include "ui/LevelItem.h"
+#include "ui/MainScreen.h"
 #include "ui/SuccScreen.h"
 
 using namespace testing_support;
@@ -51,6 +59,7 @@ TEST_F(ResultScreens, TheBonusIsTheGemsOnceMoreForEachStepOfTheMultiplierAndFlie
         {2, 25, 2, "LEVEL 1", "+25", {2, 4, 6, 8, 10, 12, 14, 16, 18, 25}},
         {5, 7, 1, "LEVEL 4", "+0", {}},
         {5, 0, 11, "LEVEL 4", "+0", {}},
+        {5, 2, 0, "LEVEL 4", "+0", {}},  // skipped before the last wall: no multiplier yet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.gems) + " gems x" +
@@ -250,11 +259,180 @@ TEST_F(ResultScreens, TheCompletionBannerShowsTheRunLevelAndMovesOnWhenItsAnimat
     Step(2);
     CompleteScreen* screen = engine::FindObjectOfType<CompleteScreen>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->LevelText->text, "LEVEL 5");
+    EXPECT_EQ(screen->LevelText->text, "LEVEL 4") << "the HUD's name of level 5";
     StepSeconds(1.0);
     EXPECT_EQ(level(), played) << "the banner is still up";
     ASSERT_TRUE(RunUntilNewRun(played, 1.0));
     EXPECT_EQ(engine::FindObjectOfType<CompleteScreen>(), nullptr);
+}
+
+TEST_F(ResultScreens, ThePraiseFollowsHowTheRunEnded) {
+    struct Case {
+        int matched;  // glass figures passed matched
+        bool skipped;
+        const char* praise;
+    };
+    const Case cases[] = {
+        {10, false, "EXCELLENT!"}, {7, false, "GREAT!"}, {3, false, "GOOD!"},
+        {0, false, "CLEARED"},  // held still: the bonus ends at the first glass figure
+        {0, true, "SKIPPED"},
+    };
+    PlayLevel(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.praise);
+        const ::Level* played = level();
+        level()->stimulate->idx = c.matched;
+        gp()->IsSkipping = c.skipped;
+        SuccScreen* screen = Pass(0, c.matched + 2);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->Title->text, c.praise);
+        Tap(screen->BtnNext.get());
+        ASSERT_TRUE(RunUntilNewRun(played, 1.0));
+        GGame::Game::User().SetLevelNum(3);
+        gp()->Restart();
+        Step(3);
+    }
+}
+
+// A second tap while the first one's video is on its way, on the same button or another: the way
+// on is taken once.
+TEST_F(ResultScreens, TheFailureScreensWayOnIsTakenOnceHoweverOftenItIsTapped) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"BtnRevive", "BtnRevive"},
+                          {"BtnSkip", "BtnSkip"},
+                          {"BtnRevive", "BtnNoThank"},
+                          {"BtnSkip", "BtnRevive"}};
+    PlayLevel(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + ", then " + c.second);
+        WaitForVideo(AdPlacement::Revive);
+        WaitForVideo(AdPlacement::SkipReward);
+        // The run's level, or the next after a skip.
+        auto entries = [] { return EventCount("Start:game:level:4") + EventCount("Start:game:level:5"); };
+        const int starts = entries();
+        const int32_t levelNum = GGame::Game::User().LevelNum();
+        FailScreen* screen = Fail();
+        ASSERT_NE(screen, nullptr);
+        int builds = 0;
+        const ::Level* seen = level();
+        Tap(Find(screen, c.first));
+        ASSERT_TRUE(FailScreen::Instance) << "a video is on its way";
+        Tap(Find(screen, c.second));
+        for (int f = 0; f < 6 * 60; ++f) {
+            Step(1);
+            if (level() != seen) {
+                ++builds;
+                seen = level();
+            }
+        }
+        EXPECT_LE(builds, 1) << "the level is rebuilt at most once";
+        EXPECT_EQ(gp()->GameState, GameState::Gaming);
+        EXPECT_EQ(entries(), starts + 1) << "play is entered once";
+        EXPECT_LE(GGame::Game::User().LevelNum(), levelNum + 1) << "a skip passes one level";
+        GGame::Game::User().SetLevelNum(4);
+        gp()->Restart();
+        Step(3);
+    }
+}
+
+// The reset is offered while a run can be reset: gone as soon as the run ends, back at the next.
+TEST_F(ResultScreens, TheHudsResetIsShownOnlyWhereItWorks) {
+    struct Case {
+        bool won;
+    };
+    PlayLevel(4);
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.won ? "won" : "lost");
+        GameScreen* hud = ui()->GameScreen.get();
+        ASSERT_TRUE(hud->BtnReset->gameObject->activeInHierarchy());
+        c.won ? gp()->GameSuccess() : gp()->GameFail();
+        EXPECT_FALSE(hud->BtnReset->gameObject->activeInHierarchy())
+            << "a result is on its way: the button that would be ignored is not shown";
+        ASSERT_TRUE(RunUntil([&] { return SuccScreen::Instance || FailScreen::Instance; }, 1.0));
+        gp()->Restart();
+        Step(3);
+        ASSERT_TRUE(hud->BtnReset->gameObject->activeInHierarchy());
+        const ::Level* played = level();
+        Tap(hud->BtnReset->gameObject);
+        EXPECT_NE(level(), played) << "shown, it resets";
+        Step(3);
+    }
+}
+
+TEST_F(ResultScreens, ARevivedRunStandsUpClearOfTheWallItHitAndGoesOnAtTheFirstPress) {
+    PlayLevel(4);
+    WaitForVideo(AdPlacement::Revive);
+    const LevelFile file = File();
+    ASSERT_TRUE(PlayWall(0, file.walls[0].pose));
+    // A wrong pose at the second wall.
+    ASSERT_FALSE(PlayWall(1, file.walls[1].pose < 0.5f ? 1.f : 0.f));
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(FailScreen::Instance); }, 2.0));
+    Step(1);
+    const ::Level* played = level();
+    StepSeconds(2.0);  // the fallen body has frozen
+    Tap(Find(FailScreen::Instance.get(), "BtnRevive"));
+    ASSERT_TRUE(RunUntil([&] { return gp()->GameState == GameState::Gaming; }, 5.0));
+    Step(2);
+    ASSERT_EQ(level(), played) << "the run goes on, not a new one";
+    EXPECT_EQ(level()->idx, 1);
+    EXPECT_EQ(figure()->playerState, PlayerState::Obstacl);
+    EXPECT_TRUE(figure()->anim->enabled());
+    EXPECT_EQ(figure()->root->transform->localPosition(), engine::Vector3::zero()) << "stood up";
+    for (engine::Rigidbody* rb : figure()->root->GetComponentsInChildren<engine::Rigidbody>(true))
+        EXPECT_TRUE(rb->isKinematic);
+    EXPECT_TRUE(gp()->playerShadow->gameObject->activeSelf());
+    EXPECT_TRUE(gp()->playerShadow->transform->IsChildOf(level()->Props[1].get()));
+    EXPECT_GE(WallDistance(1), level()->PropGap - 0.01f) << "as far ahead as a run's first wall";
+    EXPECT_TRUE(ui()->GameScreen->guide1->activeSelf());
+    EXPECT_FALSE(gp()->gamestart);
+    const float waiting = WallDistance(1);
+    StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(WallDistance(1), waiting) << "the walls wait for the first press";
+    ASSERT_TRUE(PlayWall(1, file.walls[1].pose)) << "the first press starts the run again";
+    EXPECT_TRUE(PlayWall(2, file.walls[2].pose));
+}
+
+// Every screen names a level as the HUD does; the first level, the tutorial, by that name.
+TEST_F(ResultScreens, EveryScreenNamesALevelAsTheHudDoes) {
+    struct Case {
+        int32_t level;
+        const char* hud;  // null: no label
+        const char* title;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {1, nullptr, "TUTORIAL", "TUTORIAL"},
+        {2, "LEVEL 1", "LEVEL 1", "1"},
+        {11, "LEVEL 10", "LEVEL 10", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        PlayLevel(c.level);
+        engine::Text* label = ui()->GameScreen->LevelText.get();
+        EXPECT_EQ(label->gameObject->activeSelf(), c.hud != nullptr);
+        if (c.hud) {
+            EXPECT_EQ(label->text, c.hud);
+        }
+        ui()->ShowCompleteScreen();
+        Step(2);
+        EXPECT_EQ(engine::FindObjectOfType<CompleteScreen>()->LevelText->text, c.title);
+        LevelItem* item = engine::FindObjectOfType<LevelItem>(true);
+        ASSERT_NE(item, nullptr);
+        item->Reset(c.level);
+        EXPECT_EQ(item->LevelText->text, c.listed);
+        SuccScreen* screen = Pass(0, 0);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->LevelText->gameObject->activeSelf(), c.hud != nullptr);
+        if (c.hud) {
+            EXPECT_EQ(screen->LevelText->text, c.hud);
+        }
+        GGame::Game::User().SetLevelNum(c.level);
+        gp()->Restart();
+        Step(3);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,15 @@
 // a row of a level.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/BuildSettings.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Graphic.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/CompleteScreen.h"
@@ -14,6 +20,7 @@
 #include "ui/GameScreen.h"
 #include "ui/ReviveScreen.h"
 #include "ui/ScreenOffers.h"
+#include "ui/SuccScreen.h"
 
 using namespace testing_support;
 
@@ -89,7 +96,7 @@ TEST_F(ReviveScreens, NoThanksOnTheFirstShowsTheRunLevelCompleteAndThenTheNextLe
     Tap(screen->BtnNoThank.get());
     ASSERT_TRUE(RunUntil([&] { return engine::FindObjectOfType<CompleteScreen>() != nullptr; }, 1.0));
     Step(1);
-    EXPECT_EQ(engine::FindObjectOfType<CompleteScreen>()->LevelText->text, "LEVEL 6");
+    EXPECT_EQ(engine::FindObjectOfType<CompleteScreen>()->LevelText->text, "LEVEL 5");
     EXPECT_EQ(GGame::Game::User().LevelNum(), 7);
     EXPECT_TRUE(engine::FindObjectOfType<ReviveScreen>()) << "stays under the banner";
     ASSERT_TRUE(
@@ -169,6 +176,94 @@ TEST_F(ReviveScreens, TheFirstShowingForALevelCountsTimesAndPeopleLaterOnesOnlyT
     Step(1);
     EXPECT_EQ(EventCount("Fail:show_revive_screen:times:3"), 2);
     EXPECT_EQ(EventCount("Fail:show_revive_screen:people:3"), 1);
+}
+
+TEST_F(ReviveScreens, PastTheTableAReplayKeepsItsRecordAndMovingOnDrawsAnother) {
+    enum class Way { Replay, Skip, CountdownRunsOut };
+    struct Case {
+        Way way;
+        const char* what;
+        bool sameRecord;
+    };
+    const Case cases[] = {
+        {Way::Replay, "no thanks", true},
+        {Way::Skip, "skip by video", false},
+        {Way::CountdownRunsOut, "a countdown that runs out", false},
+    };
+    int32_t n = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayLevel(n);
+        ASSERT_GT(n, static_cast<int32_t>(gp()->LevelDatasA->LevelDatas.size()));
+        const int32_t record = gp()->realLevel;
+        const ::Level* played = level();
+        switch (c.way) {
+            case Way::Replay:
+            case Way::Skip:
+                WaitForVideo(AdPlacement::SkipReward);
+                gp()->GameFail();
+                ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(FailScreen::Instance); }, 1.0));
+                Step(1);
+                Tap(c.way == Way::Replay ? FailScreen::Instance->BtnNoThank.get()
+                                         : Find(FailScreen::Instance.get(), "BtnSkip"));
+                break;
+            case Way::CountdownRunsOut:
+                ASSERT_NE(FailTwice(), nullptr);
+                ASSERT_EQ(gp()->realLevel, record) << "the replay between kept it";
+                played = level();
+                break;
+        }
+        ASSERT_TRUE(RunUntilNewRun(played, 30.0));
+        EXPECT_EQ(gp()->realLevel == record, c.sameRecord) << "record " << record;
+        EXPECT_EQ(gp()->CurrentLevel, c.sameRecord ? n : n + 1);
+        n += 5;
+    }
+}
+
+// The build setting "offers" chooses the flow: ours with the revive countdowns and the reward
+// scenes, or the failure screen after every failure and no reward scene.
+TEST_F(ReviveScreens, TheBuildSettingChoosesWhetherTheGameOffersCountdownsAndRewards) {
+    std::ifstream in(engine::BuildSettings::DefaultPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json shipped = nlohmann::json::parse(text.str());
+    ASSERT_TRUE(shipped.value("offers", false)) << "shipped with the offers";
+    for (const bool offers : {true, false}) {
+        SCOPED_TRACE(offers ? "offers" : "no offers");
+        nlohmann::json settings = shipped;
+        settings["offers"] = offers;
+        ASSERT_EQ(engine::BuildSettings::Current().LoadText(settings.dump(), "settings"), "");
+        if (gp())
+            RelaunchMain();
+        else
+            StartMain();
+        EXPECT_EQ(static_cast<bool>(ScreenOffers::Instance), offers);
+        PlayLevel(4);
+        gp()->GameFail();
+        ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(FailScreen::Instance); }, 1.0));
+        Step(1);
+        Tap(FailScreen::Instance->BtnNoThank.get());
+        Step(3);
+        gp()->GameFail();
+        StepSeconds(1.0);
+        EXPECT_EQ(engine::FindObjectOfType<ReviveCountdown>() != nullptr, offers) << "the second failure";
+        EXPECT_EQ(static_cast<bool>(FailScreen::Instance), !offers);
+        gp()->Restart();
+        Step(3);
+        const ::Level* played = level();
+        gp()->GameSuccess();
+        ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(SuccScreen::Instance); }, 2.0));
+        Step(1);
+        Tap(SuccScreen::Instance->BtnNext.get());
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return engine::SceneManager::GetSceneByName("CoinReward") != nullptr ||
+                       (level() != played && !SuccScreen::Instance);
+            },
+            20.0));
+        EXPECT_EQ(engine::SceneManager::GetSceneByName("CoinReward") != nullptr, offers)
+            << "the first pass of level 4";
+    }
 }
 
 }  // namespace

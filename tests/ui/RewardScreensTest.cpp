@@ -63,7 +63,7 @@ TEST_F(RewardScreens, TheCoinRewardPaysThreeHundredFreeOrNineHundredByVideoCoinB
         CoinReward* screen = OpenCoinRewardAfterPass();
         ASSERT_NE(screen, nullptr);
         EXPECT_FALSE(ui()->gameObject->activeSelf()) << "the main interface is hidden under the scene";
-        EXPECT_EQ(screen->LevelText->text, "Level 6");
+        EXPECT_EQ(screen->LevelText->text, "LEVEL 5");
         EXPECT_EQ(screen->CoinText->text, "+300");
         EXPECT_TRUE(screen->BtnNoThank->activeSelf());
         StepSeconds(1.0);
