@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "ads/Ads.h"
 #include "ads/SkipButton.h"
 #include "app/autoplay/Lookups.h"
 #include "app/autoplay/Reports.h"
@@ -33,8 +34,9 @@ namespace {
 using autoplay::Child;
 using autoplay::Shown;
 
-// Game seconds without any sign of progress after which the bot gives up: far longer than a level,
-// a video or an interstitial takes.
+// Seconds of play (unscaled, so counted also while game time stands still) without any sign of
+// progress of the game after which the bot gives up: far longer than a level, a video or an
+// interstitial takes.
 constexpr double kStuckAfter = 120.0;
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -55,16 +57,18 @@ AutoplayBot::AutoplayBot(AutoplayOptions options)
     : m_options(options),
       m_rng(options.seed),
       m_tour(options.seed),
-      m_lastProgress(engine::Time::timeAsDouble()) {}
+      m_lastProgress(engine::Time::unscaledTime()) {}
 
 void AutoplayBot::Tick() {
     if (!m_stuck.empty() || Finished()) return;
-    const double now = engine::Time::timeAsDouble();
+    // Unscaled: a screen that stops game time for good must not stop the bot's patience with it.
+    const double now = engine::Time::unscaledTime();
     GamePlay* gp = GamePlay::Instance.get();
+    WatchProgress(gp);
     if (now - m_lastProgress > kStuckAfter) {
         m_stuck = !gp ? "the main scene never started a level"
                       : "no progress for " + std::to_string(static_cast<int>(kStuckAfter)) +
-                            " s of game time in level " + std::to_string(gp->CurrentLevel);
+                            " s of play in level " + std::to_string(gp->CurrentLevel);
         return;
     }
     if (!gp) return;
@@ -77,10 +81,7 @@ void AutoplayBot::Tick() {
     // In a window a full-screen ad is on screen until someone closes it: the bot watches it to the
     // end, as a player who wants the reward does, then taps its close button.
     if (adsim::TestAdScreen* ad = adsim::TestAdScreen::Find(); ad && ad->showing()) {
-        if (ad->remaining() <= 0.0 && ad->closeButton())
-            Tap(ad->closeButton()->gameObject);
-        else
-            Progressed();
+        if (ad->remaining() <= 0.0 && ad->closeButton()) Tap(ad->closeButton()->gameObject);
         return;
     }
     // The shop lies over every screen and takes their taps, so a visit under way is finished first,
@@ -91,6 +92,10 @@ void AutoplayBot::Tick() {
         VisitShop();
         return;
     }
+    // A visit to the home screen under way is finished first too, whatever ended the run it left
+    // meanwhile (headless, a video's reward may arrive after the bot went home): its settings
+    // screen stops game time until it is closed.
+    if (m_tour.Underway() && TourHome(*gp)) return;
     Level* level = m_level.get();
     switch (m_phase) {
         case Phase::Idle:
@@ -103,18 +108,30 @@ void AutoplayBot::Tick() {
         case Phase::Result:
             OnResultScreen(*gp);
             break;
-        case Phase::Revived:
-            // Revived into play with the figure still down: only the HUD's reset leads on.
-            if (GameScreen* hud = Hud(); hud && hud->BtnReset) {
-                if (!m_reacted) {
-                    React(0.5f, 1.0f);
-                    m_reacted = true;
-                    return;
-                }
-                Tap(hud->BtnReset->gameObject);
-                m_reacted = false;
-            }
-            break;
+    }
+}
+
+void AutoplayBot::WatchProgress(GamePlay* gp) {
+    // Whatever the bot taps, a game that stands still shows the same on all of these.
+    std::vector<intptr_t> seen;
+    UIManager* ui = UIManager::Instance.get();
+    Level* level = gp ? gp->Level.get() : nullptr;
+    size_t videos = 0;
+    if (Ads* ads = Ads::Instance.get())
+        for (const AdTaskPtr& task : ads->TasksInFlight())
+            videos += task && task->AdType != AdType::Banner && task->AdType != AdType::BigBanner;
+    seen = {gp ? static_cast<intptr_t>(gp->GameState) : -1,
+            reinterpret_cast<intptr_t>(level),
+            level ? level->idx : -1,
+            GGame::Game::User().LevelNum(),
+            GGame::Game::User().Coins.Value(),
+            ui && ui->Popup ? ui->Popup->childCount() : -1,
+            ui && ui->Top ? ui->Top->childCount() : -1,
+            ui ? ui->gameObject->activeSelf() : -1,
+            static_cast<intptr_t>(videos)};
+    if (seen != m_lastSeen) {
+        m_lastSeen = std::move(seen);
+        Progressed();
     }
 }
 
@@ -142,11 +159,19 @@ void AutoplayBot::Observe(GamePlay& gp) {
             Progressed();
         }
     } else if (m_phase == Phase::Result && m_choice == Choice::Revive && gp.GameState == GameState::Gaming) {
-        m_phase = Phase::Revived;
-        m_revived = true;
-        m_reacted = false;
-        Progressed();
+        ContinueRun(gp, *level);
     }
+}
+
+void AutoplayBot::ContinueRun(GamePlay& gp, Level& level) {
+    m_revived = true;
+    Report();
+    if (Finished()) return;
+    BeginRun(gp, level);
+    m_run.via = "revived at wall " + std::to_string(level.idx + 1) + "/" + std::to_string(m_run.walls);
+    // Nothing is thrown away on purpose in a run paid for with a video.
+    m_throwRun = false;
+    m_seenZones = level.idx;
 }
 
 void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
@@ -218,7 +243,9 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
         m_posedWall = zone;
         m_wallPose[static_cast<size_t>(zone)] = pose;
         m_wrongWall[static_cast<size_t>(zone)] = wrong;
-        if (std::fabs(pose - figure->num) > 1e-4f) DragPose(figure->num, pose);
+        // The first press starts the walls, so a run waiting for it gets one even when the figure
+        // already holds the pose (as after a revive).
+        if (!gp.gamestart || std::fabs(pose - figure->num) > 1e-4f) DragPose(figure->num, pose);
         return;
     }
     if (figure->playerState == PlayerState::Stimulate) {
@@ -259,7 +286,6 @@ bool AutoplayBot::TourHome(GamePlay& gp) {
                           [this](float lo, float hi) { React(lo, hi); }};
     if (!m_tour.Step(gp, hands)) return false;
     if (!m_tour.Failed().empty()) m_stuck = m_tour.Failed();
-    Progressed();
     return true;
 }
 
@@ -368,8 +394,8 @@ void AutoplayBot::Report() {
             m_run.then = "replay";
             break;
         case Choice::Revive:
-            m_run.then = m_revived ? "revive by video: watched; the figure stays down, reset"
-                                   : "revive by video: not watched, replay";
+            m_run.then =
+                m_revived ? "revive by video: watched, played on" : "revive by video: not watched, replay";
             break;
         case Choice::Skip:
             m_run.then = now > m_run.level ? "skip by video: watched" : "skip by video: not watched, replay";
@@ -418,7 +444,6 @@ void AutoplayBot::Tap(engine::GameObject* button) {
     if (!rect) return;
     m_pointer.Tap(rect->worldRect().center());
     m_busy = 1;
-    Progressed();
 }
 
 void AutoplayBot::React(float minSeconds, float maxSeconds) {
@@ -426,7 +451,7 @@ void AutoplayBot::React(float minSeconds, float maxSeconds) {
 }
 
 void AutoplayBot::Progressed() {
-    m_lastProgress = engine::Time::timeAsDouble();
+    m_lastProgress = engine::Time::unscaledTime();
 }
 
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,

@@ -3,13 +3,14 @@
 // the pose each wall was cut for (read from the level's data file; with a chance of a wrong one),
 // matches the glass figures it sees, and taps the screens' buttons through the UI event system:
 // next on the success screen; on the failure screen replay first, then revive by video, then skip by
-// video; the HUD's skip button on a level it keeps losing; and the HUD's reset when a revive leaves
-// the figure down. Every few runs it visits the shop before the first press (ShopVisit). It reports
+// video; the HUD's skip button on a level it keeps losing; after a revive it plays the run on from
+// the wall it hit. Every few runs it visits the shop before the first press (ShopVisit). It reports
 // every run of a level when the next one begins.
 //
 // Call Tick once before each frame of the world; it issues at most one pointer event per frame. A
 // bot may be made at any time in a running world: it takes over the run it finds, and its patience
-// with a game that shows no progress counts from its making.
+// with a game that shows no progress counts from its making. Progress is what the game does (its
+// state, the level, the walls passed, the screens up, the coins), never the bot's own taps.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,12 +102,16 @@ public:
     static constexpr engine::Vector2 kDragPoint{0.5f, 0.26f};
 
 private:
-    enum class Phase { Idle, Playing, Result, Revived };
+    enum class Phase { Idle, Playing, Result };
     // The way on tapped on the result screen.
     enum class Choice { None, Next, Replay, Revive, Skip };
 
     void Observe(GamePlay& gp);
     void BeginRun(GamePlay& gp, Level& level);
+    // The revive video brought the run back: its lost part is reported and the rest played on.
+    void ContinueRun(GamePlay& gp, Level& level);
+    // Notes progress when what the game shows has changed since the last call.
+    void WatchProgress(GamePlay* gp);
     void PlayRun(GamePlay& gp, Level& level);
     void EndRun(GamePlay& gp, Level& level, bool won);
     void OnResultScreen(GamePlay& gp);
@@ -160,6 +165,8 @@ private:
     std::vector<AutoplayRun> m_runs;
     int32_t m_firstLevel = 0, m_coinsAtStart = 0;
     double m_lastProgress = 0.0;
+    // What the game showed at the last look, in the terms of WatchProgress.
+    std::vector<intptr_t> m_lastSeen;
     std::string m_stuck;
 };
 

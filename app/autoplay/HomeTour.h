@@ -41,6 +41,8 @@ public:
     bool Step(GamePlay& gp, const Hands& hands);
     // The tour has left the run in play for the home screen: that run is not reported.
     bool LeftRun() const { return m_state == State::Chosen; }
+    // The tour has gone home and not yet begun the chosen level's run.
+    bool Underway() const { return m_state != State::Idle && m_state != State::Due; }
     // Once the chosen level's run has begun: what the tour did, and it is over.
     std::string TakeSummary();
     // Why the tour could not go on (a screen that never showed); empty while all is well.

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Autoplay.h"
+#include "engine/core/BuildSettings.h"
 #include "sdk/adsim/TestAdScreen.h"
 #include "shop/ShopCatalogues.h"
 #include "tests/engine/prefs/TempDir.h"
@@ -104,11 +108,13 @@ TEST_F(Autoplay, ALevelLostAgainIsRevivedThenSkippedByVideo) {
         EXPECT_FALSE(r.won);
     }
     EXPECT_EQ(runs[0].then, "replay");
-    EXPECT_EQ(runs[1].then, "revive by video: watched; the figure stays down, reset");
+    EXPECT_EQ(runs[1].then, "revive by video: watched, played on");
+    EXPECT_EQ(runs[2].via, "revived at wall 1/" + std::to_string(runs[2].walls))
+        << "the revived run goes on at the wall it hit, without a reset";
     EXPECT_EQ(runs[2].then, "skip by video: watched");
     EXPECT_EQ(gp()->CurrentLevel, 2);
     EXPECT_EQ(GGame::Game::User().LevelNum(), 2);
-    EXPECT_EQ(gp()->ResetCount, 1) << "the reset after the revive";
+    EXPECT_EQ(gp()->ResetCount, 0);
 }
 
 TEST_F(Autoplay, InAWindowItWatchesEachFullScreenAdToTheEndAndClosesIt) {
@@ -118,7 +124,7 @@ TEST_F(Autoplay, InAWindowItWatchesEachFullScreenAdToTheEndAndClosesIt) {
     adsim::TestAdScreen* screen = adsim::TestAdScreen::Find();
     adsim::TestAdScreen::Uninstall();
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[1].then, "revive by video: watched; the figure stays down, reset");
+    EXPECT_EQ(runs[1].then, "revive by video: watched, played on");
     EXPECT_EQ(runs[2].then, "skip by video: watched");
     ASSERT_NE(screen, nullptr) << "the videos were shown on the screen";
     EXPECT_FALSE(screen->showing());
@@ -326,18 +332,29 @@ struct ProgramRun {
     std::vector<std::string> lines;
 };
 
-ProgramRun AutoplayRuns(const std::filesystem::path& dataDir, const std::filesystem::path& output,
-                        const char* runs, const char* mistakes, const char* seed) {
-    const pid_t pid = SpawnProgram(POSEWALL_PROGRAM,
-                                   {"--headless", "--autoplay", "--levels", runs, "--fast", "--mistakes",
-                                    mistakes, "--seed", seed, "--data-dir", dataDir.string()},
-                                   output);
-    ProgramRun run{WaitForChild(pid, std::chrono::seconds(120)), {}};
+pid_t SpawnAutoplay(const std::filesystem::path& dataDir, const std::filesystem::path& output,
+                    const char* runs, const char* mistakes, const char* seed,
+                    std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--headless", "--autoplay", "--levels",      runs,
+                                     "--fast",     "--mistakes", mistakes,        "--seed",
+                                     seed,         "--data-dir", dataDir.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return SpawnProgram(POSEWALL_PROGRAM, args, output);
+}
+
+ProgramRun ReadRun(int exitCode, const std::filesystem::path& output) {
+    ProgramRun run{exitCode, {}};
     std::istringstream in(engine::test::ReadBytes(output));
     // The report; warnings of the log (stderr, in the same file) are not part of it.
     for (std::string line; std::getline(in, line);)
         if (!line.starts_with("warning: ")) run.lines.push_back(line);
     return run;
+}
+
+ProgramRun AutoplayRuns(const std::filesystem::path& dataDir, const std::filesystem::path& output,
+                        const char* runs, const char* mistakes, const char* seed) {
+    const pid_t pid = SpawnAutoplay(dataDir, output, runs, mistakes, seed);
+    return ReadRun(WaitForChild(pid, std::chrono::seconds(120)), output);
 }
 
 ProgramRun Autoplay3(const std::filesystem::path& dataDir, const std::filesystem::path& output) {
@@ -393,6 +410,56 @@ TEST(AutoplayProgram, ThirtyRunsShowEveryScreenOfTheWay) {
     for (const char* did : {"coin reward: +300 free", "coin reward: +900 by video", "let run out",
                             "retry by video watched", "skin reward: car "})
         EXPECT_NE(all.find(did), std::string::npos) << did << "\n" << all;
+}
+
+// Seeds whose runs once stood still for good: a level played again from the list, skipped from the
+// HUD, lost during the video, revived, and then the pass of the skip under a bot that tapped the
+// HUD's reset for ever (seed 22 stopped after run 58, seed 27 after 208, seed 8 after 688). Each
+// plays its runs to the end now.
+TEST(AutoplayProgram, SeedsThatOnceStoodStillPlayTheirRunsToTheEnd) {
+    struct Case {
+        const char* seed;
+        const char* runs;
+    };
+    const Case cases[] = {{"8", "1000"}, {"22", "100"}, {"27", "1000"}};
+    engine::test::TempDir tmp;
+    std::vector<pid_t> children;
+    for (const Case& c : cases)
+        children.push_back(SpawnAutoplay(tmp.Path() / c.seed, tmp.Path() / (std::string(c.seed) + ".txt"),
+                                         c.runs, "0.2", c.seed));
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string("seed ") + c.seed);
+        const ProgramRun run = ReadRun(WaitForChild(children[i], std::chrono::minutes(10)),
+                                       tmp.Path() / (std::string(c.seed) + ".txt"));
+        EXPECT_EQ(run.exitCode, 0) << (run.lines.empty() ? "" : run.lines.back());
+        const std::string summary = std::string(c.runs) + " runs: ";
+        EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [&](const std::string& l) {
+            return l.starts_with(summary);
+        })) << (run.lines.size() > 3 ? run.lines[run.lines.size() - 4] : "");
+    }
+}
+
+// Without the offers (the build setting), every failure shows the failure screen and no reward
+// scene or countdown opens, however the bot plays.
+TEST(AutoplayProgram, WithoutTheOffersEveryFailureShowsTheFailureScreen) {
+    engine::test::TempDir tmp;
+    std::ifstream in(engine::BuildSettings::DefaultPath());
+    nlohmann::json settings = nlohmann::json::parse(in);
+    settings["offers"] = false;
+    const std::filesystem::path file = tmp.Path() / "settings.json";
+    std::ofstream(file) << settings.dump();
+    const pid_t pid = SpawnAutoplay(tmp.Path() / "d", tmp.Path() / "out.txt", "12", "0.3", "1",
+                                    {"--settings", file.string()});
+    const ProgramRun run = ReadRun(WaitForChild(pid, std::chrono::seconds(300)), tmp.Path() / "out.txt");
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run.lines);
+    const std::string& screens = run.lines.back();
+    for (const char* name : {"CoinReward", "CompleteScreen", "ReviveScreen", "ReviveScreen2", "SkinReward"})
+        EXPECT_EQ(screens.find(std::string(" ") + name + " "), std::string::npos) << name << ": " << screens;
+    int lost = 0;
+    for (const std::string& line : run.lines) lost += line.find("  lost: ") != std::string::npos;
+    ASSERT_GT(lost, 0);
+    EXPECT_NE(screens.find("FailScreen " + std::to_string(lost)), std::string::npos) << screens;
 }
 
 }  // namespace
