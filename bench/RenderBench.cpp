@@ -2,7 +2,8 @@
 // window: the game's largest level with its HUD, and a level-sized scene of walls built from 2,400 boxes (a
 // few materials), a lit and fogged figure, particles, and a HUD canvas (texts, a progress bar, buttons). The
 // counter draw_calls is the number of GL draw calls of the frame; identical boxes share one instanced call.
-// And the program from its start to its first frame.
+// Each timed frame is waited for until it is drawn (an offscreen swap returns at once); peak_rss_mb is the
+// program's peak resident memory over the timed frames. And the program from its start to its first frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -19,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/PeakMemory.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
@@ -179,17 +181,18 @@ void BM_RenderBoxesAndHud(benchmark::State& state) {
         world.GetOrAddSystem<engine::RenderSystem>().SetBackend(window->TakeBackend());
         BuildLevel();
         // Warm: meshes uploaded, glyphs rasterised, particles running.
-        for (int i = 0; i < 30; ++i) {
+        auto frame = [&] {
             window->BeginFrame();
             world.Frame(1.0 / 60.0);
             window->Present();
-        }
-        for (auto _ : state) {
-            window->BeginFrame();
-            world.Frame(1.0 / 60.0);
-            window->Present();
-        }
+            // A frame is timed until it is drawn: offscreen the swap returns at once.
+            window->Finish();
+        };
+        for (int i = 0; i < 30; ++i) frame();
+        bench::ResetPeakResident();
+        for (auto _ : state) frame();
         state.counters["draw_calls"] = window->renderer().lastDrawCalls();
+        state.counters["peak_rss_mb"] = bench::PeakResidentMb();
         state.SetLabel(window->glRenderer());
         world.GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);
     }
@@ -254,8 +257,8 @@ std::optional<StartTimes> TimeStart(std::vector<char*>& argv, std::vector<char*>
 
 void BM_WindowStartToFirstFrame(benchmark::State& state) {
     const std::string dataDir = "/tmp/posewall-bench-start-" + std::to_string(::getpid());
-    std::vector<std::string> args = {POSEWALL_PROGRAM, "--exit-on-play", "--seed", "1", "--data-dir",
-                                     dataDir,          "--screen",       "540x960"};
+    std::vector<std::string> args = {POSEWALL_PROGRAM, "--exit-on-play", "--seed",   "1",
+                                     "--data-dir",     dataDir,          "--screen", "540x960"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -348,6 +351,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
             window->BeginFrame();
             world.Frame(1.0 / 60.0);
             window->Present();
+            window->Finish();
         };
         for (int i = 0;
              i < 240 && !(GamePlay::Instance && GamePlay::Instance->GameState == GameState::Gaming &&
@@ -358,8 +362,10 @@ void BM_RenderLevelFrame(benchmark::State& state) {
             state.SkipWithError("no level came up");
         } else {
             for (int i = 0; i < 30; ++i) frame();
+            bench::ResetPeakResident();
             for (auto _ : state) frame();
             state.counters["draw_calls"] = window->renderer().lastDrawCalls();
+            state.counters["peak_rss_mb"] = bench::PeakResidentMb();
             state.counters["wall_boxes"] = static_cast<double>(boxes);
         }
         world.GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);

@@ -185,6 +185,7 @@ std::variant<std::unique_ptr<SdlWindow>, std::string> SdlWindow::Open(const Wind
 SdlWindow::~SdlWindow() {
     // The renderer's GL objects go while their context is current.
     if (m_context) SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    for (int i = 0; i < m_inFlightCount; ++i) glDeleteSync(static_cast<GLsync>(m_inFlight[i]));
     m_ownedRenderer.reset();
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(m_window);
@@ -202,10 +203,33 @@ void SdlWindow::BeginFrame() {
 
 void SdlWindow::Present() {
     SDL_GL_SwapWindow(m_window);
+    if (m_inFlightCount == kMaxFramesInFlight) {
+        // The oldest frame must be drawn before another is queued behind it: offscreen a swap
+        // returns at once, and the driver would queue frames (and their memory) without end.
+        auto oldest = static_cast<GLsync>(m_inFlight[0]);
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(oldest);
+        for (int i = 1; i < m_inFlightCount; ++i) m_inFlight[i - 1] = m_inFlight[i];
+        --m_inFlightCount;
+    }
+    m_inFlight[m_inFlightCount++] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 void SdlWindow::Finish() {
     glFinish();
+    for (int i = 0; i < m_inFlightCount; ++i) glDeleteSync(static_cast<GLsync>(m_inFlight[i]));
+    m_inFlightCount = 0;
+}
+
+int SdlWindow::framesInFlight() const {
+    int pending = 0;
+    for (int i = 0; i < m_inFlightCount; ++i) {
+        GLint status = GL_SIGNALED;
+        glGetSynciv(static_cast<GLsync>(m_inFlight[i]), GL_SYNC_STATUS, 1, nullptr, &status);
+        if (status != GL_SIGNALED) ++pending;
+    }
+    return pending;
 }
 
 Vector2 SdlWindow::ToScreen(float wx, float wy) const {

@@ -41,8 +41,13 @@ public:
     bool closeRequested() const { return m_closeRequested; }
 
     void BeginFrame() override;
+    // Shows the frame; waits first, when two shown frames are still being drawn, for the older to
+    // be done, so the driver never queues more than two frames (and their memory).
     void Present() override;
     void Finish() override;
+    // Frames shown whose drawing is not done yet, as the driver tells now (at most two).
+    int framesInFlight() const;
+    static constexpr int kMaxFramesInFlight = 2;
     bool SavePng(const std::filesystem::path& file, std::string* error) const override;
 
     GlRenderer& renderer() { return *m_renderer; }
@@ -66,6 +71,9 @@ private:
     bool m_minimized = false;
     int m_drawableWidth = 1, m_drawableHeight = 1;
     std::string m_glName;
+    // A fence behind each shown frame not yet known to be drawn, oldest first.
+    void* m_inFlight[kMaxFramesInFlight] = {};
+    int m_inFlightCount = 0;
     long long m_fingers[10];
     bool m_fingerUsed[10] = {};
 };

@@ -2,6 +2,7 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -136,6 +137,29 @@ TEST_F(WindowRenderTest, ManyIdenticalBoxesTakeOneDrawCall) {
     Rgb b = At(static_cast<int>(high.x), static_cast<int>(high.y));
     EXPECT_GT(b.r, a.r + 100);
     EXPECT_GT(b.b, a.b + 100);
+}
+
+// Offscreen a swap returns before the frame is drawn; a window that shows frames back to back
+// without reading them must still never leave more than two queued in the driver.
+TEST_F(WindowRenderTest, FramesShownBackToBackNeverQueueMoreThanTwo) {
+    // Layers of glass over the whole screen: frames slow enough to draw that they would queue.
+    for (int i = 0; i < 200; ++i) {
+        GameObject* glass =
+            Box({0.f, 0.f, 1.f + i * 0.02f}, Color{0.5f, 0.5f, 1.f, 0.1f}, {20.f, 20.f, 0.01f});
+        auto mat = glass->GetComponent<engine::MeshRenderer>()->material();
+        mat->shader = "Transparent";
+        mat->renderQueue = 3000;
+    }
+    int most = 0;
+    for (int i = 0; i < 12; ++i) {
+        window->BeginFrame();
+        world().RunFrames(1);
+        window->Present();
+        most = std::max(most, window->framesInFlight());
+    }
+    EXPECT_LE(most, engine::platform::SdlWindow::kMaxFramesInFlight);
+    window->Finish();
+    EXPECT_EQ(window->framesInFlight(), 0);
 }
 
 TEST_F(WindowRenderTest, TransparentBoxShowsWhatIsBehindIt) {
