@@ -1,6 +1,8 @@
 #include "game/GlassPlayer.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -12,6 +14,20 @@
 namespace {
 const engine::Color kMatched{0.2f, 0.95f, 0.35f, 0.55f};
 const engine::Color kUnmatched{0.95f, 0.25f, 0.2f, 0.55f};
+
+// From the level's start the stage's figures stand 30 m and more in front of the camera, behind
+// the walls: there a pixel of a 960-row screen spans about 4 cm, so a copy merged in 4 cm cubes
+// (a quarter of the triangles) draws the same picture for a fraction of the work.
+constexpr float kDistantCell = 0.04f;
+constexpr float kDistantFrom = 30.f;
+
+std::shared_ptr<engine::Mesh> DistantPoseMesh(float pose) {
+    static std::map<float, std::shared_ptr<engine::Mesh>> made;
+    if (auto it = made.find(pose); it != made.end()) return it->second;
+    auto mesh = FigureRig::PoseMesh(pose)->Simplified(kDistantCell);
+    made.emplace(pose, mesh);
+    return mesh;
+}
 }  // namespace
 
 void GlassPlayer::Start() {
@@ -20,6 +36,10 @@ void GlassPlayer::Start() {
     if (engine::Animator* a = anim.get()) a->Play(FigureRig::kStateName, 0, num);
     // A glass figure drawn as one mesh shows the pose through that mesh.
     if (auto* filter = GetComponent<engine::MeshFilter>()) filter->sharedMesh = FigureRig::PoseMesh(num);
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+        renderer->distantMesh = DistantPoseMesh(num);
+        renderer->distantFrom = kDistantFrom;
+    }
     ChangeColor();
     PropComplete = GetComponentInParent<::PropComplete>();
 }

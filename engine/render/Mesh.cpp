@@ -1,7 +1,9 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/math/Mathf.h"
 
@@ -203,6 +205,63 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& parts, s
     // A part without normals or coordinates leaves the lists unusable rather than misaligned.
     if (out->normals.size() != out->vertices.size()) out->normals.clear();
     if (out->uv.size() != out->vertices.size()) out->uv.clear();
+    out->RecalculateBounds();
+    return out;
+}
+
+std::shared_ptr<Mesh> Mesh::Simplified(float cell) const {
+    auto out = std::make_shared<Mesh>();
+    out->name = name;
+    const size_t n = vertices.size();
+    const bool hasNormals = normals.size() == n, hasUv = uv.size() == n;
+    if (!(cell > 0.f)) {
+        *out = *this;  // the copy keeps its own id
+        return out;
+    }
+    // A vertex's cluster: its cube, and the axis its normal leans along most (so that the faces of
+    // a box or a cylinder's cap keep their own normals).
+    auto axisOf = [](Vector3 v) {
+        const float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
+        if (ax >= ay && ax >= az) return v.x < 0.f ? 1 : 0;
+        if (ay >= az) return v.y < 0.f ? 3 : 2;
+        return v.z < 0.f ? 5 : 4;
+    };
+    const Vector3 low = m_bounds.min();
+    std::unordered_map<uint64_t, uint32_t> clusters;
+    clusters.reserve(n);
+    std::vector<uint32_t> remap(n);
+    std::vector<int> members;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 p = (vertices[i] - low) / cell;
+        const auto cx = static_cast<uint64_t>(std::max(0.f, std::floor(p.x))) & 0xFFFFF;
+        const auto cy = static_cast<uint64_t>(std::max(0.f, std::floor(p.y))) & 0xFFFFF;
+        const auto cz = static_cast<uint64_t>(std::max(0.f, std::floor(p.z))) & 0xFFFFF;
+        const uint64_t facing = hasNormals ? static_cast<uint64_t>(axisOf(normals[i])) : 0;
+        const uint64_t key = (cx << 43) | (cy << 23) | (cz << 3) | facing;
+        auto [it, added] = clusters.emplace(key, static_cast<uint32_t>(out->vertices.size()));
+        if (added) {
+            out->vertices.push_back(Vector3::zero());
+            if (hasNormals) out->normals.push_back(Vector3::zero());
+            if (hasUv) out->uv.push_back(uv[i]);
+            members.push_back(0);
+        }
+        const uint32_t c = it->second;
+        remap[i] = c;
+        out->vertices[c] = out->vertices[c] + vertices[i];
+        if (hasNormals) out->normals[c] = out->normals[c] + normals[i];
+        ++members[c];
+    }
+    for (size_t c = 0; c < out->vertices.size(); ++c) {
+        out->vertices[c] = out->vertices[c] / static_cast<float>(members[c]);
+        if (hasNormals) out->normals[c] = out->normals[c].normalized();
+    }
+    out->triangles.reserve(triangles.size());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        if (triangles[t] >= n || triangles[t + 1] >= n || triangles[t + 2] >= n) continue;
+        const uint32_t a = remap[triangles[t]], b = remap[triangles[t + 1]], c = remap[triangles[t + 2]];
+        if (a == b || b == c || a == c) continue;
+        out->triangles.insert(out->triangles.end(), {a, b, c});
+    }
     out->RecalculateBounds();
     return out;
 }

@@ -49,6 +49,10 @@ public:
     // The meshes merged into one, each moved by its matrix (normals by the inverse transpose), so
     // that many still pieces draw as one.
     static std::shared_ptr<Mesh> Combine(const std::vector<CombineInstance>& parts, std::string name = {});
+    // A lighter copy to draw far away: the vertices that share a cube of the given size (and face
+    // about the same way) become one, at their average, and triangles left without area go. No
+    // vertex moves more than the cube's diagonal; a size of 0 or less gives a plain copy.
+    std::shared_ptr<Mesh> Simplified(float cellSize) const;
 
 private:
     Bounds m_bounds;

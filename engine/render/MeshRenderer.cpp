@@ -13,6 +13,12 @@ const Mesh* MeshRenderer::mesh() const {
     return f ? f->sharedMesh.get() : nullptr;
 }
 
+const Mesh* MeshRenderer::meshAt(float depth) const {
+    const Mesh* own = mesh();
+    if (own && distantMesh && depth >= distantFrom) return distantMesh.get();
+    return own;
+}
+
 Bounds MeshRenderer::bounds() const {
     const Mesh* m = mesh();
     if (!m) return Bounds{transform->position(), Vector3::zero()};

@@ -22,6 +22,15 @@ public:
     MeshRenderer() : Renderer(DrawKind::Mesh) {}
     // The mesh of the object's filter, or none.
     const Mesh* mesh() const;
+    // The mesh drawn for a camera that sees the bounds' centre `depth` in front of it: the distant
+    // mesh from distantFrom on, where one is set; the filter's otherwise.
+    const Mesh* meshAt(float depth) const;
+
+    // A lighter stand-in for the filter's mesh where the object is too far away for the difference
+    // to show (Mesh::Simplified makes one). Bounds and culling stay the filter's mesh's.
+    std::shared_ptr<Mesh> distantMesh;
+    // Distance in front of the camera from which distantMesh is drawn.
+    float distantFrom = 0.f;
 
 private:
     // Found once and kept while it lives: culling asks for the mesh of every renderer every frame.

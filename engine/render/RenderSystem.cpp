@@ -235,7 +235,7 @@ bool RenderSystem::Cull(const View& view, const Renderer& r, DrawItem* item) {
     item->depth = Vector3::Dot(b.center - view.eye, view.forward);
     switch (r.kind()) {
         case DrawKind::Mesh: {
-            item->mesh = static_cast<const MeshRenderer&>(r).mesh();
+            item->mesh = static_cast<const MeshRenderer&>(r).meshAt(item->depth);
             if (!item->mesh) return false;
             item->queue = item->material ? item->material->renderQueue : 2000;
             break;

@@ -31,3 +31,41 @@ TEST(Meshes, CombinedMeshesKeepEveryPiecesPlaceAndFacing) {
                       cube->triangles[t] + p * cube->vertices.size());
     }
 }
+
+// A lighter copy keeps the shape: fewer triangles, every vertex near where the original's were, all
+// indices in range, normals still facing out; a box is left whole since its corners are far apart.
+TEST(Meshes, SimplifiedMeshIsLighterAndKeepsItsShape) {
+    struct Case {
+        PrimitiveType type;
+        float cell;
+        bool lighter;
+    };
+    const Case cases[] = {
+        {PrimitiveType::Sphere, 0.15f, true},  {PrimitiveType::Capsule, 0.2f, true},
+        {PrimitiveType::Cylinder, 0.2f, true}, {PrimitiveType::Cube, 0.1f, false},
+        {PrimitiveType::Sphere, 0.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        auto original = Mesh::Primitive(c.type);
+        auto light = original->Simplified(c.cell);
+        ASSERT_EQ(light->normals.size(), light->vertices.size());
+        if (c.lighter)
+            EXPECT_LT(light->triangles.size(), original->triangles.size() * 3 / 4);
+        else
+            EXPECT_EQ(light->triangles.size(), original->triangles.size());
+        EXPECT_NE(light->uid(), original->uid());
+        for (uint32_t i : light->triangles) ASSERT_LT(i, light->vertices.size());
+        const float reach = c.cell * 1.8f + 1e-4f;
+        for (size_t i = 0; i < light->vertices.size(); ++i) {
+            float nearest = 1e9f;
+            for (const Vector3& v : original->vertices)
+                nearest = std::min(nearest, (v - light->vertices[i]).magnitude());
+            EXPECT_LE(nearest, reach);
+            // Every shape here is convex about its centre: a normal points away from it.
+            EXPECT_GT(Vector3::Dot(light->normals[i], light->vertices[i] - original->bounds().center), 0.f);
+        }
+        const Vector3 grown = original->bounds().extents + Vector3::one() * reach;
+        for (int a = 0; a < 3; ++a) EXPECT_LE(std::fabs(light->bounds().extents[a]), grown[a]);
+    }
+}

@@ -23,6 +23,7 @@ public:
         const Camera* camera;
         RenderTexture* target;
         std::vector<const Renderer*> items;
+        std::vector<const Mesh*> meshes;
     };
     std::vector<Seen> seen;
     void BeginFrame(const RenderEnvironment& e) override {
@@ -32,7 +33,10 @@ public:
     void DrawCamera(const CameraFrame& f) override {
         NullRenderBackend::DrawCamera(f);
         Seen s{f.camera, f.target, {}};
-        for (const DrawItem& i : f.items) s.items.push_back(i.renderer);
+        for (const DrawItem& i : f.items) {
+            s.items.push_back(i.renderer);
+            s.meshes.push_back(i.mesh);
+        }
         seen.push_back(std::move(s));
     }
 };
@@ -90,6 +94,39 @@ TEST_F(RenderSystemTest, OnlyVisibleRenderersReachTheBackend) {
     RunFrames(1);
     EXPECT_EQ(backend->seen[0].items.size(), 2u);
     EXPECT_EQ(backend->frames, 2u);
+}
+
+// A renderer with a distant mesh hands that mesh over from its distance on, its own nearer; one
+// without keeps its own at any distance.
+TEST_F(RenderSystemTest, DistantMeshIsDrawnFromItsDistanceOn) {
+    auto light = Mesh::Primitive(PrimitiveType::Cube)->Simplified(0.5f);
+    struct Case {
+        float z;  // the camera is at z -10, looking along +z
+        bool withDistant;
+        bool distantDrawn;
+    };
+    const Case cases[] = {{0.f, true, false},
+                          {19.f, true, false},
+                          {21.f, true, true},
+                          {60.f, true, true},
+                          {60.f, false, false}};
+    std::vector<MeshRenderer*> renderers;
+    for (const Case& c : cases) {
+        MeshRenderer* r = Cube({0.f, 0.f, c.z});
+        if (c.withDistant) r->distantMesh = light;
+        r->distantFrom = 30.f;
+        renderers.push_back(r);
+    }
+    RunFrames(1);
+    ASSERT_EQ(backend->seen.size(), 1u);
+    const auto& seen = backend->seen[0];
+    ASSERT_EQ(seen.items.size(), renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const size_t at = std::find(seen.items.begin(), seen.items.end(), renderers[i]) - seen.items.begin();
+        ASSERT_LT(at, seen.items.size());
+        EXPECT_EQ(seen.meshes[at], cases[i].distantDrawn ? light.get() : renderers[i]->mesh())
+            << "case " << i;
+    }
 }
 
 // Headless the cameras hand the backend no items; what a camera would draw is worked out when asked,
