@@ -12,8 +12,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/gl/GlShaders.h"
 #include "engine/platform/image/Mipmaps.h"
-#include "engine/platform/sdl/GlShaders.h"
 #include "engine/platform/sdl/TextAtlas.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -48,10 +48,11 @@ GLuint Compile(GLenum type, const char* source, const char* what) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* what) {
+GLuint Link(const gl::ProgramSource& source) {
+    const char* what = source.name.c_str();
     GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, what);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what);
+    GLuint v = Compile(GL_VERTEX_SHADER, source.vertex.c_str(), what);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, source.fragment.c_str(), what);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -76,7 +77,7 @@ bool Unlit(const Material* m) {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint view, projection, texture, lit, ambient, lightCount, lightDirection, lightColor;
+    GLint view, projection, texture, ambient, lightDirection, lightColor;
     GLint fogMode, fogColor, fogParams;
 };
 struct ParticleProgram {
@@ -116,7 +117,7 @@ struct GlRenderer::Impl {
     struct Batch {
         const Mesh* mesh;
         GLuint texture;
-        bool lit;
+        int variant;  // gl::MeshVariantIndex
         bool cull;
         int first;  // in instances
         int count;
@@ -124,7 +125,7 @@ struct GlRenderer::Impl {
     struct SortEntry {
         uint64_t mesh;
         GLuint texture;
-        bool lit;
+        int variant;
         bool cull;
         uint32_t item;
     };
@@ -134,7 +135,8 @@ struct GlRenderer::Impl {
 
     TextAtlas text;
     std::filesystem::path assetsRoot;
-    MeshProgram mesh;
+    // Linked when a draw first needs the variant: a frame uses two or three of them.
+    MeshProgram meshVariants[gl::kMeshVariantCount];
     ParticleProgram particle;
     UiProgram ui;
     BlitProgram blit;
@@ -165,6 +167,7 @@ struct GlRenderer::Impl {
 
     void Init();
     void Release();
+    MeshProgram& MeshVariant(int index);
     MeshGpu* Upload(const Mesh& m);
     TargetGpu& Target(RenderTexture& rt);
     // The picture's texture, and its size in pixels where the file was read (0 otherwise).
@@ -186,21 +189,24 @@ struct GlRenderer::Impl {
     void Evict();
 };
 
-void GlRenderer::Impl::Init() {
-    mesh.id = Link(shaders::kMeshVertex, shaders::kMeshFragment, "mesh");
+MeshProgram& GlRenderer::Impl::MeshVariant(int index) {
+    MeshProgram& mesh = meshVariants[index];
+    if (mesh.id) return mesh;
+    mesh.id = Link(gl::MeshProgram(gl::Dialect::Gl33Core, gl::MeshVariantAt(index)));
     mesh.view = glGetUniformLocation(mesh.id, "uView");
     mesh.projection = glGetUniformLocation(mesh.id, "uProjection");
     mesh.texture = glGetUniformLocation(mesh.id, "uTexture");
-    mesh.lit = glGetUniformLocation(mesh.id, "uLit");
     mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
-    mesh.lightCount = glGetUniformLocation(mesh.id, "uLightCount");
     mesh.lightDirection = glGetUniformLocation(mesh.id, "uLightDirection");
     mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
     mesh.fogMode = glGetUniformLocation(mesh.id, "uFogMode");
     mesh.fogColor = glGetUniformLocation(mesh.id, "uFogColor");
     mesh.fogParams = glGetUniformLocation(mesh.id, "uFogParams");
+    return mesh;
+}
 
-    particle.id = Link(shaders::kParticleVertex, shaders::kParticleFragment, "particle");
+void GlRenderer::Impl::Init() {
+    particle.id = Link(gl::ParticleProgram(gl::Dialect::Gl33Core));
     particle.view = glGetUniformLocation(particle.id, "uView");
     particle.projection = glGetUniformLocation(particle.id, "uProjection");
     particle.right = glGetUniformLocation(particle.id, "uRight");
@@ -209,11 +215,11 @@ void GlRenderer::Impl::Init() {
     particle.fogColor = glGetUniformLocation(particle.id, "uFogColor");
     particle.fogParams = glGetUniformLocation(particle.id, "uFogParams");
 
-    ui.id = Link(shaders::kUiVertex, shaders::kUiFragment, "UI");
+    ui.id = Link(gl::UiProgram(gl::Dialect::Gl33Core));
     ui.screen = glGetUniformLocation(ui.id, "uScreen");
     ui.texture = glGetUniformLocation(ui.id, "uTexture");
 
-    blit.id = Link(shaders::kBlitVertex, shaders::kBlitFragment, "blit");
+    blit.id = Link(gl::BlitProgram(gl::Dialect::Gl33Core));
     blit.texture = glGetUniformLocation(blit.id, "uTexture");
     blit.second = glGetUniformLocation(blit.id, "uSecond");
     blit.tint = glGetUniformLocation(blit.id, "uTint");
@@ -283,7 +289,9 @@ void GlRenderer::Impl::Release() {
     meshes.clear();
     targets.clear();
     files.clear();
-    const GLuint programs[] = {mesh.id, particle.id, ui.id, blit.id};
+    for (MeshProgram& m : meshVariants)
+        if (m.id) glDeleteProgram(m.id);
+    const GLuint programs[] = {particle.id, ui.id, blit.id};
     for (GLuint p : programs) glDeleteProgram(p);
     const GLuint textures[] = {white, atlas};
     glDeleteTextures(2, textures);
@@ -468,12 +476,6 @@ void GlRenderer::Impl::SetFog(GLint mode, GLint color, GLint params) {
 
 void GlRenderer::Impl::FlushBatches(const CameraFrame& frame) {
     if (batches.empty()) return;
-    glUseProgram(mesh.id);
-    glUniformMatrix4fv(mesh.view, 1, GL_FALSE, &frame.view.m[0][0]);
-    glUniformMatrix4fv(mesh.projection, 1, GL_FALSE, &frame.projection.m[0][0]);
-    glUniform1i(mesh.texture, 0);
-    glUniform3f(mesh.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-    glUniform1i(mesh.lightCount, env.lightCount);
     float dirs[RenderEnvironment::kMaxLights * 3] = {}, colors[RenderEnvironment::kMaxLights * 3] = {};
     for (int i = 0; i < env.lightCount; ++i) {
         const DirectionalLightData& l = env.lights[i];
@@ -485,17 +487,27 @@ void GlRenderer::Impl::FlushBatches(const CameraFrame& frame) {
         colors[i * 3 + 1] = l.color.g * l.intensity;
         colors[i * 3 + 2] = l.color.b * l.intensity;
     }
-    glUniform3fv(mesh.lightDirection, RenderEnvironment::kMaxLights, dirs);
-    glUniform3fv(mesh.lightColor, RenderEnvironment::kMaxLights, colors);
-    SetFog(mesh.fogMode, mesh.fogColor, mesh.fogParams);
-
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                  GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+    int current = -1;
     for (const Batch& b : batches) {
         MeshGpu* g = Upload(*b.mesh);
         if (!g) continue;
+        if (b.variant != current) {
+            // The frame's uniforms go to each program as the flush first uses it.
+            current = b.variant;
+            const MeshProgram& mesh = MeshVariant(current);
+            glUseProgram(mesh.id);
+            glUniformMatrix4fv(mesh.view, 1, GL_FALSE, &frame.view.m[0][0]);
+            glUniformMatrix4fv(mesh.projection, 1, GL_FALSE, &frame.projection.m[0][0]);
+            glUniform1i(mesh.texture, 0);
+            glUniform3f(mesh.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
+            glUniform3fv(mesh.lightDirection, RenderEnvironment::kMaxLights, dirs);
+            glUniform3fv(mesh.lightColor, RenderEnvironment::kMaxLights, colors);
+            SetFog(mesh.fogMode, mesh.fogColor, mesh.fogParams);
+        }
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const size_t base = static_cast<size_t>(b.first) * kInstanceFloats * sizeof(float);
@@ -503,7 +515,6 @@ void GlRenderer::Impl::FlushBatches(const CameraFrame& frame) {
             glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                                   reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
         glBindTexture(GL_TEXTURE_2D, b.texture);
-        glUniform1i(mesh.lit, b.lit ? 1 : 0);
         if (b.cull)
             glEnable(GL_CULL_FACE);
         else
@@ -553,7 +564,7 @@ void GlRenderer::Impl::DrawParticles(const CameraFrame& frame, const DrawItem& i
 
 void GlRenderer::Impl::DrawMeshes(const CameraFrame& frame) {
     // Each item as a mesh instance: its mesh (sprites use the quad), texture, shading and colour.
-    auto describe = [&](const DrawItem& it, const Mesh*& m, GLuint& tex, bool& lit, bool& cull,
+    auto describe = [&](const DrawItem& it, const Mesh*& m, GLuint& tex, int& variant, bool& cull,
                         Matrix4x4& model, Color& color) {
         const Material* mat = it.material;
         color = it.color * (mat ? mat->color() : Color::white());
@@ -566,13 +577,13 @@ void GlRenderer::Impl::DrawMeshes(const CameraFrame& frame) {
                                       : TextureFor(mat ? mat->mainTexture().get() : nullptr);
             if (sr->drawMode != SpriteRenderer::DrawMode::Simple)
                 model = model * Matrix4x4::Scale({sr->size.x, sr->size.y, 1.f});
-            lit = false;
+            variant = gl::MeshVariantIndex({tex != white, -1});
             cull = false;
             return;
         }
         m = it.mesh;
         tex = TextureFor(mat ? mat->mainTexture().get() : nullptr);
-        lit = !Unlit(mat);
+        variant = gl::MeshVariantIndex({tex != white, Unlit(mat) ? -1 : env.lightCount});
         cull = true;
     };
 
@@ -585,16 +596,17 @@ void GlRenderer::Impl::DrawMeshes(const CameraFrame& frame) {
         if (it.kind != DrawKind::Mesh || !it.mesh) continue;
         const Mesh* m;
         GLuint tex;
-        bool lit, cull;
+        int variant;
+        bool cull;
         Matrix4x4 model;
         Color color;
-        describe(it, m, tex, lit, cull, model, color);
-        sorted.push_back({m->uid(), tex, lit, cull, static_cast<uint32_t>(firstTransparent)});
+        describe(it, m, tex, variant, cull, model, color);
+        sorted.push_back({m->uid(), tex, variant, cull, static_cast<uint32_t>(firstTransparent)});
     }
     std::sort(sorted.begin(), sorted.end(), [](const SortEntry& a, const SortEntry& b) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.texture != b.texture) return a.texture < b.texture;
-        if (a.lit != b.lit) return a.lit < b.lit;
+        if (a.variant != b.variant) return a.variant < b.variant;
         if (a.cull != b.cull) return a.cull < b.cull;
         return a.item < b.item;
     });
@@ -606,17 +618,18 @@ void GlRenderer::Impl::DrawMeshes(const CameraFrame& frame) {
         const DrawItem& it = frame.items[e.item];
         const Mesh* m;
         GLuint tex;
-        bool lit, cull;
+        int variant;
+        bool cull;
         Matrix4x4 model;
         Color color;
-        describe(it, m, tex, lit, cull, model, color);
+        describe(it, m, tex, variant, cull, model, color);
         const int index = static_cast<int>(instances.size() / kInstanceFloats);
         PushInstance(instances, model, color);
         if (!batches.empty() && batches.back().mesh == m && batches.back().texture == tex &&
-            batches.back().lit == lit && batches.back().cull == cull)
+            batches.back().variant == variant && batches.back().cull == cull)
             ++batches.back().count;
         else
-            batches.push_back({m, tex, lit, cull, index, 1});
+            batches.push_back({m, tex, variant, cull, index, 1});
     }
     FlushBatches(frame);
 
@@ -634,17 +647,18 @@ void GlRenderer::Impl::DrawMeshes(const CameraFrame& frame) {
         if (it.kind == DrawKind::Mesh && !it.mesh) continue;
         const Mesh* m;
         GLuint tex;
-        bool lit, cull;
+        int variant;
+        bool cull;
         Matrix4x4 model;
         Color color;
-        describe(it, m, tex, lit, cull, model, color);
+        describe(it, m, tex, variant, cull, model, color);
         const int index = static_cast<int>(instances.size() / kInstanceFloats);
         PushInstance(instances, model, color);
         if (!batches.empty() && batches.back().mesh == m && batches.back().texture == tex &&
-            batches.back().lit == lit && batches.back().cull == cull)
+            batches.back().variant == variant && batches.back().cull == cull)
             ++batches.back().count;
         else
-            batches.push_back({m, tex, lit, cull, index, 1});
+            batches.push_back({m, tex, variant, cull, index, 1});
     }
     FlushBatches(frame);
     glDepthMask(GL_TRUE);
@@ -668,7 +682,8 @@ void GlRenderer::Impl::AddSlicedQuads(const UIDrawItem& item, int tw, int th) {
     if (w <= 0.f || h <= 0.f) return;
     // Corners of half the picture each way, shrunk alike where the rectangle is too small for them.
     const int bx = (tw - 1) / 2, by = (th - 1) / 2;
-    const float shrink = std::min({1.f, w / (2.f * bx * item.scale + 1e-6f), h / (2.f * by * item.scale + 1e-6f)});
+    const float shrink =
+        std::min({1.f, w / (2.f * bx * item.scale + 1e-6f), h / (2.f * by * item.scale + 1e-6f)});
     const float cx = bx * item.scale * shrink / w, cy = by * item.scale * shrink / h;
     const float s[4] = {0.f, cx, 1.f - cx, 1.f}, t[4] = {0.f, cy, 1.f - cy, 1.f};
     // Corners end at the edge of their last pixel; the stretch runs between the middle pixels'

@@ -10,8 +10,10 @@
 // buffer orders them), transparent ones when they follow each other in draw order.
 //
 // Shading by material shader name: one containing "Unlit", "Sprites" or "UI" is drawn without
-// light, any other is lit. A blit through a material tints the source by its "_Color" and mixes in
-// its texture "_SecondTex", when set, by its float "_Blend" (0: the source alone).
+// light, any other is lit by the frame's lights. Each item is drawn by the program variant it needs
+// (textured or not, unlit or lit by the frame's number of lights; see gl/GlShaders.h). A blit through a
+// material tints the source by its "_Color" and mixes in its texture "_SecondTex", when set, by its float
+// "_Blend" (0: the source alone).
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -98,6 +98,28 @@ TEST_F(WindowRenderTest, LitBoxShowsItsColourInTheMiddleOverTheBackground) {
     EXPECT_TRUE(Near(At(5, 5), kSky)) << "corner shows the background";
 }
 
+// Each light of the frame adds to a face that looks at it, however many there are; an unlit
+// material shows its own colour whatever lights there are.
+TEST_F(WindowRenderTest, EveryLightOfTheFrameAddsAndUnlitIgnoresThem) {
+    const Color grey{0.5f, 0.5f, 0.5f, 1.f};
+    Box({-1.5f, 0.f, 0.f}, grey, {2.f, 2.f, 2.f});
+    GameObject* flat = Box({1.5f, 0.f, 0.f}, grey, {2.f, 2.f, 2.f});
+    flat->GetComponent<engine::MeshRenderer>()->material()->shader = "Unlit/Color";
+    const Vector3 litAt = camera->WorldToScreenPoint({-1.5f, 0.f, -1.f});
+    const Vector3 flatAt = camera->WorldToScreenPoint({1.5f, 0.f, -1.f});
+    // The fixture's light (white, 1) and the ambient 0.2, then one more light of 0.2 at a time.
+    for (int extra = 0; extra <= 3; ++extra) {
+        SCOPED_TRACE(extra);
+        Draw();
+        const float expected = 0.5f * (0.2f + 1.f + 0.2f * static_cast<float>(extra));
+        EXPECT_TRUE(Near(At(static_cast<int>(litAt.x), static_cast<int>(litAt.y)),
+                         Color{expected, expected, expected, 1.f}, 6));
+        EXPECT_TRUE(Near(At(static_cast<int>(flatAt.x), static_cast<int>(flatAt.y)), grey, 6));
+        auto* more = GameObject::Create("Light")->AddComponent<engine::Light>();
+        more->intensity = 0.2f;
+    }
+}
+
 TEST_F(WindowRenderTest, ShadingSetsFacesApartAndFogFadesFarBoxes) {
     engine::RenderSettings::SetFog(true);
     engine::RenderSettings::SetFogColor(kFog);

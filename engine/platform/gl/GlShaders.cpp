@@ -1,10 +1,12 @@
-#pragma once
-// The GLSL 3.30 programs of the GL backend.
+#include "engine/platform/gl/GlShaders.h"
 
-namespace engine::platform::shaders {
+#include <algorithm>
+
+namespace engine::platform::gl {
+namespace {
 
 // Meshes and sprites, one instance per object: a model matrix and a colour per instance.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -23,7 +25,16 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vec4 view = uView * world;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+#if LIGHTS >= 0
+    // The inverse transpose up to a scale, which the fragment's normalisation removes: the
+    // cofactors, turned by the determinant's sign for a mirroring matrix.
+    mat3 m = mat3(model);
+    mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float mirrored = dot(m[0], cofactors[0]) < 0.0 ? -1.0 : 1.0;
+    vNormal = cofactors * aNormal * mirrored;
+#else
+    vNormal = aNormal;
+#endif
     vUv = aUv;
     vColor = aColor;
     vDepth = -view.z;
@@ -32,49 +43,54 @@ void main() {
 )";
 
 // Fog shared by every world-space program.
-#define POSEWALL_FOG_GLSL                                                                       \
-    "uniform int uFogMode;\n"                                                                   \
-    "uniform vec4 uFogColor;\n"                                                                 \
-    "uniform vec3 uFogParams;\n"                                                                \
-    "vec3 ApplyFog(vec3 c, float d) {\n"                                                        \
-    "    if (uFogMode == 0) return c;\n"                                                        \
-    "    float f;\n"                                                                            \
-    "    if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);\n" \
-    "    else if (uFogMode == 2) f = exp(-uFogParams.x * d);\n"                                 \
-    "    else { float e = uFogParams.x * d; f = exp(-e * e); }\n"                               \
-    "    return mix(uFogColor.rgb, c, clamp(f, 0.0, 1.0));\n"                                   \
-    "}\n"
+constexpr const char* kFog = R"(
+uniform int uFogMode;
+uniform vec4 uFogColor;
+uniform vec3 uFogParams;
+vec3 ApplyFog(vec3 c, float d) {
+    if (uFogMode == 0) return c;
+    float f;
+    if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+    else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+    else { float e = uFogParams.x * d; f = exp(-e * e); }
+    return mix(uFogColor.rgb, c, clamp(f, 0.0, 1.0));
+}
+)";
 
-inline constexpr const char* kMeshFragment = "#version 330 core\n" POSEWALL_FOG_GLSL R"(
+constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vDepth;
 uniform sampler2D uTexture;
-uniform int uLit;
 uniform vec3 uAmbient;
-uniform int uLightCount;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightColor[4];
 out vec4 outColor;
 void main() {
+#if TEXTURED
     vec4 base = vColor * texture(uTexture, vUv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        // Faces seen from behind (a quad's back) are lit as their front.
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i)
-            light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
-        rgb *= light;
-    }
+#if LIGHTS >= 0
+    vec3 n = normalize(vNormal);
+    // Faces seen from behind (a quad's back) are lit as their front.
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient;
+#if LIGHTS > 0
+    for (int i = 0; i < LIGHTS; ++i)
+        light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+#endif
+    rgb *= light;
+#endif
     outColor = vec4(ApplyFog(rgb, vDepth), base.a);
 }
 )";
 
 // Particles: a camera-facing soft disc per particle.
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 aCentreSize;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uView;
@@ -95,7 +111,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = "#version 330 core\n" POSEWALL_FOG_GLSL R"(
+constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vDepth;
@@ -109,7 +125,7 @@ void main() {
 )";
 
 // UI in device-screen pixels: images (with fills) and text from the glyph atlas.
-inline constexpr const char* kUiVertex = R"(#version 330 core
+constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec4 aPositionUv;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec4 aFill;
@@ -126,7 +142,7 @@ void main() {
 )";
 
 // vFill: x the mode (0 image, 1 text), y the fill method + 1 (0: not filled), z the fill amount.
-inline constexpr const char* kUiFragment = R"(#version 330 core
+constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vFill;
@@ -153,7 +169,7 @@ void main() {
 )";
 
 // Blits: the source over the whole target, tinted, optionally mixed with a second texture.
-inline constexpr const char* kBlitVertex = R"(#version 330 core
+constexpr const char* kBlitVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -162,7 +178,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kBlitFragment = R"(#version 330 core
+constexpr const char* kBlitFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform sampler2D uSecond;
@@ -176,6 +192,57 @@ void main() {
 }
 )";
 
-#undef POSEWALL_FOG_GLSL
+std::string Text(Dialect d, const std::string& defines, const char* body) {
+    return std::string(VersionHeader(d)) + defines + body;
+}
 
-}  // namespace engine::platform::shaders
+}  // namespace
+
+const char* VersionHeader(Dialect d) {
+    // ES has no default float precision in fragment shaders; highp keeps depth and fog as exact as
+    // on the desktop (every WebGL 2 device has it).
+    return d == Dialect::Es30 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                              : "#version 330 core\n";
+}
+
+int MeshVariantIndex(MeshVariant v) {
+    const int lights = std::clamp(v.lights, -1, RenderEnvironment::kMaxLights);
+    return (v.textured ? 1 : 0) * (RenderEnvironment::kMaxLights + 2) + lights + 1;
+}
+
+MeshVariant MeshVariantAt(int index) {
+    const int perTexturing = RenderEnvironment::kMaxLights + 2;
+    return {index >= perTexturing, index % perTexturing - 1};
+}
+
+ProgramSource MeshProgram(Dialect d, MeshVariant v) {
+    const int lights = std::clamp(v.lights, -1, RenderEnvironment::kMaxLights);
+    const std::string defines = std::string("#define TEXTURED ") + (v.textured ? "1" : "0") +
+                                "\n#define LIGHTS " + std::to_string(lights) + "\n";
+    std::string name = std::string("mesh (") + (v.textured ? "textured" : "untextured") + ", " +
+                       (lights < 0 ? std::string("unlit") : std::to_string(lights) + " lights") + ")";
+    return {std::move(name), Text(d, defines, kMeshVertex), Text(d, defines + kFog, kMeshFragment)};
+}
+
+ProgramSource ParticleProgram(Dialect d) {
+    return {"particle", Text(d, "", kParticleVertex), Text(d, kFog, kParticleFragment)};
+}
+
+ProgramSource UiProgram(Dialect d) {
+    return {"UI", Text(d, "", kUiVertex), Text(d, "", kUiFragment)};
+}
+
+ProgramSource BlitProgram(Dialect d) {
+    return {"blit", Text(d, "", kBlitVertex), Text(d, "", kBlitFragment)};
+}
+
+std::vector<ProgramSource> AllPrograms(Dialect d) {
+    std::vector<ProgramSource> all;
+    for (int i = 0; i < kMeshVariantCount; ++i) all.push_back(MeshProgram(d, MeshVariantAt(i)));
+    all.push_back(ParticleProgram(d));
+    all.push_back(UiProgram(d));
+    all.push_back(BlitProgram(d));
+    return all;
+}
+
+}  // namespace engine::platform::gl
