@@ -1,5 +1,7 @@
 #include "engine/platform/gl/GlShaders.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 namespace engine::platform::gl {
@@ -243,6 +245,43 @@ std::vector<ProgramSource> AllPrograms(Dialect d) {
     all.push_back(UiProgram(d));
     all.push_back(BlitProgram(d));
     return all;
+}
+
+namespace {
+GLuint CompileStage(GLenum type, const std::string& text, const char* stage, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* source = text.c_str();
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error += std::string("the ") + stage + " shader does not compile: " + log;
+    }
+    return s;
+}
+}  // namespace
+
+unsigned LinkProgram(const ProgramSource& source, std::string& error) {
+    error.clear();
+    GLuint p = glCreateProgram();
+    GLuint v = CompileStage(GL_VERTEX_SHADER, source.vertex, "vertex", error);
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER, source.fragment, "fragment", error);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error += std::string("the program does not link: ") + log;
+    }
+    return p;
 }
 
 }  // namespace engine::platform::gl

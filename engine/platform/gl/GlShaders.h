@@ -43,4 +43,8 @@ ProgramSource BlitProgram(Dialect dialect);
 // Every program the backend may link in the dialect: each mesh variant, then the others.
 std::vector<ProgramSource> AllPrograms(Dialect dialect);
 
+// The program compiled and linked in the current GL context; error empty on success, else what
+// the driver said (the program is returned all the same, drawing nothing).
+unsigned LinkProgram(const ProgramSource& source, std::string& error);
+
 }  // namespace engine::platform::gl

@@ -34,37 +34,10 @@ constexpr int kInstanceFloats = 20;  // model matrix, colour
 constexpr int kParticleFloats = 8;   // centre and size, colour
 constexpr int kUiFloats = 12;        // position and uv, colour, fill
 
-GLuint Compile(GLenum type, const char* source, const char* what) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("GL: the ") + what + " shader does not compile: " + log);
-    }
-    return s;
-}
-
 GLuint Link(const gl::ProgramSource& source) {
-    const char* what = source.name.c_str();
-    GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, source.vertex.c_str(), what);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, source.fragment.c_str(), what);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::Error(std::string("GL: the ") + what + " program does not link: " + log);
-    }
+    std::string error;
+    const GLuint p = gl::LinkProgram(source, error);
+    if (!error.empty()) Log::Error("GL: the " + source.name + " program: " + error);
     return p;
 }
 
