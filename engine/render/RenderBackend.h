@@ -4,6 +4,7 @@
 // null backend draws nothing and counts, for headless runs and tests.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -16,24 +17,46 @@ class Camera;
 class Graphic;
 class Material;
 class Mesh;
+struct Particle;
+enum class TextAnchor : int;
 class RenderTexture;
 class Texture;
 
+// How a scene item is shaded: by the frame's lights, in its own colour, or as soft particles.
+enum class Shading : uint8_t { Lit = 0, Unlit = 1, Particles = 2 };
+
+// One thing a camera draws, in plain terms: no backend looks behind it at the component that made
+// it. Pointers and views are valid for the call only.
 struct DrawItem {
     DrawKind kind = DrawKind::Mesh;
-    // For the kind's own data: static_cast to MeshRenderer, SpriteRenderer or
-    // ParticleSystemRenderer by kind. Valid for the call only.
-    const Renderer* renderer = nullptr;
-    const Matrix4x4* localToWorld = nullptr;
-    const Mesh* mesh = nullptr;          // Mesh items
-    const Material* material = nullptr;  // none: the backend's default material
-    // The sprite colour for sprites; white otherwise (the material carries its own colours).
+    // The mesh drawn (the quad for sprites); none for particles.
+    const Mesh* mesh = nullptr;
+    // The texture sampled, or, where none, the picture named by its asset path (sprites); neither:
+    // untextured.
+    const Texture* texture = nullptr;
+    std::string_view picture;
+    Shading shading = Shading::Lit;
+    // Back faces are culled (meshes); sprites and particles show both sides.
+    bool cullBackFaces = true;
+    // Local to world, a sprite's drawn size included.
+    Matrix4x4 matrix;
+    // The colour as drawn: the item's (a sprite's) times its material's; particles are tinted by it.
     Color color = Color::white();
+    // Particles, in world space.
+    std::span<const Particle> particles;
+    // Draw order, made once by the render system: the queue, then the sorting order, then, in
+    // opaque queues, what the item draws with (so items a backend can draw in one call come
+    // together; the depth buffer orders them), in transparent ones the depth, back to front.
+    uint64_t sortKey = 0;
     int queue = 2000;
-    int sortingOrder = 0;
     // Distance of the bounds' centre in front of the camera.
     float depth = 0.f;
+    // The renderer it came from, for tools and tests that ask who is drawn; never read by a backend.
+    const Renderer* renderer = nullptr;
 };
+
+// Queues from this one on are transparent: drawn back to front over the opaque ones.
+inline constexpr int kTransparentQueue = 2500;
 
 struct CameraFrame {
     const Camera* camera = nullptr;
@@ -45,8 +68,8 @@ struct CameraFrame {
     int pixelHeight = 0;
     int clearFlags = 1;
     Color backgroundColor;
-    // Opaque queues front to back, then transparent ones (queue 2500 and up) back to front;
-    // sortingOrder before depth within a queue.
+    // In draw order (by sortKey): opaque queues, then transparent ones (kTransparentQueue and up)
+    // back to front.
     std::span<const DrawItem> items;
 };
 
@@ -60,13 +83,12 @@ struct BlitCommand {
 };
 
 enum class UIDrawKind : int { Image = 0, Text = 1 };
+// How an image fills its rectangle: stretched, with its corners kept (nine slices), or in part.
+enum class UIImageMode : uint8_t { Simple = 0, Sliced = 1, Filled = 2 };
 
-// One UI element to draw over the screen.
+// One UI element to draw over the screen, in plain terms. Views are valid for the call only.
 struct UIDrawItem {
     UIDrawKind kind = UIDrawKind::Image;
-    // For the kind's own data (sprite and fill, or text and font): static_cast to Image or Text by
-    // kind. Valid for the call only.
-    const Graphic* graphic = nullptr;
     // The element's rectangle in screen pixels (origin bottom left): bottom-left, top-left,
     // top-right, bottom-right.
     Vector2 corners[4];
@@ -74,6 +96,19 @@ struct UIDrawItem {
     Color color;
     // Pixels per canvas unit of the element's root canvas (the text size scales by it).
     float scale = 1.f;
+    // Images: the picture by asset path (none: the plain colour), and how it fills the rectangle:
+    // for Filled, by the fill method (Image::FillMethod) up to the amount (0 to 1).
+    std::string_view picture;
+    UIImageMode imageMode = UIImageMode::Simple;
+    int fillMethod = 0;
+    float fillAmount = 1.f;
+    // Texts: UTF-8 text in a font (an asset name; none: the default) of fontSize canvas units.
+    std::string_view text;
+    std::string_view font;
+    int fontSize = 14;
+    TextAnchor alignment = static_cast<TextAnchor>(4);  // middle centre
+    // The element it came from, for tools and tests that ask what is drawn; never read by a backend.
+    const Graphic* graphic = nullptr;
 };
 
 struct UIFrame {

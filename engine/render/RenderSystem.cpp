@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -14,7 +19,6 @@
 
 namespace engine {
 namespace {
-constexpr int kTransparentQueue = 2500;
 constexpr int kDefaultTransparentQueue = 3000;
 
 // The six planes of the view volume of a clip matrix, normals inwards.
@@ -44,10 +48,40 @@ bool Outside(const Plane planes[6], const Bounds& b) {
     return false;
 }
 
-bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    return a.queue < kTransparentQueue ? a.depth < b.depth : a.depth > b.depth;
+// A material drawn without light, by its shader's name.
+bool Unlit(const Material* m) {
+    if (!m) return false;
+    const std::string& s = m->shader;
+    return s.find("Unlit") != std::string::npos || s.find("Sprites") != std::string::npos ||
+           s.find("UI") != std::string::npos;
+}
+
+// Float bits as an unsigned number that orders like the float (negatives below positives).
+uint32_t OrderedBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+// Bits 63-51 the queue, 50-35 the sorting order, 34-0 within them: for opaque items the mesh, the
+// texture and the shading (ids folded to their low bits: a clash only splits a batch), then the
+// depth coarsely, near first (a nearer surface hides more of what follows); for transparent ones
+// the depth, far first.
+uint64_t SortKey(const DrawItem& item, int sortingOrder) {
+    const uint64_t queue = static_cast<uint64_t>(std::clamp(item.queue, 0, 8191));
+    const uint64_t order = static_cast<uint64_t>(std::clamp(sortingOrder + 32768, 0, 65535));
+    uint64_t within;
+    if (item.queue < kTransparentQueue) {
+        const uint64_t mesh = item.mesh ? item.mesh->uid() & 0x3FFF : 0;
+        const uint64_t texture = item.texture           ? item.texture->uid() & 0xFF
+                                 : item.picture.empty() ? 0
+                                                        : std::hash<std::string_view>{}(item.picture) & 0xFF;
+        const uint64_t depth = OrderedBits(item.depth) >> 21;  // sign, exponent and 2 bits of the rest
+        within = (mesh << 21) | (texture << 13) | (static_cast<uint64_t>(item.shading) << 11) | depth;
+    } else {
+        within = static_cast<uint64_t>(~OrderedBits(item.depth)) << 3;
+    }
+    return (queue << 51) | (order << 35) | (within & 0x7FFFFFFFFull);
 }
 
 bool HasImageHandler(const Camera& cam) {
@@ -206,7 +240,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
         // Nothing is drawn: the view is kept for whoever asks what the camera would have drawn.
         m_views.push_back(view);
     }
-    std::sort(m_items.begin(), m_items.end(), DrawsBefore);
+    std::sort(m_items.begin(), m_items.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; });
     frame.items = m_items;
     m_backend->DrawCamera(frame);
 
@@ -227,32 +262,51 @@ bool RenderSystem::Cull(const View& view, const Renderer& r, DrawItem* item) {
     if (layer < 0 || layer > 31 || !(view.cullingMask & (1u << layer))) return false;
     Bounds b = r.bounds();
     if (Outside(view.planes, b)) return false;
+    const Material* material = r.drawMaterial();
+    const Color tint = material ? material->color() : Color::white();
     item->kind = r.kind();
     item->renderer = &r;
-    item->localToWorld = &r.localToWorldMatrix();
-    item->material = r.drawMaterial();
-    item->sortingOrder = r.sortingOrder;
+    item->matrix = r.localToWorldMatrix();
     item->depth = Vector3::Dot(b.center - view.eye, view.forward);
     switch (r.kind()) {
         case DrawKind::Mesh: {
             item->mesh = static_cast<const MeshRenderer&>(r).meshAt(item->depth);
             if (!item->mesh) return false;
-            item->queue = item->material ? item->material->renderQueue : 2000;
+            item->queue = material ? material->renderQueue : 2000;
+            item->texture = material ? material->mainTexture().get() : nullptr;
+            item->shading = Unlit(material) ? Shading::Unlit : Shading::Lit;
+            item->cullBackFaces = true;
+            item->color = tint;
             break;
         }
-        case DrawKind::Sprite:
-            item->color = static_cast<const SpriteRenderer&>(r).color;
-            item->queue = item->material ? std::max(item->material->renderQueue, kTransparentQueue)
-                                         : kDefaultTransparentQueue;
+        case DrawKind::Sprite: {
+            static const std::shared_ptr<Mesh> quad = Mesh::Primitive(PrimitiveType::Quad);
+            const auto& sprite = static_cast<const SpriteRenderer&>(r);
+            item->mesh = quad.get();
+            item->queue =
+                material ? std::max(material->renderQueue, kTransparentQueue) : kDefaultTransparentQueue;
+            item->picture = sprite.sprite;
+            item->texture = sprite.sprite.empty() && material ? material->mainTexture().get() : nullptr;
+            item->shading = Shading::Unlit;
+            item->cullBackFaces = false;
+            item->color = sprite.color * tint;
+            if (sprite.drawMode != SpriteRenderer::DrawMode::Simple)
+                item->matrix = item->matrix * Matrix4x4::Scale({sprite.size.x, sprite.size.y, 1.f});
             break;
+        }
         case DrawKind::Particles: {
             const ParticleSystem* ps = static_cast<const ParticleSystemRenderer&>(r).system();
             if (!ps || ps->particleCount() == 0) return false;
-            item->queue = item->material ? std::max(item->material->renderQueue, kTransparentQueue)
-                                         : kDefaultTransparentQueue;
+            item->queue =
+                material ? std::max(material->renderQueue, kTransparentQueue) : kDefaultTransparentQueue;
+            item->particles = ps->particles();
+            item->shading = Shading::Particles;
+            item->cullBackFaces = false;
+            item->color = tint;
             break;
         }
     }
+    item->sortKey = SortKey(*item, r.sortingOrder);
     return true;
 }
 

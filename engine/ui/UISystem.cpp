@@ -100,11 +100,27 @@ void UISystem::CollectBelow(Transform* t, int order, uint64_t rootSerial, float 
         if (!rt) continue;
         UIDrawItem item;
         item.graphic = g;
-        item.kind = dynamic_cast<Text*>(g) ? UIDrawKind::Text : UIDrawKind::Image;
         item.color = g->drawColor();
         // A fully transparent element (a full-screen catcher of presses) costs nothing to leave out.
         if (item.color.a <= 0.f) continue;
-        if (item.kind == UIDrawKind::Text && static_cast<Text*>(g)->text.empty()) continue;
+        if (auto* text = dynamic_cast<Text*>(g)) {
+            if (text->text.empty()) continue;
+            item.kind = UIDrawKind::Text;
+            item.text = text->text;
+            item.font = text->font;
+            item.fontSize = text->fontSize;
+            item.alignment = text->alignment;
+        } else if (auto* image = dynamic_cast<Image*>(g)) {
+            item.kind = UIDrawKind::Image;
+            item.picture = image->sprite;
+            item.imageMode = image->type == Image::Type::Sliced   ? UIImageMode::Sliced
+                             : image->type == Image::Type::Filled ? UIImageMode::Filled
+                                                                  : UIImageMode::Simple;
+            item.fillMethod = static_cast<int>(image->fillMethod);
+            item.fillAmount = image->fillAmount();
+        } else {
+            continue;
+        }
         Vector3 c[4];
         rt->GetWorldCorners(c);
         for (int i = 0; i < 4; ++i) item.corners[i] = {c[i].x, c[i].y};

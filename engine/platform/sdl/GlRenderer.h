@@ -5,9 +5,8 @@
 // from a glyph atlas. The device screen is shown at its own aspect, scaled to fit the drawable and
 // centred (the rest is black), so a phone layout keeps its shape in any window.
 //
-// Meshes that share a mesh, a texture and a way of drawing are drawn in one instanced call, their
-// matrices and colours streamed per instance: opaque ones gathered from the whole camera (the depth
-// buffer orders them), transparent ones when they follow each other in draw order.
+// It takes plain draw items and draws them in the order given (see gl/GlScenePass.h and
+// gl/GlUiPass.h); its GPU copies of meshes, targets and pictures are gl/GlResources.h's.
 //
 // Shading by material shader name: one containing "Unlit", "Sprites" or "UI" is drawn without
 // light, any other is lit by the frame's lights. Each item is drawn by the program variant it needs

@@ -183,10 +183,19 @@ TEST_F(RenderSystemTest, DrawOrderOpaqueFrontToBackThenTransparentBackToFront) {
     SpriteRenderer* nearSprite = makeSprite({0.f, 0.f, -2.f}, 0);
     SpriteRenderer* farSprite = makeSprite({0.f, 0.f, 5.f}, 0);
     SpriteRenderer* onTop = makeSprite({0.f, 0.f, 8.f}, 1);
+    // Between the cubes in depth, but another mesh: opaque items that draw alike come together.
+    GameObject* ball = CreatePrimitive(PrimitiveType::Sphere);
+    ball->transform->SetPosition({0.f, 0.f, 5.f});
     RunFrames(1);
     ASSERT_EQ(backend->seen.size(), 1u);
+    std::vector<const Renderer*> got = backend->seen[0].items;
+    ASSERT_EQ(got.size(), 6u);
+    const auto cubes = std::find(got.begin(), got.end(), nearCube);
+    ASSERT_LT(cubes - got.begin(), 2);
+    EXPECT_EQ(*(cubes + 1), farCube);
+    got.erase(std::find(got.begin(), got.end(), ball->GetComponent<MeshRenderer>()));
     std::vector<const Renderer*> expected{nearCube, farCube, farSprite, nearSprite, onTop};
-    EXPECT_EQ(backend->seen[0].items, expected);
+    EXPECT_EQ(got, expected);
 }
 
 // Draws the second camera's picture into the first one's image through a material.

@@ -1,0 +1,202 @@
+#include "engine/platform/gl/GlUiPass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/platform/gl/GlResources.h"
+#include "engine/platform/gl/GlShaders.h"
+
+namespace engine::platform::gl {
+namespace {
+constexpr int kUiFloats = 12;  // position and uv, colour, fill
+}  // namespace
+
+GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
+                   const std::filesystem::path& assetsRoot)
+    : m_resources(resources), m_text(std::move(fontFile), assetsRoot) {
+    std::string error;
+    m_program = LinkProgram(UiProgram(Dialect::Gl33Core), error);
+    if (!error.empty()) Log::Error("GL: the UI program: " + error);
+    m_screen = glGetUniformLocation(m_program, "uScreen");
+    m_texture = glGetUniformLocation(m_program, "uTexture");
+
+    glGenTextures(1, &m_atlas);
+    glBindTexture(GL_TEXTURE_2D, m_atlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextAtlas::kSize, TextAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, kUiFloats * sizeof(float),
+                              reinterpret_cast<void*>(i * 4 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    m_vertices.reserve(4096 * kUiFloats);
+    m_glyphs.reserve(512);
+}
+
+GlUiPass::~GlUiPass() {
+    glDeleteProgram(m_program);
+    glDeleteTextures(1, &m_atlas);
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteVertexArrays(1, &m_vao);
+}
+
+void GlUiPass::AddQuad(const Vector2 c[4], Color color, float mode, float method, float amount, float u0,
+                       float v0, float u1, float v1) {
+    // Corners bottom-left, top-left, top-right, bottom-right.
+    const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k : order)
+        m_vertices.insert(m_vertices.end(), {c[k].x, c[k].y, uv[k][0], uv[k][1], color.r, color.g, color.b,
+                                             color.a, mode, method, amount, 0.f});
+}
+
+void GlUiPass::AddSlicedQuads(const UIDrawItem& item, int tw, int th) {
+    const Vector2 o = item.corners[0];
+    const Vector2 across = item.corners[3] - o, up = item.corners[1] - o;
+    const float w = across.magnitude(), h = up.magnitude();
+    if (w <= 0.f || h <= 0.f) return;
+    // Corners of half the picture each way, shrunk alike where the rectangle is too small for them.
+    const int bx = (tw - 1) / 2, by = (th - 1) / 2;
+    const float shrink =
+        std::min({1.f, w / (2.f * bx * item.scale + 1e-6f), h / (2.f * by * item.scale + 1e-6f)});
+    const float cx = bx * item.scale * shrink / w, cy = by * item.scale * shrink / h;
+    const float s[4] = {0.f, cx, 1.f - cx, 1.f}, t[4] = {0.f, cy, 1.f - cy, 1.f};
+    // Corners end at the edge of their last pixel; the stretch runs between the middle pixels'
+    // centres, so it never blends in a corner's pixels.
+    const float cu = static_cast<float>(bx) / tw, cv = static_cast<float>(by) / th;
+    const float mu = 0.5f / tw, mv = 0.5f / th;
+    const float u0[3] = {0.f, cu + mu, 1.f - cu}, u1[3] = {cu, 1.f - cu - mu, 1.f};
+    const float v0[3] = {0.f, cv + mv, 1.f - cv}, v1[3] = {cv, 1.f - cv - mv, 1.f};
+    auto at = [&](int i, int j) { return o + across * s[i] + up * t[j]; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Vector2 c[4] = {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)};
+            AddQuad(c, item.color, 0.f, 0.f, 1.f, u0[i], v0[j], u1[i], v1[j]);
+        }
+}
+
+void GlUiPass::Flush(unsigned texture, float screenW, float screenH, int& drawCalls) {
+    if (m_vertices.empty()) return;
+    if (texture == m_atlas) UploadAtlas();
+    glUseProgram(m_program);
+    glUniform2f(m_screen, screenW, screenH);
+    glUniform1i(m_texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(float)),
+                 m_vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size() / kUiFloats));
+    ++drawCalls;
+    glBindVertexArray(0);
+    m_vertices.clear();
+}
+
+void GlUiPass::UploadAtlas() {
+    if (!m_text.dirty()) return;
+    glBindTexture(GL_TEXTURE_2D, m_atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextAtlas::kSize, TextAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
+                    m_text.pixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m_text.MarkUploaded();
+}
+
+void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const float sw = static_cast<float>(std::max(frame.screenWidth, 1));
+    const float sh = static_cast<float>(std::max(frame.screenHeight, 1));
+    GLuint current = 0;
+    for (const UIDrawItem& item : frame.items) {
+        if (item.kind == UIDrawKind::Image) {
+            int tw = 0, th = 0;
+            const GLuint tex = m_resources.Picture(item.picture, &tw, &th);
+            if (tex != current) {
+                Flush(current, sw, sh, drawCalls);
+                current = tex;
+            }
+            if (item.imageMode == UIImageMode::Sliced && tw > 2 && th > 2) {
+                AddSlicedQuads(item, tw, th);
+                continue;
+            }
+            const bool filled = item.imageMode == UIImageMode::Filled;
+            AddQuad(item.corners, item.color, 0.f, filled ? static_cast<float>(item.fillMethod) + 1.f : 0.f,
+                    item.fillAmount, 0.f, 0.f, 1.f, 1.f);
+            continue;
+        }
+        float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
+        for (const Vector2& c : item.corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y);
+            y1 = std::max(y1, c.y);
+        }
+        // Laid out in drawable pixels, so glyphs are rasterised at the size they show.
+        const TextBox box{x0 * toDrawable, y0 * toDrawable, (x1 - x0) * toDrawable, (y1 - y0) * toDrawable};
+        const int px =
+            static_cast<int>(std::lround(static_cast<float>(item.fontSize) * item.scale * toDrawable));
+        if (px <= 0) continue;
+        m_glyphs.clear();
+        const uint32_t generation = m_text.generation();
+        if (!m_text.Layout(item.font, px, item.text, box, item.alignment, m_glyphs)) continue;
+        if (m_text.generation() != generation && current == m_atlas) {
+            // The atlas started over: quads queued before now point at glyphs that are gone.
+            m_vertices.clear();
+        }
+        if (current != m_atlas) {
+            Flush(current, sw, sh, drawCalls);
+            current = m_atlas;
+        }
+        for (const GlyphQuad& q : m_glyphs) {
+            const Vector2 c[4] = {{q.x0 / toDrawable, q.y0 / toDrawable},
+                                  {q.x0 / toDrawable, q.y1 / toDrawable},
+                                  {q.x1 / toDrawable, q.y1 / toDrawable},
+                                  {q.x1 / toDrawable, q.y0 / toDrawable}};
+            AddQuad(c, item.color, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
+        }
+    }
+    Flush(current, sw, sh, drawCalls);
+    glDisable(GL_BLEND);
+}
+
+void GlUiPass::DrawStatsLine(const std::string& line, int drawableWidth, int drawableHeight, int& drawCalls) {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const float px = 16.f;
+    const float h = std::round(px * 1.6f), w = std::round(px * 16.f);
+    const float top = static_cast<float>(drawableHeight);
+    const float dw = static_cast<float>(drawableWidth), dh = static_cast<float>(drawableHeight);
+    const Vector2 bg[4] = {{0.f, top - h}, {0.f, top}, {w, top}, {w, top - h}};
+    AddQuad(bg, Color{0.f, 0.f, 0.f, 0.6f}, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f);
+    Flush(m_resources.white(), dw, dh, drawCalls);
+    m_glyphs.clear();
+    m_text.Layout({}, static_cast<int>(px), line, TextBox{6.f, top - h, w, h}, TextAnchor::MiddleLeft,
+                  m_glyphs);
+    for (const GlyphQuad& q : m_glyphs) {
+        const Vector2 c[4] = {{q.x0, q.y0}, {q.x0, q.y1}, {q.x1, q.y1}, {q.x1, q.y0}};
+        AddQuad(c, Color{1.f, 1.f, 0.6f, 1.f}, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
+    }
+    Flush(m_atlas, dw, dh, drawCalls);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine::platform::gl
