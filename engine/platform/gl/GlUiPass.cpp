@@ -108,10 +108,14 @@ void GlUiPass::Flush(unsigned texture, float screenW, float screenH, int& drawCa
 
 void GlUiPass::UploadAtlas() {
     if (!m_text.dirty()) return;
+    // Only the part that changed: the whole atlas is 4 MB, a new glyph a few hundred bytes.
+    const TextAtlas::Rect r = m_text.dirtyRect();
     glBindTexture(GL_TEXTURE_2D, m_atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextAtlas::kSize, TextAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
-                    m_text.pixels().data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, TextAtlas::kSize);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RED, GL_UNSIGNED_BYTE,
+                    m_text.pixels().data() + static_cast<size_t>(r.y) * TextAtlas::kSize + r.x);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     m_text.MarkUploaded();
 }

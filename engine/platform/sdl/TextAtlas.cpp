@@ -5,6 +5,7 @@
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -66,8 +67,7 @@ TextAtlas::TextAtlas(std::filesystem::path defaultFont, std::filesystem::path as
 }
 
 TextAtlas::~TextAtlas() {
-    for (auto& [key, face] : m_faces)
-        if (face.font) TTF_CloseFont(face.font);
+    for (_TTF_Font* font : m_opened) TTF_CloseFont(font);
     m_faces.clear();
     if (m_usable && TTF_WasInit()) TTF_Quit();
 }
@@ -77,8 +77,61 @@ void TextAtlas::StartOver() {
     std::fill(m_pixels.begin(), m_pixels.end(), uint8_t{0});
     stbrp_init_target(&m_packer->context, kSize, kSize, m_packer->nodes.data(),
                       static_cast<int>(m_packer->nodes.size()));
-    m_dirty = true;
+    // All of it: the padding around new glyphs must read as empty, not as the old glyphs.
+    m_dirty = {0, 0, kSize, kSize};
     ++m_generation;
+}
+
+void TextAtlas::MarkDirty(int x, int y, int w, int h) {
+    if (m_dirty.w <= 0) {
+        m_dirty = {x, y, w, h};
+        return;
+    }
+    const int x1 = std::max(m_dirty.x + m_dirty.w, x + w), y1 = std::max(m_dirty.y + m_dirty.h, y + h);
+    m_dirty.x = std::min(m_dirty.x, x);
+    m_dirty.y = std::min(m_dirty.y, y);
+    m_dirty.w = x1 - m_dirty.x;
+    m_dirty.h = y1 - m_dirty.y;
+}
+
+int TextAtlas::RasterSize(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    // Steps of a quarter octave from the smallest size: 4, 5, 6, 7, 8, 10, 11, 13, 16, 19, 23, ...
+    for (int k = 0;; ++k) {
+        const int step = static_cast<int>(std::ceil(kMinPixels * std::pow(2.0, k / 4.0) - 1e-9));
+        if (step >= pixelSize) return std::min(step, kMaxPixels);
+    }
+}
+
+_TTF_Font* TextAtlas::FontFile(const std::string& fontName) {
+    if (auto it = m_files.find(fontName); it != m_files.end()) return it->second;
+    _TTF_Font* font = nullptr;
+    if (!fontName.empty()) {
+        const std::filesystem::path file = m_assetsRoot / (fontName + ".ttf");
+        font = TTF_OpenFont(file.c_str(), kMinPixels);
+        if (font) m_opened.push_back(font);
+    }
+    // A missing file draws in the default font, opened once for all such names.
+    if (!font && !fontName.empty()) font = FontFile({});
+    if (!font && fontName.empty()) {
+        font = TTF_OpenFont(m_defaultFont.c_str(), kMinPixels);
+        if (font) {
+            m_opened.push_back(font);
+        } else if (!m_reportedMissing) {
+            Log::Error("text: no font to draw with: " + m_defaultFont.string() + ": " + TTF_GetError());
+            m_reportedMissing = true;
+        }
+    }
+    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    m_files.emplace(fontName, font);
+    return font;
+}
+
+void TextAtlas::Use(Face& face) {
+    int& current = m_sizeSet[face.font];
+    if (current == face.pixelSize) return;
+    TTF_SetFontSize(face.font, face.pixelSize);
+    current = face.pixelSize;
 }
 
 bool TextAtlas::Place(int w, int h, int& x, int& y) {
@@ -93,21 +146,14 @@ bool TextAtlas::Place(int w, int h, int& x, int& y) {
 
 TextAtlas::Face* TextAtlas::FaceFor(std::string_view fontName, int pixelSize) {
     if (!m_usable) return nullptr;
-    pixelSize = std::clamp(pixelSize, kMinPixels, kMaxPixels);
+    pixelSize = RasterSize(pixelSize);
     auto key = std::make_pair(std::string(fontName), pixelSize);
     if (auto it = m_faces.find(key); it != m_faces.end()) return it->second.font ? &it->second : nullptr;
     Face face;
-    if (!fontName.empty()) {
-        std::filesystem::path file = m_assetsRoot / (std::string(fontName) + ".ttf");
-        face.font = TTF_OpenFont(file.c_str(), pixelSize);
-    }
-    if (!face.font) face.font = TTF_OpenFont(m_defaultFont.c_str(), pixelSize);
-    if (!face.font) {
-        if (!m_reportedMissing)
-            Log::Error("text: no font to draw with: " + m_defaultFont.string() + ": " + TTF_GetError());
-        m_reportedMissing = true;
-    } else {
-        TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+    face.font = FontFile(key.first);
+    face.pixelSize = pixelSize;
+    if (face.font) {
+        Use(face);
         face.lineSkip = TTF_FontLineSkip(face.font);
     }
     auto [it, added] = m_faces.emplace(std::move(key), std::move(face));
@@ -167,7 +213,7 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, uint32_t cp) {
             g.h = h;
             g.offX = x0;
             g.offTop = y0;
-            m_dirty = true;
+            MarkDirty(ax, ay, w, h);
         }
         SDL_UnlockSurface(s);
         SDL_FreeSurface(s);
@@ -179,6 +225,11 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
                        TextAnchor alignment, std::vector<GlyphQuad>& out) {
     Face* face = FaceFor(fontName, pixelSize);
     if (!face) return false;
+    Use(*face);
+    // Glyph metrics are the raster size's; the text is laid out at the size asked for.
+    const float scale = static_cast<float>(std::clamp(pixelSize, kMinPixels, kMaxPixels)) /
+                        static_cast<float>(face->pixelSize);
+    const bool exact = face->pixelSize == pixelSize;
     DecodeUtf8(text, m_codepoints);
     const std::vector<uint32_t>& cps = m_codepoints;
     const uint32_t generation = m_generation;
@@ -195,25 +246,25 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
         int a = g ? g->advance : 0;
         if (i + 1 < cps.size() && cps[i + 1] != '\n')
             a += TTF_GetFontKerningSizeGlyphs32(face->font, cps[i], cps[i + 1]);
-        return a;
+        return static_cast<float>(a) * scale;
     };
 
     std::vector<Line>& lines = m_lines;
     lines.clear();
     size_t begin = 0;
-    int width = 0;
+    float width = 0.f;
     size_t lastSpace = SIZE_MAX;
-    int widthAtSpace = 0;
+    float widthAtSpace = 0.f;
     const float maxWidth = box.width;
     for (size_t i = 0; i <= cps.size(); ++i) {
         if (i == cps.size() || cps[i] == '\n') {
             lines.push_back({begin, i, width});
             begin = i + 1;
-            width = 0;
+            width = 0.f;
             lastSpace = SIZE_MAX;
             continue;
         }
-        const int a = advanceOf(i);
+        const float a = advanceOf(i);
         if (cps[i] == ' ') {
             lastSpace = i;
             widthAtSpace = width;
@@ -221,42 +272,44 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
         if (cps[i] != ' ' && width + a > maxWidth && lastSpace != SIZE_MAX && lastSpace > begin) {
             lines.push_back({begin, lastSpace, widthAtSpace});
             begin = lastSpace + 1;
-            width = 0;
+            width = 0.f;
             for (size_t k = begin; k < i; ++k) width += advanceOf(k);
             lastSpace = SIZE_MAX;
         }
         width += a;
     }
 
-    const float lineSkip = static_cast<float>(face->lineSkip);
+    // At the raster size glyphs sit on whole pixels, as rasterised; scaled, they cannot.
+    auto snap = [&](float v) { return exact ? std::round(v) : v; };
+    const float lineSkip = static_cast<float>(face->lineSkip) * scale;
     const float blockHeight = lineSkip * static_cast<float>(lines.size());
     const int a = static_cast<int>(alignment);
     const int row = a / 3, column = a % 3;
     float top = row == 0   ? box.y + box.height
                 : row == 1 ? box.y + (box.height + blockHeight) * 0.5f
                            : box.y + blockHeight;
-    top = std::round(top);
+    top = snap(top);
     const float inv = 1.f / static_cast<float>(kSize);
     for (const Line& line : lines) {
         float pen = column == 0   ? box.x
-                    : column == 1 ? box.x + (box.width - static_cast<float>(line.width)) * 0.5f
-                                  : box.x + box.width - static_cast<float>(line.width);
-        pen = std::round(pen);
+                    : column == 1 ? box.x + (box.width - line.width) * 0.5f
+                                  : box.x + box.width - line.width;
+        pen = snap(pen);
         for (size_t i = line.begin; i < line.end; ++i) {
             const Glyph* g = GlyphFor(*face, cps[i]);
             if (g && g->present) {
                 GlyphQuad q;
-                q.x0 = pen + static_cast<float>(g->offX);
-                q.x1 = q.x0 + static_cast<float>(g->w);
-                q.y1 = top - static_cast<float>(g->offTop);
-                q.y0 = q.y1 - static_cast<float>(g->h);
+                q.x0 = pen + static_cast<float>(g->offX) * scale;
+                q.x1 = q.x0 + static_cast<float>(g->w) * scale;
+                q.y1 = top - static_cast<float>(g->offTop) * scale;
+                q.y0 = q.y1 - static_cast<float>(g->h) * scale;
                 q.u0 = static_cast<float>(g->x) * inv;
                 q.u1 = static_cast<float>(g->x + g->w) * inv;
                 q.v0 = static_cast<float>(g->y + g->h) * inv;
                 q.v1 = static_cast<float>(g->y) * inv;
                 out.push_back(q);
             }
-            pen += static_cast<float>(advanceOf(i));
+            pen += advanceOf(i);
         }
         top -= lineSkip;
     }

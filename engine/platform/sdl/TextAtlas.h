@@ -2,6 +2,11 @@
 // Text for the GL backend: glyphs rasterised by SDL2_ttf at the size they are shown, packed into one
 // single-channel atlas texture, and laid out into quads (lines broken at '\n' and at spaces where a
 // line would pass the box's width, each line placed by the alignment). A full atlas starts over.
+//
+// Glyphs are rasterised at a few sizes only, each a quarter octave above the last: a text asked for
+// at another size is laid out from the next size up and scaled down, so a text that a tween grows
+// or shrinks adds a handful of sizes to the atlas rather than one per frame. Each font file is
+// opened once and set to the size in use.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -48,8 +53,18 @@ public:
 
     // The atlas's pixels and whether they changed since the last MarkUploaded.
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
-    bool dirty() const { return m_dirty; }
-    void MarkUploaded() { m_dirty = false; }
+    bool dirty() const { return m_dirty.w > 0; }
+    // The part of the atlas that changed since the last MarkUploaded (in pixels, rows from the
+    // top as in pixels()); the whole atlas after it started over; empty when nothing changed.
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    Rect dirtyRect() const { return m_dirty; }
+    void MarkUploaded() { m_dirty = {}; }
+    // The size glyphs of a text asked for at pixelSize are rasterised at (pixelSize or above).
+    static int RasterSize(int pixelSize);
+    // Font files opened so far.
+    int fontsOpened() const { return static_cast<int>(m_opened.size()); }
     // Bumped when the atlas starts over; quads made before then point at glyphs that are gone.
     uint32_t generation() const { return m_generation; }
 
@@ -61,11 +76,16 @@ private:
         int advance = 0;
     };
     struct Face {
-        _TTF_Font* font = nullptr;
+        _TTF_Font* font = nullptr;  // shared by every size of the file; set to pixelSize before use
+        int pixelSize = 0;
         int lineSkip = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
     };
     Face* FaceFor(std::string_view fontName, int pixelSize);
+    // The font file opened once (the default font for a name without a file); none when neither opens.
+    _TTF_Font* FontFile(const std::string& fontName);
+    void Use(Face& face);
+    void MarkDirty(int x, int y, int w, int h);
     const Glyph* GlyphFor(Face& face, uint32_t codepoint);
     bool Place(int w, int h, int& x, int& y);
     void StartOver();
@@ -75,15 +95,18 @@ private:
     bool m_usable = true;
     bool m_reportedMissing = false;
     std::map<std::pair<std::string, int>, Face> m_faces;
+    std::map<std::string, _TTF_Font*, std::less<>> m_files;
+    std::vector<_TTF_Font*> m_opened;
+    std::map<_TTF_Font*, int> m_sizeSet;
     std::vector<uint8_t> m_pixels;
-    bool m_dirty = true;
+    Rect m_dirty{0, 0, kSize, kSize};
     uint32_t m_generation = 0;
     struct Packer;
     std::unique_ptr<Packer> m_packer;
     std::vector<uint32_t> m_codepoints;
     struct Line {
         size_t begin, end;
-        int width;
+        float width;
     };
     std::vector<Line> m_lines;
 };

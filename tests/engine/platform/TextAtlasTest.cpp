@@ -93,3 +93,52 @@ TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
 }
 
 }  // namespace
+
+// Sizes in between share the raster size above them, and only a few sizes exist over the range.
+TEST(TextRasterSizes, AFewSizesServeEverySizeFromAboveIt) {
+    struct Case {
+        int asked, raster;
+    };
+    const Case cases[] = {{1, 4}, {4, 4}, {9, 10}, {16, 16}, {17, 20}, {64, 64}, {65, 77}, {1000, 400}};
+    for (const Case& c : cases) EXPECT_EQ(TextAtlas::RasterSize(c.asked), c.raster) << c.asked;
+    int distinct = 0, last = 0;
+    for (int px = 4; px <= 400; ++px) {
+        const int r = TextAtlas::RasterSize(px);
+        EXPECT_GE(r, px);
+        EXPECT_LE(r, px * 1.2f + 1.f);
+        if (r != last) ++distinct;
+        last = r;
+    }
+    EXPECT_LE(distinct, 30);
+}
+
+// A text that grows frame by frame opens its font once, adds a few sizes, and lays out in
+// proportion to the size asked for; a glyph added later changes only its own part of the atlas.
+TEST_F(TextAtlasTest, GrowingTextOpensItsFontOnceAndAddsOnlyTheNewGlyphsRectangle) {
+    if (!atlas.usable()) GTEST_SKIP() << "no SDL2_ttf";
+    const TextBox box{0.f, 0.f, 4000.f, 400.f};
+    float widthAt40 = 0.f, widthAt44 = 0.f;
+    for (int px = 20; px <= 60; ++px) {
+        quads.clear();
+        ASSERT_TRUE(atlas.Layout({}, px, "LEVEL", box, TextAnchor::MiddleLeft, quads));
+        const Extent e = Measure(quads);
+        if (px == 40) widthAt40 = e.x1 - e.x0;
+        if (px == 44) widthAt44 = e.x1 - e.x0;
+    }
+    EXPECT_EQ(atlas.fontsOpened(), 1);
+    EXPECT_NEAR(widthAt44 / widthAt40, 44.f / 40.f, 0.03f);
+    // A missing font draws in the default one, not opened again.
+    quads.clear();
+    ASSERT_TRUE(atlas.Layout("Fonts/Missing", 30, "LEVEL", box, TextAnchor::MiddleLeft, quads));
+    EXPECT_EQ(atlas.fontsOpened(), 1);
+
+    atlas.MarkUploaded();
+    EXPECT_FALSE(atlas.dirty());
+    quads.clear();
+    ASSERT_TRUE(atlas.Layout({}, 32, "LEVEL Q", box, TextAnchor::MiddleLeft, quads));
+    ASSERT_TRUE(atlas.dirty());
+    const TextAtlas::Rect r = atlas.dirtyRect();
+    EXPECT_GT(r.w, 0);
+    EXPECT_LT(r.w, 64);
+    EXPECT_LT(r.h, 64);
+}
