@@ -21,7 +21,9 @@ protected:
     void Update() override { ++ticks; }
 };
 
-engine::Routine SleepLong() { co_await engine::WaitForSeconds(1e6f); }
+engine::Routine SleepLong() {
+    co_await engine::WaitForSeconds(1e6f);
+}
 
 void BM_FrameUpdate(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
@@ -30,8 +32,8 @@ void BM_FrameUpdate(benchmark::State& state) {
     world.RunFrames(3);  // starts done, buffers grown
     bench::AllocationCounter allocations;
     for (auto _ : state) world.Frame(1.0 / 60.0);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.Count()) /
+                                                            static_cast<double>(state.iterations()));
     engine::Log::SetEchoToStderr(true);
 }
 BENCHMARK(BM_FrameUpdate);
@@ -45,8 +47,8 @@ void BM_SleepingRoutines(benchmark::State& state) {
     world.RunFrames(3);
     bench::AllocationCounter allocations;
     for (auto _ : state) world.Frame(1.0 / 60.0);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations.Count()) /
+                                                            static_cast<double>(state.iterations()));
     engine::Log::SetEchoToStderr(true);
 }
 BENCHMARK(BM_SleepingRoutines)->Arg(0)->Arg(10000);

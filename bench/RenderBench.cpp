@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "bench/PeakMemory.h"
+#include "bench/PlainGlFloor.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
@@ -312,9 +315,15 @@ int LargestLevel(size_t& boxes) {
     return best;
 }
 
-// One frame of the largest level in play with its HUD, on the software renderer in an offscreen
-// 540 x 960 window: the main scene as the program runs it, the level waiting for the first press.
-void BM_RenderLevelFrame(benchmark::State& state) {
+// The largest level in play with its HUD, on the software renderer in an offscreen 540 x 960 window:
+// the main scene as the program runs it, the level waiting for the first press, warmed up. Runs
+// body(window, world, frame, boxes), frame() drawing one frame and waiting until it is drawn;
+// wrap, when given, wraps the window's backend.
+template <class Body>
+void WithLevelInWindow(
+    benchmark::State& state, Body body,
+    std::function<std::unique_ptr<engine::RenderBackend>(std::unique_ptr<engine::RenderBackend>)> wrap =
+        nullptr) {
     engine::Log::SetEchoToStderr(false);
     engine::DeviceProfile device = *engine::DeviceProfile::Named("android");
     device.screenWidth = 540;
@@ -344,7 +353,9 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     GGame::Game::Reset();
     {
         engine::World world;
-        world.GetOrAddSystem<engine::RenderSystem>().SetBackend(window->TakeBackend());
+        std::unique_ptr<engine::RenderBackend> backend = window->TakeBackend();
+        if (wrap) backend = wrap(std::move(backend));
+        world.GetOrAddSystem<engine::RenderSystem>().SetBackend(std::move(backend));
         layout::RegisterScenes();
         engine::SceneManager::LoadScene("Main");
         auto frame = [&] {
@@ -362,17 +373,86 @@ void BM_RenderLevelFrame(benchmark::State& state) {
             state.SkipWithError("no level came up");
         } else {
             for (int i = 0; i < 30; ++i) frame();
-            bench::ResetPeakResident();
-            for (auto _ : state) frame();
-            state.counters["draw_calls"] = window->renderer().lastDrawCalls();
-            state.counters["peak_rss_mb"] = bench::PeakResidentMb();
-            state.counters["wall_boxes"] = static_cast<double>(boxes);
+            body(*window, world, frame, boxes);
         }
         world.GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);
     }
     GGame::Game::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
+
+// One frame of the largest level in play with its HUD.
+void BM_RenderLevelFrame(benchmark::State& state) {
+    WithLevelInWindow(state,
+                      [&](engine::platform::SdlWindow& window, engine::World&, auto& frame, size_t boxes) {
+                          bench::ResetPeakResident();
+                          for (auto _ : state) frame();
+                          state.counters["draw_calls"] = window.renderer().lastDrawCalls();
+                          state.counters["peak_rss_mb"] = bench::PeakResidentMb();
+                          state.counters["wall_boxes"] = static_cast<double>(boxes);
+                      });
+}
 BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The same level frame against its floor (bench/PlainGlFloor.h: the frame's own draw items, dumped
+// from it, drawn by the plainest GL program), the two interleaved frame by frame in one process so
+// the machine's noise falls on both alike. The time is the level frame's; level_ms and floor_ms
+// are medians, ratio is level_ms / floor_ms.
+void BM_RenderLevelFrameToFloor(benchmark::State& state) {
+    bench::FrameDump dump;
+    bench::DumpingBackend* dumper = nullptr;
+    auto wrap = [&](std::unique_ptr<engine::RenderBackend> inner) -> std::unique_ptr<engine::RenderBackend> {
+        auto d = std::make_unique<bench::DumpingBackend>(std::move(inner));
+        dumper = d.get();
+        return d;
+    };
+    WithLevelInWindow(
+        state,
+        [&](engine::platform::SdlWindow& window, engine::World&, auto& frame, size_t) {
+            dumper->Arm(&dump);
+            frame();
+            SDL_Window* ours = SDL_GL_GetCurrentWindow();
+            SDL_GLContext ourContext = SDL_GL_GetCurrentContext();
+            std::string error;
+            auto floor = bench::PlainGlFloor::Open(dump, 540, 960, error);
+            if (!floor) {
+                state.SkipWithError(error.c_str());
+                SDL_GL_MakeCurrent(ours, ourContext);
+                return;
+            }
+            for (int i = 0; i < 30; ++i) floor->Frame();
+            std::vector<double> level, plain;
+            using clock = std::chrono::steady_clock;
+            for (auto _ : state) {
+                SDL_GL_MakeCurrent(ours, ourContext);
+                const auto a = clock::now();
+                frame();
+                const auto b = clock::now();
+                floor->MakeCurrent();
+                floor->Frame();
+                const auto c = clock::now();
+                level.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+                plain.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+                state.SetIterationTime(level.back() / 1000.0);
+            }
+            const double l = Median(level), p = Median(plain);
+            state.counters["level_ms"] = l;
+            state.counters["floor_ms"] = p;
+            state.counters["ratio"] = p > 0.0 ? l / p : 0.0;
+            state.counters["floor_draw_calls"] = floor->lastDrawCalls();
+            state.counters["triangles"] = static_cast<double>(dump.triangles);
+            floor.reset();
+            SDL_GL_MakeCurrent(ours, ourContext);
+            state.counters["draw_calls"] = window.renderer().lastDrawCalls();
+        },
+        wrap);
+}
+BENCHMARK(BM_RenderLevelFrameToFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 }  // namespace
