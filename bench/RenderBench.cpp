@@ -291,6 +291,56 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The program's start to its first frame of play against the plainest window start (bench/floor:
+// SDL2 offscreen, a GL 3.3 core context through epoxy, one SDL2_ttf text, one frame drawn and
+// finished), the two started by turns so the machine's noise falls on both alike. The time is the
+// program's; start_ms and floor_ms are medians, ratio is start_ms / floor_ms.
+void BM_WindowStartToFloor(benchmark::State& state) {
+    const std::string dataDir = "/tmp/posewall-bench-start-floor-" + std::to_string(::getpid());
+    std::vector<std::string> args = {POSEWALL_PROGRAM, "--exit-on-play", "--seed",   "1",
+                                     "--data-dir",     dataDir,          "--screen", "540x960"};
+    std::vector<std::string> floorArgs = {POSEWALL_START_FLOOR, POSEWALL_DEFAULT_FONT};
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> out;
+        for (std::string& a : strings) out.push_back(a.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> argv = pointers(args), floorArgv = pointers(floorArgs);
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "HOME=/tmp"};
+    std::vector<char*> envp = pointers(env);
+    std::string error;
+    if (!TimeStart(argv, envp, error) || !TimeStart(floorArgv, envp, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> starts, floors;
+    for (auto _ : state) {
+        const std::optional<StartTimes> ours = TimeStart(argv, envp, error);
+        const std::optional<StartTimes> plain = ours ? TimeStart(floorArgv, envp, error) : std::nullopt;
+        if (!ours || !plain) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        starts.push_back(ours->toPlay * 1000.0);
+        floors.push_back(plain->toPlay * 1000.0);
+        state.SetIterationTime(ours->toPlay);
+    }
+    const double a = MedianOf(starts), b = MedianOf(floors);
+    state.counters["start_ms"] = a;
+    state.counters["floor_ms"] = b;
+    state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_WindowStartToFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
 }  // namespace
 
 namespace {
@@ -394,12 +444,6 @@ void BM_RenderLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 // The same level frame against its floor (bench/PlainGlFloor.h: the frame's own draw items, dumped
 // from it, drawn by the plainest GL program), the two interleaved frame by frame in one process so
 // the machine's noise falls on both alike. The time is the level frame's; level_ms and floor_ms
@@ -441,7 +485,7 @@ void BM_RenderLevelFrameToFloor(benchmark::State& state) {
                 plain.push_back(std::chrono::duration<double, std::milli>(c - b).count());
                 state.SetIterationTime(level.back() / 1000.0);
             }
-            const double l = Median(level), p = Median(plain);
+            const double l = MedianOf(level), p = MedianOf(plain);
             state.counters["level_ms"] = l;
             state.counters["floor_ms"] = p;
             state.counters["ratio"] = p > 0.0 ? l / p : 0.0;

@@ -20,21 +20,6 @@ GLuint Link(const ProgramSource& source) {
 }  // namespace
 
 GlScenePass::GlScenePass(GlResources& resources) : m_resources(resources) {
-    m_particle.id = Link(ParticleProgram(Dialect::Gl33Core));
-    m_particle.view = glGetUniformLocation(m_particle.id, "uView");
-    m_particle.projection = glGetUniformLocation(m_particle.id, "uProjection");
-    m_particle.right = glGetUniformLocation(m_particle.id, "uRight");
-    m_particle.up = glGetUniformLocation(m_particle.id, "uUp");
-    m_particle.fogMode = glGetUniformLocation(m_particle.id, "uFogMode");
-    m_particle.fogColor = glGetUniformLocation(m_particle.id, "uFogColor");
-    m_particle.fogParams = glGetUniformLocation(m_particle.id, "uFogParams");
-
-    m_blit.id = Link(BlitProgram(Dialect::Gl33Core));
-    m_blit.texture = glGetUniformLocation(m_blit.id, "uTexture");
-    m_blit.second = glGetUniformLocation(m_blit.id, "uSecond");
-    m_blit.tint = glGetUniformLocation(m_blit.id, "uTint");
-    m_blit.blend = glGetUniformLocation(m_blit.id, "uBlend");
-
     glGenVertexArrays(1, &m_particleVao);
     glGenBuffers(1, &m_particleVbo);
     glBindVertexArray(m_particleVao);
@@ -54,11 +39,32 @@ GlScenePass::GlScenePass(GlResources& resources) : m_resources(resources) {
 GlScenePass::~GlScenePass() {
     for (MeshProgramGl& m : m_meshPrograms)
         if (m.id) glDeleteProgram(m.id);
-    glDeleteProgram(m_particle.id);
-    glDeleteProgram(m_blit.id);
+    if (m_particle.id) glDeleteProgram(m_particle.id);
+    if (m_blit.id) glDeleteProgram(m_blit.id);
     glDeleteBuffers(1, &m_particleVbo);
     const GLuint arrays[] = {m_particleVao, m_emptyVao};
     glDeleteVertexArrays(2, arrays);
+}
+
+void GlScenePass::LinkParticles() {
+    if (m_particle.id) return;
+    m_particle.id = Link(ParticleProgram(Dialect::Gl33Core));
+    m_particle.view = glGetUniformLocation(m_particle.id, "uView");
+    m_particle.projection = glGetUniformLocation(m_particle.id, "uProjection");
+    m_particle.right = glGetUniformLocation(m_particle.id, "uRight");
+    m_particle.up = glGetUniformLocation(m_particle.id, "uUp");
+    m_particle.fogMode = glGetUniformLocation(m_particle.id, "uFogMode");
+    m_particle.fogColor = glGetUniformLocation(m_particle.id, "uFogColor");
+    m_particle.fogParams = glGetUniformLocation(m_particle.id, "uFogParams");
+}
+
+void GlScenePass::LinkBlit() {
+    if (m_blit.id) return;
+    m_blit.id = Link(BlitProgram(Dialect::Gl33Core));
+    m_blit.texture = glGetUniformLocation(m_blit.id, "uTexture");
+    m_blit.second = glGetUniformLocation(m_blit.id, "uSecond");
+    m_blit.tint = glGetUniformLocation(m_blit.id, "uTint");
+    m_blit.blend = glGetUniformLocation(m_blit.id, "uBlend");
 }
 
 GlScenePass::MeshProgramGl& GlScenePass::MeshVariant(int index) {
@@ -164,6 +170,7 @@ void GlScenePass::DrawParticles(const CameraFrame& frame, const RenderEnvironmen
         m_instances.insert(m_instances.end(),
                            {p.position.x, p.position.y, p.position.z, p.size, c.r, c.g, c.b, c.a});
     }
+    LinkParticles();
     glUseProgram(m_particle.id);
     glUniformMatrix4fv(m_particle.view, 1, GL_FALSE, &frame.view.m[0][0]);
     glUniformMatrix4fv(m_particle.projection, 1, GL_FALSE, &frame.projection.m[0][0]);
@@ -218,6 +225,7 @@ void GlScenePass::Blit(unsigned source, unsigned second, Color tint, float blend
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    LinkBlit();
     glUseProgram(m_blit.id);
     glUniform1i(m_blit.texture, 0);
     glUniform1i(m_blit.second, 1);

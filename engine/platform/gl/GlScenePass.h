@@ -41,8 +41,12 @@ private:
         int first;  // in instances
         int count;
     };
-    // Linked when a draw first needs the variant: a frame uses two or three of them.
+    // Programs are linked when a draw first needs them (a start links only what its first frame
+    // draws; on a software renderer each costs milliseconds): of the mesh variants a frame uses two
+    // or three.
     MeshProgramGl& MeshVariant(int index);
+    void LinkParticles();
+    void LinkBlit();
     void Add(const DrawItem& item, const RenderEnvironment& environment);
     void Flush(const CameraFrame& frame, const RenderEnvironment& environment, int& drawCalls);
     void DrawParticles(const CameraFrame& frame, const RenderEnvironment& environment, const DrawItem& item,
