@@ -2,12 +2,17 @@
 // its first frame of play.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
@@ -15,6 +20,7 @@
 #include "engine/core/BuildSettings.h"
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -103,6 +109,38 @@ BENCHMARK(BM_AutoplayLevel)
 // then the launch scene, the main scene with its services, the level tables, the first level and
 // its figure. The frames run back to back: the launch scene's half-second wait is game time, not
 // work. The world's teardown is not timed.
+// One start as above, timed from the data folder's opening to the first frame of play (the
+// module resets before and the teardown after are not timed); nothing, with the reason, on failure.
+std::optional<double> TimeHeadlessStart(const app::Options& options, int& frames, std::string& error) {
+    using clock = std::chrono::steady_clock;
+    // A fresh process: no module made yet, no event recorded, profiles to be read.
+    sdk::analytics::Analytics::Reset();
+    GGame::Game::Reset();
+    adsim::SimProfiles::Reset();
+    const auto began = clock::now();
+    auto opened = app::OpenDataFolder(options);
+    auto* data = std::get_if<app::DataFolder>(&opened);
+    if (!data) return error = std::get<std::string>(opened), std::nullopt;
+    if (error = app::ConfigureServices(options, data->dir); !error.empty()) return std::nullopt;
+    engine::PlayerPrefs::SetStore(data->prefs.get());
+    auto world = std::make_unique<engine::World>();
+    if (error = app::ConfigureWorldServices(options, data->dir); !error.empty()) return std::nullopt;
+    layout::RegisterScenes();
+    engine::SceneManager::LoadScene("Launch");
+    frames = 0;
+    for (;;) {
+        world->Frame(kFrame);
+        ++frames;
+        GamePlay* gp = GamePlay::Instance.get();
+        if ((gp && gp->GameState == GameState::Gaming) || frames > 600) break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(clock::now() - began).count();
+    if (frames > 600) return error = "play never began", std::nullopt;
+    world.reset();
+    engine::PlayerPrefs::SetStore(nullptr);
+    return ms;
+}
+
 void BM_StartToFirstPlayFrame(benchmark::State& state) {
     Quiet quiet;
     const std::filesystem::path dir =
@@ -112,45 +150,83 @@ void BM_StartToFirstPlayFrame(benchmark::State& state) {
     options.dataDir = dir;
     engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
     int frames = 0;
+    std::string error;
     for (auto _ : state) {
-        state.PauseTiming();
-        // A fresh process: no module made yet, no event recorded, profiles to be read.
-        sdk::analytics::Analytics::Reset();
-        GGame::Game::Reset();
-        adsim::SimProfiles::Reset();
-        state.ResumeTiming();
-
-        auto opened = app::OpenDataFolder(options);
-        auto* data = std::get_if<app::DataFolder>(&opened);
-        if (!data) return state.SkipWithError(std::get<std::string>(opened).c_str());
-        if (std::string error = app::ConfigureServices(options, data->dir); !error.empty())
-            return state.SkipWithError(error.c_str());
-        engine::PlayerPrefs::SetStore(data->prefs.get());
-        auto world = std::make_unique<engine::World>();
-        if (std::string error = app::ConfigureWorldServices(options, data->dir); !error.empty())
-            return state.SkipWithError(error.c_str());
-        layout::RegisterScenes();
-        engine::SceneManager::LoadScene("Launch");
-        frames = 0;
-        for (;;) {
-            world->Frame(kFrame);
-            ++frames;
-            GamePlay* gp = GamePlay::Instance.get();
-            if ((gp && gp->GameState == GameState::Gaming) || frames > 600) break;
-        }
-
-        state.PauseTiming();
-        if (frames > 600) return state.SkipWithError("play never began");
-        world.reset();
-        engine::PlayerPrefs::SetStore(nullptr);
-        opened = std::string();
-        state.ResumeTiming();
+        const std::optional<double> ms = TimeHeadlessStart(options, frames, error);
+        if (!ms) return state.SkipWithError(error.c_str());
+        state.SetIterationTime(*ms / 1000.0);
     }
     state.counters["frames"] = frames;
     std::filesystem::remove_all(dir);
     sdk::analytics::Analytics::Reset();
     GGame::Game::Reset();
 }
-BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The floor of a headless start: what no start can skip, done plainly: the data folder locked and
+// its store opened, and the JSON files a start reads (the build settings, the stand-ins' profiles,
+// both level tables, the first level and its theme: the files a headless start opens) read and
+// parsed.
+std::optional<double> TimeStartFloor(const app::Options& options, std::string& error) {
+    using clock = std::chrono::steady_clock;
+    static const char* const kFiles[] = {
+        "Settings/build_settings.json",
+        "Simulation/ads.json",
+        "Simulation/analytics.json",
+        "Simulation/attribution.json",
+        "Simulation/remoteconfig.json",
+        "Table/LevelTable_LevelDatas_a.json",
+        "Table/LevelTable_LevelDatas_b.json",
+        "Level/Level_001.json",
+        "Theme/6.json",
+    };
+    const auto began = clock::now();
+    auto opened = app::OpenDataFolder(options);
+    auto* data = std::get_if<app::DataFolder>(&opened);
+    if (!data) return error = std::get<std::string>(opened), std::nullopt;
+    size_t values = 0;
+    for (const char* name : kFiles) {
+        const std::optional<std::string> text = engine::ReadFile(engine::Resources::Root() / name);
+        if (!text) return error = std::string("cannot read ") + name, std::nullopt;
+        values += nlohmann::json::parse(*text).size();
+    }
+    benchmark::DoNotOptimize(values);
+    return std::chrono::duration<double, std::milli>(clock::now() - began).count();
+}
+
+// A headless start against its floor, by turns; the time is the start's, start_ms and floor_ms
+// are medians and ratio is start_ms / floor_ms.
+void BM_StartToFirstPlayFrameToFloor(benchmark::State& state) {
+    Quiet quiet;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("posewall-bench-start-floor-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    app::Options options;
+    options.dataDir = dir;
+    engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
+    int frames = 0;
+    std::string error;
+    std::vector<double> starts, floors;
+    for (auto _ : state) {
+        const std::optional<double> ms = TimeHeadlessStart(options, frames, error);
+        const std::optional<double> plain = ms ? TimeStartFloor(options, error) : std::nullopt;
+        if (!plain) return state.SkipWithError(error.c_str());
+        starts.push_back(*ms);
+        floors.push_back(*plain);
+        state.SetIterationTime(*ms / 1000.0);
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double a = starts.empty() ? 0.0 : median(starts), b = floors.empty() ? 0.0 : median(floors);
+    state.counters["start_ms"] = a;
+    state.counters["floor_ms"] = b;
+    state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
+    std::filesystem::remove_all(dir);
+    sdk::analytics::Analytics::Reset();
+    GGame::Game::Reset();
+}
+BENCHMARK(BM_StartToFirstPlayFrameToFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/FigureRig.h"
 #include "game/PropComplete.h"
@@ -36,7 +38,9 @@ void GlassPlayer::Start() {
     if (engine::Animator* a = anim.get()) a->Play(FigureRig::kStateName, 0, num);
     // A glass figure drawn as one mesh shows the pose through that mesh.
     if (auto* filter = GetComponent<engine::MeshFilter>()) filter->sharedMesh = FigureRig::PoseMesh(num);
-    if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+    // Only a backend that draws the scene has use for it (headless, nothing is drawn).
+    auto* renderer = GetComponent<engine::MeshRenderer>();
+    if (renderer && engine::World::Current().GetOrAddSystem<engine::RenderSystem>().backend().DrawsScene()) {
         renderer->distantMesh = DistantPoseMesh(num);
         renderer->distantFrom = kDistantFrom;
     }
