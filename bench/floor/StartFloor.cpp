@@ -2,12 +2,15 @@
 // before its first frame is seen, as the game's offscreen start does it: SDL2 on its offscreen
 // driver, a GL 3.3 core context through libepoxy, one text rasterised by SDL2_ttf, one frame drawn
 // (the text over a cleared screen) and waited for. It says so as the game does ("play began at
-// frame 1") and exits.
+// frame 1") and exits; given a count after the font, it draws that many frames first, each waited
+// for, as the floor of a window run's memory.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,7 +41,7 @@ GLuint Stage(GLenum type, const char* text) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: posewall_start_floor FONT.ttf\n");
+        std::fprintf(stderr, "usage: posewall_start_floor FONT.ttf [FRAMES]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 1;
@@ -70,16 +73,19 @@ int main(int argc, char** argv) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glGenVertexArrays(1, &vao);
 
-    glViewport(0, 0, 540, 960);
-    glClearColor(0.4f, 0.6f, 0.9f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program);
-    glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    SDL_GL_SwapWindow(window);
-    glFinish();
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    for (int i = 0; i < frames; ++i) {
+        glViewport(0, 0, 540, 960);
+        glClearColor(0.4f, 0.6f, 0.9f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(program);
+        glBindVertexArray(vao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        SDL_GL_SwapWindow(window);
+        glFinish();
+    }
     std::printf("posewall: play began at frame 1\n");
     std::fflush(stdout);
 
