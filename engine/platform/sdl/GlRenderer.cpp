@@ -102,7 +102,7 @@ void GlRenderer::BeginFrame(const RenderEnvironment& environment) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, d.drawableWidth, d.drawableHeight);
     glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClearDepth(1.0);
+    // The depth clears to its default, 1 (ES names the setter differently, so it is never set).
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Meshes wind counter-clockwise seen from the front in the engine's left-handed world; the view
