@@ -111,6 +111,16 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
     AddWholeNumber(cli, "--launch-notification", o.launchNotification,
                    "start as if opened from that reminder")
         ->type_name("ID");
+    cli.add_option_function<std::string>(
+           "--collector", [&o](const std::string& v) { o.collectorUrl = v; },
+           "send the analytics events to this collector (default: analytics.collector_url of the build "
+           "settings; empty sends nothing)")
+        ->type_name("URL");
+    cli.add_option_function<std::string>(
+           "--remote-config", [&o](const std::string& v) { o.remoteConfigUrl = v; },
+           "fetch the remote configuration template from this address (default: remote_config.url of the "
+           "build settings; empty fetches nothing)")
+        ->type_name("URL");
     cli.add_option_function<std::vector<std::string>>(
            "--profile",
            [&o](const std::vector<std::string>& values) {

@@ -69,6 +69,9 @@ struct State {
     size_t nextDocument = 0;
 
     std::map<std::string, Timer, std::less<>> timers;
+
+    std::function<void(std::string_view)> acceptedSink;
+    int64_t clockOffset = 0;
 };
 
 State& S() {
@@ -149,7 +152,7 @@ void Annotate(const State& s, RecordedEvent& e) {
     e.UserId = s.userId;
     e.SessionId = s.sessionId;
     e.SessionNum = s.sessionNum;
-    e.ClientTs = NowSeconds();
+    e.ClientTs = NowSeconds() + s.clockOffset;
     e.Platform = PlatformOf(d);
     e.OsVersion = e.Platform + " " + d.osVersion;
     e.Manufacturer = d.manufacturer.empty() ? "unknown" : d.manufacturer;
@@ -181,10 +184,12 @@ bool File(RecordedEvent e) {
     e.Warnings.insert(e.Warnings.end(), broken.begin(), broken.end());
     const bool accepted = e.Warnings.empty();
     if (accepted) {
+        const std::string line = j.dump();
         if (s.log.is_open()) {
-            s.log << j.dump() << '\n';
+            s.log << line << '\n';
             s.log.flush();
         }
+        if (s.acceptedSink) s.acceptedSink(line);
     } else {
         std::string what = e.EventId.empty() ? e.Category : e.Category + " '" + e.EventId + "'";
         engine::Log::Warning("analytics: the service would reject " + what + ": " + Joined(e.Warnings));
@@ -605,6 +610,16 @@ void Analytics::Reset() {
     s.initializedAt = 0.0;
     s.nextDocument = 0;
     s.timers.clear();
+    s.acceptedSink = {};
+    s.clockOffset = 0;
+}
+
+void Analytics::SetAcceptedEventSink(std::function<void(std::string_view line)> sink) {
+    S().acceptedSink = std::move(sink);
+}
+
+void Analytics::SetClockOffset(int64_t seconds) {
+    S().clockOffset = seconds;
 }
 
 }  // namespace sdk::analytics

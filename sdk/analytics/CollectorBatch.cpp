@@ -95,4 +95,37 @@ std::string Gzip(std::string_view data) {
     return out;
 }
 
+bool Gunzip(std::string_view data, size_t maxBytes, std::string& out, std::string& error) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
+        error = "cannot start unpacking";
+        return false;
+    }
+    out.clear();
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    char chunk[16384];
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        result = inflate(&zs, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            error = result == Z_BUF_ERROR ? "cut short" : "not gzip data";
+            break;
+        }
+        out.append(chunk, sizeof chunk - zs.avail_out);
+        if (out.size() > maxBytes) {
+            error = "too large";
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    if (result != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace sdk::analytics

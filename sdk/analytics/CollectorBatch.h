@@ -32,5 +32,8 @@ std::string CollectorAuthorization(std::string_view body, std::string_view secre
 
 // data in the gzip format; empty if it could not be compressed.
 std::string Gzip(std::string_view data);
+// Unpacks a gzip body of at most maxBytes unpacked. False with error "too large" past that, or
+// what is wrong with the data.
+bool Gunzip(std::string_view data, size_t maxBytes, std::string& out, std::string& error);
 
 }  // namespace sdk::analytics
