@@ -10,6 +10,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -38,6 +39,7 @@ constexpr const char* kSessionNumKey = "analytics.session_num";
 constexpr const char* kOpenSessionKey = "analytics.open_session";
 // Followed by the progression ("game:level:12"): the attempts at it that ended without a Complete.
 constexpr const char* kAttemptKeyPrefix = "analytics.attempts.";
+constexpr size_t kDeviceFieldChars = 32;
 
 struct State {
     SimulationProfile profile;
@@ -155,8 +157,10 @@ void Annotate(const State& s, RecordedEvent& e) {
     e.ClientTs = NowSeconds() + s.clockOffset;
     e.Platform = PlatformOf(d);
     e.OsVersion = e.Platform + " " + d.osVersion;
-    e.Manufacturer = d.manufacturer.empty() ? "unknown" : d.manufacturer;
-    e.Device = d.model.empty() ? "unknown" : d.model;
+    // The collector takes at most 32 characters of each; a longer name is cut, not the event lost.
+    e.Manufacturer =
+        d.manufacturer.empty() ? "unknown" : engine::Utf8Prefix(d.manufacturer, kDeviceFieldChars);
+    e.Device = d.model.empty() ? "unknown" : engine::Utf8Prefix(d.model, kDeviceFieldChars);
     e.Build = s.build;
     e.Custom01 = s.custom01;
 }
@@ -184,7 +188,8 @@ bool File(RecordedEvent e) {
     e.Warnings.insert(e.Warnings.end(), broken.begin(), broken.end());
     const bool accepted = e.Warnings.empty();
     if (accepted) {
-        const std::string line = j.dump();
+        // Text from outside (a device name, an ad network's answer) may not be UTF-8: a JSON line must be.
+        const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (s.log.is_open()) {
             s.log << line << '\n';
             s.log.flush();
@@ -193,7 +198,9 @@ bool File(RecordedEvent e) {
     } else {
         std::string what = e.EventId.empty() ? e.Category : e.Category + " '" + e.EventId + "'";
         engine::Log::Warning("analytics: the service would reject " + what + ": " + Joined(e.Warnings));
-        Append(s.rejected, s.rejectedPath, nlohmann::json{{"rules_broken", e.Warnings}, {"event", j}}.dump());
+        Append(s.rejected, s.rejectedPath,
+               nlohmann::json{{"rules_broken", e.Warnings}, {"event", j}}.dump(
+                   -1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     if (sdk_common::KeepingRecords()) s.events.push_back(std::move(e));
     return accepted;

@@ -7,6 +7,7 @@
 
 #include "engine/core/JsonInput.h"
 #include "sdk/analytics/EventRules.h"
+#include "sdk/analytics/Sender.h"
 
 namespace sdk::analytics {
 
@@ -15,7 +16,8 @@ namespace {
 constexpr size_t kMaxLogBytes = size_t{256} << 20;
 }  // namespace
 
-std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip, CollectorBatch& out) {
+std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip, CollectorBatch& out,
+                                std::map<std::string, int64_t> sent) {
     std::string error;
     std::optional<std::string> text = engine::ReadTextFile(eventLog, kMaxLogBytes, error);
     if (!text) return "cannot read the event log " + eventLog.string() + ": " + error;
@@ -46,6 +48,14 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
             for (const std::string& b : broken) reasons += (reasons.empty() ? "" : "; ") + b;
             batch.Skipped.push_back(where + reasons);
             continue;
+        }
+        if (!sent.empty()) {
+            auto it = sent.find(Sender::LineDigest(line));
+            if (it != sent.end() && it->second > 0) {
+                --it->second;
+                ++batch.AlreadySent;
+                continue;
+            }
         }
         if (batch.Events++ > 0) body += ',';
         body += event.dump();

@@ -3,7 +3,9 @@
 // events, optionally gzip) and the value of its Authorization header, the base64 HMAC-SHA256 of the
 // exact body bytes keyed with the game's secret key. Nothing is sent; a person posts it.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +23,15 @@ struct CollectorBatch {
     // Lines left out, one reason each naming the line: cut short, not JSON, or against the collector's
     // rules (an older log's lines, or lines edited by hand).
     std::vector<std::string> Skipped;
+    // Lines left out because the game's sender already had them answered 200.
+    size_t AlreadySent = 0;
 };
 
 // Reads the event log. Empty on success; otherwise what is wrong, naming the file.
+// sent: how many times each line (by Sender::LineDigest) was already answered 200; that many copies
+// of it are left out, so an event is never counted twice.
 [[nodiscard]] std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip,
-                                              CollectorBatch& out);
+                                              CollectorBatch& out, std::map<std::string, int64_t> sent = {});
 
 // base64(HMAC-SHA256(secretKey, body)); empty if the digest could not be made.
 std::string CollectorAuthorization(std::string_view body, std::string_view secretKey);
