@@ -166,6 +166,11 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
         sender.GameKey = settings.GetString("analytics.game_key");
         sender.SecretKey = settings.GetString("analytics.secret_key");
         sender.DataDir = dataDir;
+        const int32_t intervalMs = settings.GetInt("analytics.send_interval_ms", 20000);
+        if (intervalMs < 100)
+            return "build settings " + settings.Path().string() +
+                   ": analytics.send_interval_ms must be at least 100";
+        sender.IntervalSeconds = intervalMs / 1000.0;
         sender.JitterSeed = o.seed.value_or(static_cast<uint32_t>(engine::WallClock::UtcNowMs()));
         const engine::DeviceProfile& device = engine::DeviceProfile::Current();
         sender.Platform = device.platform == engine::PlatformKind::Android ? "android"

@@ -190,11 +190,12 @@ bool File(RecordedEvent e) {
     if (accepted) {
         // Text from outside (a device name, an ad network's answer) may not be UTF-8: a JSON line must be.
         const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // Queued before it is logged: a kill between the two leaves no logged event unsent.
+        if (s.acceptedSink) s.acceptedSink(line);
         if (s.log.is_open()) {
             s.log << line << '\n';
             s.log.flush();
         }
-        if (s.acceptedSink) s.acceptedSink(line);
     } else {
         std::string what = e.EventId.empty() ? e.Category : e.Category + " '" + e.EventId + "'";
         engine::Log::Warning("analytics: the service would reject " + what + ": " + Joined(e.Warnings));

@@ -212,7 +212,6 @@ void SendInit(State& s) {
         }
         s.initialised = true;
         s.failures = 0;
-        s.flushWanted = true;
     });
 }
 

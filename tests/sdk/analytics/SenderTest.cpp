@@ -11,11 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/WallClock.h"
 #include "engine/net/Http.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CollectorBatch.h"
 #include "sdk/server/ServiceServer.h"
 #include "tests/engine/prefs/TempDir.h"
+#include "tests/support/FaultProxy.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WorldFixture.h"
 
@@ -32,18 +34,23 @@ constexpr const char* kSecret = "fedcba9876543210fedcba9876543210fedcba98";
 // runs out), recording how many events each body held.
 class ScriptedCollector final : public engine::net::HttpTransport {
 public:
-    explicit ScriptedCollector(std::vector<int> statuses) : m_statuses(std::move(statuses)) {}
+    explicit ScriptedCollector(std::vector<int> statuses, int64_t serverTs = 1772366400)
+        : m_statuses(std::move(statuses)), m_serverTs(serverTs) {}
     HttpResponse Perform(const HttpRequest& r) override {
         HttpResponse a;
         if (r.Url.ends_with("/init")) {
             a.Status = 200;
-            a.Body = R"({"enabled":true,"server_ts":1772366400,"flags":[]})";
+            a.Body =
+                nlohmann::json{
+                    {"enabled", true}, {"server_ts", m_serverTs}, {"flags", nlohmann::json::array()}}
+                    .dump();
             return a;
         }
         std::string body, error;
         Gunzip(r.Body, 1u << 24, body, error);
         std::lock_guard lock(m_mutex);
         batches.push_back(nlohmann::json::parse(body).size());
+        for (const nlohmann::json& e : nlohmann::json::parse(body)) clientTs.push_back(e["client_ts"]);
         a.Status = m_next < m_statuses.size() ? m_statuses[m_next++] : 200;
         if (a.Status == 400)
             a.Body = nlohmann::json::array({{{"event", nlohmann::json::parse(body)[0]},
@@ -55,12 +62,18 @@ public:
         std::lock_guard lock(m_mutex);
         return batches;
     }
+    std::vector<int64_t> ClientTs() {
+        std::lock_guard lock(m_mutex);
+        return clientTs;
+    }
 
 private:
     std::mutex m_mutex;
     std::vector<int> m_statuses;
+    int64_t m_serverTs;
     size_t m_next = 0;
     std::vector<size_t> batches;
+    std::vector<int64_t> clientTs;
 };
 
 class SenderTest : public testing_support::WorldFixture {
@@ -127,17 +140,24 @@ TEST_F(SenderTest, EveryEventMadeReachesTheServerOnceAndLeavesTheQueue) {
     ASSERT_EQ(server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, kSecret, {}, true}), "");
     engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
     Launch(Options(server.Address()));
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Initialised; }));
     MakeEvents(25);
     // Nothing goes out before the interval, then the whole queue does.
-    RunSeconds(5.0);
+    RunSeconds(19.0 - world().time().realtime);
     EXPECT_EQ(server.EventCalls(), 0u);
     EXPECT_EQ(server.InitCalls(), 1u);
     ASSERT_TRUE(RunUntil([] { return Sender::Status().Queued == 0 && Sender::Status().InFlight == 0; }));
     std::vector<std::string> logged = LoggedLines();
     std::vector<std::string> stored = server.StoredEvents();
+    // client_ts aside: the sender moves events made before init onto the collector's clock.
+    auto key = [](const std::string& line) {
+        nlohmann::json j = nlohmann::json::parse(line);
+        j.erase("client_ts");
+        return j.dump();
+    };
     std::multiset<std::string> want, got;
-    for (const std::string& l : logged) want.insert(nlohmann::json::parse(l).dump());
-    for (const std::string& l : stored) got.insert(nlohmann::json::parse(l).dump());
+    for (const std::string& l : logged) want.insert(key(l));
+    for (const std::string& l : stored) got.insert(key(l));
     EXPECT_EQ(got, want);
     EXPECT_EQ(stored.size(), static_cast<size_t>(made) + 1) << "the session start and every event made";
 }
@@ -163,6 +183,27 @@ TEST_F(SenderTest, RetriesAfterFailuresWithCappedJitteredBackoffOnTheVirtualCloc
     }
     ASSERT_TRUE(RunUntil([] { return Sender::Status().Queued == 0; }));
     EXPECT_EQ(Sender::Status().Failures, 0);
+}
+
+TEST_F(SenderTest, TheCollectorsClockCorrectsEventsMadeBeforeAndAfterInit) {
+    // Two seeded runs on one folder start at one device instant; the collector's clock tells them apart.
+    const int64_t device = engine::WallClock::UtcNowMs() / 1000;
+    auto transport = std::make_unique<ScriptedCollector>(std::vector<int>{}, device + 3600);
+    ScriptedCollector* collector = transport.get();
+    engine::net::HttpClient::SetSharedTransport(std::move(transport));
+    Launch(Options("http://127.0.0.1:1"));
+    MakeEvents(2);  // before init is answered
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Initialised; }));
+    MakeEvents(2);
+    Sender::Flush();
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Queued == 0 && Sender::Status().InFlight == 0; }));
+    const std::vector<int64_t> ts = collector->ClientTs();
+    ASSERT_EQ(ts.size(), 5u);
+    const int64_t now = engine::WallClock::UtcNowMs() / 1000;
+    for (int64_t t : ts) {
+        EXPECT_GE(t, device + 3600);
+        EXPECT_LE(t, now + 3600);
+    }
 }
 
 struct AnswerCase {
@@ -251,6 +292,64 @@ TEST(ServiceKeys, OnlyTheDocumentedFormIsTaken) {
     EXPECT_NE(CheckServiceKeys("posewall-game-key", kSecret).find("game_key"), std::string::npos);
     EXPECT_NE(CheckServiceKeys(kGameKey, std::string(40, 'g')).find("secret_key"), std::string::npos);
     EXPECT_NE(CheckServiceKeys(std::string(31, 'a'), kSecret), "");
+}
+
+using testing_support::FaultProxy;
+using Fault = FaultProxy::Fault;
+
+TEST_F(SenderTest, ThroughAFaultyNetworkEveryEventArrivesAndAtMostTheUnansweredBatchTwice) {
+    engine::test::TempDir serverDir;
+    sdk::server::ServiceServer server;
+    ASSERT_EQ(server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, kSecret, {}, true}), "");
+    FaultProxy proxy;
+    // init: dropped, then a 500, then through late; the batches: a dropped connection, a 503, a 413,
+    // an answer lost after the collector took the batch, a slow answer.
+    ASSERT_EQ(proxy.Start(server.Port(), {{Fault::Drop},
+                                          {Fault::Status, 500},
+                                          {Fault::Delay, 0, 0.3},
+                                          {Fault::Drop},
+                                          {Fault::Status, 503},
+                                          {Fault::Status, 413},
+                                          {Fault::DropAnswer},
+                                          {Fault::Delay, 0, 0.3}}),
+              "");
+    engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+    SenderOptions options = Options(proxy.Address());
+    options.IntervalSeconds = 1.0;
+    Launch(options);
+    MakeEvents(12);
+    ASSERT_TRUE(RunUntil(
+        [&] { return Sender::Status().Initialised && Sender::Status().Queued == 0 && proxy.Requests() >= 8; },
+        20000));
+    EXPECT_EQ(server.InitCalls(), 1u) << "only the init that got through reached the collector";
+
+    std::map<std::string, int> logged, stored;
+    for (const std::string& l : LoggedLines()) ++logged[nlohmann::json::parse(l).dump()];
+    for (const std::string& l : server.StoredEvents()) ++stored[nlohmann::json::parse(l).dump()];
+    size_t twice = 0;
+    for (const auto& [event, n] : logged) {
+        EXPECT_GE(stored[event], n) << "lost: " << event;
+        twice += static_cast<size_t>(std::max(0, stored[event] - n));
+    }
+    // The batch whose answer was lost was the half that 413 left: at most 7 of the 13 events.
+    EXPECT_GE(twice, 1u);
+    EXPECT_LE(twice, 7u);
+}
+
+TEST_F(SenderTest, ACollectorThatRefusesTheKeyStopsTheSendingAndSaysSoOnce) {
+    engine::test::TempDir serverDir;
+    sdk::server::ServiceServer server;
+    // The collector knows another secret: every signature is wrong.
+    ASSERT_EQ(server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, std::string(40, 'e'), {}, true}), "");
+    engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+    Launch(Options(server.Address()));
+    MakeEvents(3);
+    ASSERT_TRUE(RunUntil([] { return !Sender::Status().Stopped.empty(); }));
+    RunSeconds(60.0);
+    EXPECT_EQ(server.InitCalls(), 1u);
+    EXPECT_EQ(server.EventCalls(), 0u);
+    EXPECT_EQ(Sender::Status().Queued, 4u) << "kept for a run with the right key";
+    EXPECT_EQ(log().Count("sending stops for this run"), 1u);
 }
 
 }  // namespace
