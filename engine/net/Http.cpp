@@ -86,6 +86,7 @@ void HttpClient::Work() {
         }
         if (job.request.Prepare) job.request.Prepare(job.request);
         HttpResponse response = m_transport->Perform(job.request);
+        if (job.request.Finish) job.request.Finish(response);
         {
             std::lock_guard lock(m_mutex);
             --m_running;

@@ -22,6 +22,8 @@ namespace engine::net {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+struct HttpResponse;
+
 struct HttpRequest {
     std::string Method = "GET";
     std::string Url;
@@ -32,6 +34,9 @@ struct HttpRequest {
     // Run on the worker just before the request goes out: costly preparation of the body
     // (compression, signing) that must not hold up a frame.
     std::function<void(HttpRequest&)> Prepare;
+    // Run on the worker once the answer is in, before it waits for the main thread: the costly
+    // part of taking it in (a database write) that must not hold up a frame either.
+    std::function<void(const HttpResponse&)> Finish;
 };
 
 struct HttpResponse {

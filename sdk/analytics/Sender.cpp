@@ -41,7 +41,8 @@ struct State {
     int64_t clockOffset = 0;
     // Rows queued by this process before init answered carry the device's clock; ids from here on.
     int64_t firstIdOfRun = 0;
-    std::vector<int64_t> inFlight;
+    // Events of the batch under way (its size as the frame knows it: the worker reads the rows).
+    size_t inFlight = 0;
     // 413 halves the events of a batch until one fits.
     size_t batchLimit = 0;
     int failures = 0;
@@ -93,13 +94,13 @@ int64_t CountQueued(sqlite3* db) {
     return n;
 }
 
-std::vector<Row> NextBatch(State& s) {
+std::vector<Row> NextBatch(sqlite3* db, size_t limit, size_t maxBytes) {
     std::vector<Row> rows;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s.db, "SELECT id, json, corrected FROM queue ORDER BY id LIMIT ?", -1, &st,
+    if (sqlite3_prepare_v2(db, "SELECT id, json, corrected FROM queue ORDER BY id LIMIT ?", -1, &st,
                            nullptr) != SQLITE_OK)
         return rows;
-    sqlite3_bind_int64(st, 1, static_cast<int64_t>(s.batchLimit));
+    sqlite3_bind_int64(st, 1, static_cast<int64_t>(limit));
     size_t bytes = 2;
     while (sqlite3_step(st) == SQLITE_ROW) {
         Row r{sqlite3_column_int64(st, 0),
@@ -107,7 +108,7 @@ std::vector<Row> NextBatch(State& s) {
                           static_cast<size_t>(sqlite3_column_bytes(st, 1))),
               sqlite3_column_int(st, 2) != 0};
         // The body before compression stays within the limit, so the body sent does too.
-        if (!rows.empty() && bytes + r.json.size() + 1 > s.options.MaxBodyBytes) break;
+        if (!rows.empty() && bytes + r.json.size() + 1 > maxBytes) break;
         bytes += r.json.size() + 1;
         rows.push_back(std::move(r));
     }
@@ -115,13 +116,13 @@ std::vector<Row> NextBatch(State& s) {
     return rows;
 }
 
-// Removes the answered rows and records them as sent, in one transaction.
-void Settle(State& s, const std::vector<int64_t>& ids, const std::vector<std::string>& lines) {
-    if (!Exec(s.db, "BEGIN IMMEDIATE")) return;
+// Removes the answered rows and records them as sent, in one transaction. False when it could not.
+bool Settle(sqlite3* db, const std::vector<int64_t>& ids, const std::vector<std::string>& lines) {
+    if (!Exec(db, "BEGIN IMMEDIATE")) return false;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* sent = nullptr;
-    sqlite3_prepare_v2(s.db, "DELETE FROM queue WHERE id = ?", -1, &del, nullptr);
-    sqlite3_prepare_v2(s.db,
+    sqlite3_prepare_v2(db, "DELETE FROM queue WHERE id = ?", -1, &del, nullptr);
+    sqlite3_prepare_v2(db,
                        "INSERT INTO sent (digest, times) VALUES (?, 1) ON CONFLICT(digest) DO UPDATE SET "
                        "times = times + 1",
                        -1, &sent, nullptr);
@@ -138,10 +139,7 @@ void Settle(State& s, const std::vector<int64_t>& ids, const std::vector<std::st
     }
     sqlite3_finalize(del);
     sqlite3_finalize(sent);
-    if (!Exec(s.db, ok ? "COMMIT" : "ROLLBACK"))
-        engine::Log::Error(
-            "analytics: the sent events could not be taken off the queue; they will be sent again");
-    s.queued = static_cast<size_t>(CountQueued(s.db));
+    return Exec(db, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
 void Backoff(State& s, const std::string& why) {
@@ -243,77 +241,126 @@ void FileRejected(State& s, const std::string& answer) {
     }
 }
 
-void SendBatch(State& s) {
-    std::vector<Row> rows = NextBatch(s);
-    if (rows.empty()) return;
+// One batch's work on the HTTP worker, on a connection of its own: the frame neither reads the
+// queue nor settles it. WAL lets the main thread queue new events meanwhile.
+struct BatchWork {
+    std::filesystem::path file;
+    size_t limit = 0;
+    size_t maxBytes = 0;
+    int64_t clockOffset = 0;
+    int64_t firstIdOfRun = 0;
+    std::vector<int64_t> ids;
     std::vector<std::string> lines;
+    // How the answer was settled on the worker: rows taken off the queue, or a failure to.
+    size_t settled = 0;
+    bool settleFailed = false;
+};
+
+sqlite3* OpenQueue(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    Exec(db, "PRAGMA busy_timeout=5000; PRAGMA synchronous=NORMAL;");
+    return db;
+}
+
+// Reads the batch and makes its body, then gzip and signature.
+void ReadBatch(BatchWork& w, engine::net::HttpRequest& r) {
+    sqlite3* db = OpenQueue(w.file);
+    std::vector<Row> rows = db ? NextBatch(db, w.limit, w.maxBytes) : std::vector<Row>{};
+    sqlite3_close(db);
     std::string body = "[";
-    for (Row& r : rows) {
+    for (Row& row : rows) {
+        w.ids.push_back(row.id);
+        w.lines.push_back(row.json);
+        if (body.size() > 1) body += ',';
         // Events made before the collector's time was known are moved onto it.
-        if (!r.corrected && r.id >= s.firstIdOfRun && s.clockOffset != 0) {
+        if (!row.corrected && row.id >= w.firstIdOfRun && w.clockOffset != 0) {
             std::string error;
-            nlohmann::json e = engine::ParseJson(r.json, error, kEventLineLimits).value_or(nlohmann::json());
+            nlohmann::json e =
+                engine::ParseJson(row.json, error, kEventLineLimits).value_or(nlohmann::json());
             if (e.is_object() && e.contains("client_ts") && e["client_ts"].is_number_integer()) {
-                e["client_ts"] = e["client_ts"].get<int64_t>() + s.clockOffset;
-                body += (body.size() > 1 ? "," : "") + e.dump();
-                lines.push_back(r.json);
+                e["client_ts"] = e["client_ts"].get<int64_t>() + w.clockOffset;
+                body += e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 continue;
             }
         }
-        body += (body.size() > 1 ? "," : "") + r.json;
-        lines.push_back(r.json);
+        body += row.json;
     }
-    body += "]";
-    s.inFlight.clear();
-    for (const Row& r : rows) s.inFlight.push_back(r.id);
+    r.Body = body + "]";
+}
+
+// Takes the answered rows off the queue: all of a 200 (recorded as sent), all of a 400 (the
+// collector kept the valid ones), the one event of a 413 that cannot be split.
+void SettleBatch(BatchWork& w, const engine::net::HttpResponse& a) {
+    const bool all = a.Status == 200 || a.Status == 400 || (a.Status == 413 && w.ids.size() == 1);
+    if (!all || w.ids.empty()) return;
+    sqlite3* db = OpenQueue(w.file);
+    w.settleFailed = !db || !Settle(db, w.ids, a.Status == 200 ? w.lines : std::vector<std::string>{});
+    sqlite3_close(db);
+    if (!w.settleFailed) w.settled = w.ids.size();
+}
+
+void SendBatch(State& s) {
+    auto work = std::make_shared<BatchWork>();
+    work->file = s.options.DataDir / Sender::QueueFileName;
+    work->limit = s.batchLimit;
+    work->maxBytes = s.options.MaxBodyBytes;
+    work->clockOffset = s.clockOffset;
+    work->firstIdOfRun = s.firstIdOfRun;
+    s.inFlight = std::min(s.queued, s.batchLimit);
     s.lastSendAt = Now();
 
     engine::net::HttpRequest req;
     req.Method = "POST";
     req.Url = Url(s, "events");
     req.Headers = {{"Content-Type", "application/json"}};
-    req.Body = std::move(body);
     req.TimeoutSeconds = s.options.TimeoutSeconds;
-    req.Prepare = SignAndPack(s.options.SecretKey);
+    req.Prepare = [work, pack = SignAndPack(s.options.SecretKey)](engine::net::HttpRequest& r) {
+        ReadBatch(*work, r);
+        pack(r);
+    };
+    req.Finish = [work](const engine::net::HttpResponse& a) { SettleBatch(*work, a); };
     const uint64_t gen = s.generation;
-    engine::net::HttpClient::Shared().Send(
-        std::move(req), [gen, lines = std::move(lines)](const engine::net::HttpResponse& a) {
-            State& s = S();
-            if (gen != s.generation) return;
-            std::vector<int64_t> ids = std::move(s.inFlight);
-            s.inFlight.clear();
-            switch (a.Status) {
-                case 200:
-                    Settle(s, ids, lines);
-                    s.failures = 0;
-                    s.batchLimit = 500;
-                    // More may wait behind this batch: go on at the next frame.
-                    if (s.queued > 0) s.flushWanted = true;
-                    return;
-                case 400:
-                    FileRejected(s, a.Body);
-                    Settle(s, ids, {});
-                    s.failures = 0;
-                    return;
-                case 401:
-                    return StopSending(s, "the collector refused the game key or the signature (401)");
-                case 413:
-                    if (ids.size() > 1) {
-                        s.batchLimit = std::max<size_t>(1, ids.size() / 2);
-                        s.flushWanted = true;
-                    } else {
-                        FileRejected(
-                            s, nlohmann::json::array(
-                                   {{{"event", nlohmann::json::parse(lines.front(), nullptr, false)},
-                                     {"errors", {{{"reason", "larger than the collector takes (413)"}}}}}})
-                                   .dump());
-                        Settle(s, ids, {});
-                    }
-                    return;
-                default:
-                    return Backoff(s, a.Status ? "answered " + std::to_string(a.Status) : a.Error);
-            }
-        });
+    engine::net::HttpClient::Shared().Send(std::move(req), [gen, work](const engine::net::HttpResponse& a) {
+        State& s = S();
+        if (gen != s.generation) return;
+        s.inFlight = 0;
+        s.queued -= std::min(s.queued, work->settled);
+        if (work->settleFailed)
+            engine::Log::Error(
+                "analytics: the sent events could not be taken off the queue; they will be sent again");
+        switch (a.Status) {
+            case 200:
+                s.failures = 0;
+                s.batchLimit = 500;
+                // More may wait behind this batch: go on at the next frame.
+                if (s.queued > 0) s.flushWanted = true;
+                return;
+            case 400:
+                FileRejected(s, a.Body);
+                s.failures = 0;
+                return;
+            case 401:
+                return StopSending(s, "the collector refused the game key or the signature (401)");
+            case 413:
+                if (work->ids.size() > 1) {
+                    s.batchLimit = std::max<size_t>(1, work->ids.size() / 2);
+                    s.flushWanted = true;
+                } else if (!work->lines.empty()) {
+                    FileRejected(s,
+                                 nlohmann::json::array(
+                                     {{{"event", nlohmann::json::parse(work->lines.front(), nullptr, false)},
+                                       {"errors", {{{"reason", "larger than the collector takes (413)"}}}}}})
+                                     .dump());
+                }
+                return;
+            default:
+                return Backoff(s, a.Status ? "answered " + std::to_string(a.Status) : a.Error);
+        }
+    });
 }
 
 std::string Open(State& s) {
@@ -401,7 +448,7 @@ void Sender::Flush() {
 
 void Sender::Update(double realtime) {
     State& s = S();
-    if (!s.running || !s.stopped.empty() || s.initInFlight || !s.inFlight.empty()) return;
+    if (!s.running || !s.stopped.empty() || s.initInFlight || s.inFlight > 0) return;
     if (realtime < s.nextAttemptAt) return;
     if (!s.initialised) return SendInit(s);
     const bool due = realtime - s.lastSendAt >= s.options.IntervalSeconds;
@@ -422,12 +469,12 @@ void Sender::FlushAndWait(double seconds) {
     engine::net::HttpClient& http = engine::net::HttpClient::Shared();
     // Batch after batch until the queue is empty, a failure, or the time is up.
     while (clock::now() < until && s.stopped.empty()) {
-        if (s.inFlight.empty() && !s.initInFlight) {
+        if (s.inFlight == 0 && !s.initInFlight) {
             if (s.queued == 0 || s.failures > 0) break;
             s.flushWanted = true;
             s.nextAttemptAt = 0;
             Update(Now() + s.options.IntervalSeconds);
-            if (s.inFlight.empty() && !s.initInFlight) break;
+            if (s.inFlight == 0 && !s.initInFlight) break;
         }
         http.WaitAnswered(std::chrono::duration<double>(until - clock::now()).count());
         http.Deliver();
@@ -440,7 +487,7 @@ SenderStatus Sender::Status() {
     st.Running = s.running;
     st.Stopped = s.stopped;
     st.Queued = s.queued;
-    st.InFlight = s.inFlight.size();
+    st.InFlight = s.inFlight;
     st.Failures = s.failures;
     st.NextAttemptAt = s.nextAttemptAt;
     st.LastBackoff = s.lastBackoff;
