@@ -336,11 +336,20 @@ TEST_F(SenderTest, ThroughAFaultyNetworkEveryEventArrivesAndAtMostTheUnansweredB
     EXPECT_LE(twice, 7u);
 }
 
-TEST_F(SenderTest, ACollectorThatRefusesTheKeyStopsTheSendingAndSaysSoOnce) {
+struct RefusalCase {
+    const char* name;
+    std::string secret;
+    bool enabled;
+};
+
+class SenderRefusalTest : public SenderTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SenderRefusalTest, ACollectorThatRefusesTheGameStopsTheSendingAndSaysSoOnce) {
     engine::test::TempDir serverDir;
     sdk::server::ServiceServer server;
-    // The collector knows another secret: every signature is wrong.
-    ASSERT_EQ(server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, std::string(40, 'e'), {}, true}), "");
+    ASSERT_EQ(
+        server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, GetParam().secret, {}, GetParam().enabled}),
+        "");
     engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
     Launch(Options(server.Address()));
     MakeEvents(3);
@@ -351,5 +360,13 @@ TEST_F(SenderTest, ACollectorThatRefusesTheKeyStopsTheSendingAndSaysSoOnce) {
     EXPECT_EQ(Sender::Status().Queued, 4u) << "kept for a run with the right key";
     EXPECT_EQ(log().Count("sending stops for this run"), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SenderRefusalTest,
+                         ::testing::Values(
+                             // The collector knows another secret: every signature is wrong (401).
+                             RefusalCase{"unauthorised", std::string(40, 'e'), true},
+                             // Init answers enabled false.
+                             RefusalCase{"disabled", kSecret, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
