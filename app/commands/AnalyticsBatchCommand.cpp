@@ -74,6 +74,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     for (const std::string& s : batch.Skipped) err << kName << "left out " << s << "\n";
+    for (const std::string& a : batch.Advice) err << kName << "warning: " << a << "\n";
     if (batch.AlreadySent > 0)
         err << kName << "left out " << batch.AlreadySent
             << " events the game has already sent to the collector (answered 200)\n";

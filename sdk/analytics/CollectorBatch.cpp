@@ -3,6 +3,8 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonInput.h"
@@ -23,6 +25,7 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
     if (!text) return "cannot read the event log " + eventLog.string() + ": " + error;
 
     CollectorBatch batch;
+    std::set<std::string> uniqueParts[3];
     std::string body = "[";
     size_t lineNo = 0;
     for (size_t start = 0; start < text->size();) {
@@ -57,10 +60,27 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
                 continue;
             }
         }
+        if (event.value("category", "") == "progression" &&
+            event.value("event_id", nlohmann::json()).is_string()) {
+            // "Start:game:level:12": the parts come after the status.
+            const std::string id = event["event_id"];
+            size_t part = 0;
+            for (size_t from = id.find(':'); from != std::string::npos && part < 3; ++part) {
+                const size_t to = id.find(':', from + 1);
+                uniqueParts[part].insert(id.substr(from + 1, to == std::string::npos ? to : to - from - 1));
+                from = to;
+            }
+        }
         if (batch.Events++ > 0) body += ',';
         body += event.dump();
     }
     body += ']';
+    for (size_t part = 0; part < 3; ++part)
+        if (uniqueParts[part].size() > kProgressionPartAdvice)
+            batch.Advice.push_back("progression part " + std::to_string(part + 1) + " has " +
+                                   std::to_string(uniqueParts[part].size()) +
+                                   " unique values; the collector advises at most " +
+                                   std::to_string(kProgressionPartAdvice));
 
     if (gzip) {
         batch.Body = Gzip(body);

@@ -12,6 +12,8 @@
 
 namespace sdk::analytics {
 
+// The collector advises at most this many unique values per progression part.
+inline constexpr size_t kProgressionPartAdvice = 100;
 // The collector refuses larger bodies.
 inline constexpr size_t kCollectorMaxBodyBytes = 1024 * 1024;
 
@@ -25,6 +27,9 @@ struct CollectorBatch {
     std::vector<std::string> Skipped;
     // Lines left out because the game's sender already had them answered 200.
     size_t AlreadySent = 0;
+    // The collector's advice the events go against, such as more than 100 unique values in one
+    // progression part (its reports group by them).
+    std::vector<std::string> Advice;
 };
 
 // Reads the event log. Empty on success; otherwise what is wrong, naming the file.
