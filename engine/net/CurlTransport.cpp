@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "engine/net/Http.h"
@@ -14,8 +15,14 @@ constexpr size_t kMaxAnswerBytes = size_t{8} << 20;
 
 struct Received {
     HttpResponse* response;
+    const std::atomic<bool>* cancelled;
     bool tooLarge = false;
 };
+
+// Called by libcurl about once a second and at every chunk: non-zero ends the transfer.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Received*>(user)->cancelled->load() ? 1 : 0;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* r = static_cast<Received*>(user);
@@ -61,7 +68,7 @@ public:
             response.Error = "cannot start a transfer";
             return response;
         }
-        Received received{&response};
+        Received received{&response, &m_cancelled};
         curl_slist* headers = nullptr;
         for (const auto& [k, v] : request.Headers)
             headers = curl_slist_append(headers, (k + ": " + v).c_str());
@@ -82,6 +89,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &received);
         const CURLcode code = curl_easy_perform(curl);
         if (code == CURLE_OK) {
             long status = 0;
@@ -98,6 +108,11 @@ public:
         curl_easy_cleanup(curl);
         return response;
     }
+
+    void CancelAll() override { m_cancelled = true; }
+
+private:
+    std::atomic<bool> m_cancelled{false};
 };
 
 }  // namespace

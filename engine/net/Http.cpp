@@ -61,6 +61,8 @@ HttpClient::~HttpClient() {
         m_stop = true;
         m_jobs.clear();
     }
+    // A peer that never answers must not hold the program's exit for a whole timeout.
+    m_transport->CancelAll();
     m_wake.notify_all();
     for (std::thread& t : m_workers) t.join();
 }

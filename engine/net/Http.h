@@ -55,6 +55,8 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual HttpResponse Perform(const HttpRequest& request) = 0;
+    // Makes the requests under way end at once with an error (any thread): the client is going.
+    virtual void CancelAll() {}
 };
 
 // Answers "no network" at once.
@@ -67,8 +69,8 @@ public:
     using Done = std::function<void(const HttpResponse&)>;
 
     explicit HttpClient(std::unique_ptr<HttpTransport> transport, int workers = 2);
-    // Waits for the requests under way (each is bounded by its timeout); answers not yet delivered
-    // are dropped.
+    // Cancels the requests under way and waits for their workers; answers not yet delivered are
+    // dropped (an event stays queued until an answer is taken in).
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/net/Http.h"
@@ -66,6 +73,31 @@ TEST(HttpClient, NullTransportAnswersEveryRequestWithANetworkError) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Status, 0);
     EXPECT_FALSE(answer->Error.empty());
+}
+
+TEST(HttpClient, ClosingCancelsARequestToAPeerThatNeverAnswers) {
+    // A loopback port that takes connections (the kernel's backlog) and never answers.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        HttpClient client(engine::net::MakeCurlTransport());
+        HttpRequest request;
+        request.Url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+        request.TimeoutSeconds = 120.0;
+        client.Send(request, {});
+        EXPECT_FALSE(client.WaitAnswered(0.3)) << "the peer does not answer";
+    }
+    // Far less than the request's own timeout: the exit of the program is not held by it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    ::close(fd);
 }
 
 }  // namespace
