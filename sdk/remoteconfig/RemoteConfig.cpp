@@ -97,6 +97,17 @@ public:
     bool wasPaused = false;
 };
 
+// The values activated by the last run are the ones this run starts with; resumes fetch again.
+void StartFromCache(engine::World& w, Service& s) {
+    if (std::optional<Cached> c = ReadCache()) {
+        s.active = {c->values.begin(), c->values.end()};
+        s.fetched = s.active;
+        s.hasFetched = true;
+        s.info.FetchTime = engine::DateTime::FromUnixMs(c->fetchedAt);
+    }
+    w.GetOrAddSystem<ResumeFetch>();
+}
+
 struct LogFile {
     std::string path;
     bool reported = false;
@@ -113,16 +124,7 @@ Service* service() {
     Service& s = w->GetOrAddSystem<Service>();
     if (!s.profileSet) {
         s.profileSet = true;
-        // The values activated by the last run are the ones this run starts with.
-        if (!endpoint().url.empty()) {
-            if (std::optional<Cached> c = ReadCache()) {
-                s.active = {c->values.begin(), c->values.end()};
-                s.fetched = s.active;
-                s.hasFetched = true;
-                s.info.FetchTime = engine::DateTime::FromUnixMs(c->fetchedAt);
-            }
-            w->GetOrAddSystem<ResumeFetch>();
-        }
+        if (!endpoint().url.empty()) StartFromCache(*w, s);
         std::vector<std::string> errors;
         s.profile = ServiceProfile::FromFile(ServiceProfile::ShippedPath(), &errors);
         if (!errors.empty()) {
@@ -374,6 +376,9 @@ std::string UseEndpoint(std::string url, std::filesystem::path dataDir, int mini
     e.url = std::move(url);
     e.cacheFile = dataDir.empty() ? std::filesystem::path{} : dataDir / kCacheFileName;
     e.minimumFetchMinutes = minimumFetchMinutes;
+    // The program sets the endpoint once the world's service exists (its profile is set first).
+    if (engine::World* w = engine::World::CurrentOrNull(); w && w->GetSystem<Service>())
+        StartFromCache(*w, *w->GetSystem<Service>());
     return {};
 }
 

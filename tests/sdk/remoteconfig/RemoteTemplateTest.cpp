@@ -134,9 +134,14 @@ TEST_F(RemoteFetchTest, FetchesTheTemplateKeepsItAndStartsOfflineFromTheLastGood
     EXPECT_EQ(FetchAndActivate("ad_inter", &status), "f1");
     EXPECT_EQ(status, remoteconfig::LastFetchStatus::Success);
 
-    // Offline: a new run starts from the last good copy and keeps it when the fetch fails.
+    // Offline: a new run starts from the last good copy and keeps it when the fetch fails, also when
+    // the endpoint is set after the world's service exists, as the program sets it.
     server.reset();
     Relaunch();
+    remoteconfig::ClearEndpoint();
+    remoteconfig::SetProfile({});
+    EXPECT_EQ(remoteconfig::RemoteConfig::GetValue("ad_banner").StringValue(), "");
+    ASSERT_EQ(remoteconfig::UseEndpoint(url, game.Path(), 0), "");
     EXPECT_EQ(remoteconfig::RemoteConfig::GetValue("ad_banner").StringValue(), "f1,a1");
     EXPECT_EQ(FetchAndActivate("ad_banner", &status), "f1,a1");
     EXPECT_EQ(status, remoteconfig::LastFetchStatus::Failure);
