@@ -127,7 +127,7 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
     cli.add_option_function<std::string>(
            "--remote-config", [&o](const std::string& v) { o.remoteConfigUrl = v; },
            "fetch the remote configuration template from this address (default: remote_config.url of the "
-           "build settings; empty fetches nothing)")
+           "build settings; empty: the simulated service)")
         ->type_name("URL");
     cli.add_option_function<std::vector<std::string>>(
            "--profile",

@@ -27,8 +27,8 @@ struct CheckLevelsOptions {
 
 // Options of "posewall serve-services".
 struct ServeServicesOptions {
-    // 0 takes a free port (the first line printed names it).
-    int port = 0;
+    // None or 0 takes a free port (the first line printed names it).
+    std::optional<int> port;
     // Only the loopback unless told otherwise.
     std::string host = "127.0.0.1";
     // The remote-configuration template served; none serves remote_config.json of the data folder.

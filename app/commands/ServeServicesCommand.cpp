@@ -18,11 +18,8 @@ namespace {
 constexpr const char* kName = "posewall serve-services: ";
 
 void Declare(CLI::App& c, Options& o) {
-    c.add_option_function<int>(
-         "--port", [&o](int v) { o.serveServices.port = v; },
-         "the port to listen on (default: 0, a free one)")
-        ->type_name("N")
-        ->check(CLI::Range(0, 65535));
+    AddWholeNumber(c, "--port", o.serveServices.port, "the port to listen on (default: 0, a free one)", 0,
+                   65535);
     c.add_option_function<std::string>(
          "--host", [&o](const std::string& v) { o.serveServices.host = v; },
          "the address to listen on (default: 127.0.0.1, this machine only)")
@@ -54,7 +51,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     const engine::BuildSettings& settings = engine::BuildSettings::Current();
     sdk::server::ServiceServerOptions options;
     options.Host = o.serveServices.host;
-    options.Port = o.serveServices.port;
+    options.Port = o.serveServices.port.value_or(0);
     options.DataDir = o.dataDir.value_or(engine::DefaultDataDir() / "services");
     options.GameKey = settings.GetString("analytics.game_key");
     options.SecretKey = settings.GetString("analytics.secret_key");

@@ -139,6 +139,7 @@ TEST(Options, BadLinesSayWhatIsWrong) {
         {{"bogus"}, "unknown command 'bogus'"},
         {{"ads", "--country", "B1"}, "--country: takes a two-letter country code, not 'B1'"},
         {{"ads", "--country"}, "--country needs a value"},
+        {{"serve-services", "--port", "65536"}, "--port: 65536 is too large (at most 65535)"},
         {{"ads", "--frobnicate"}, "unknown option '--frobnicate' of 'posewall ads'"},
         {{"ads", "extra"}, "unexpected argument 'extra' to 'posewall ads'"},
         {{"ads", "--frames", "3"}, "--frames is an option of the game, not of 'posewall ads'"},
