@@ -206,6 +206,21 @@ TEST_F(SenderTest, TheCollectorsClockCorrectsEventsMadeBeforeAndAfterInit) {
     }
 }
 
+TEST_F(SenderTest, APauseOfTheApplicationSendsWhatIsQueuedWithoutWaitingForTheInterval) {
+    auto transport = std::make_unique<ScriptedCollector>(std::vector<int>{});
+    ScriptedCollector* collector = transport.get();
+    engine::net::HttpClient::SetSharedTransport(std::move(transport));
+    Launch(Options("http://127.0.0.1:1"));
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Initialised; }));
+    MakeEvents(3);
+    RunFrames(2);
+    EXPECT_TRUE(collector->Batches().empty()) << "the interval is not over";
+    world().SetApplicationPaused(true);
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Queued == 0; }, 200));
+    EXPECT_EQ(collector->Batches(), (std::vector<size_t>{4}));
+    EXPECT_LT(world().time().realtime, 10.0);
+}
+
 struct AnswerCase {
     const char* name;
     std::vector<int> statuses;
