@@ -75,9 +75,17 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     }
     for (const std::string& s : batch.Skipped) err << kName << "left out " << s << "\n";
     for (const std::string& a : batch.Advice) err << kName << "warning: " << a << "\n";
-    if (batch.AlreadySent > 0)
-        err << kName << "left out " << batch.AlreadySent
-            << " events the game has already sent to the collector (answered 200)\n";
+    if (!batch.AlreadySent.empty()) {
+        // Which ones, by line of the log; a long run of them is cut short.
+        constexpr size_t kNamed = 20;
+        std::string lines;
+        for (size_t i = 0; i < batch.AlreadySent.size() && i < kNamed; ++i)
+            lines += (i ? ", " : "") + std::to_string(batch.AlreadySent[i]);
+        if (batch.AlreadySent.size() > kNamed) lines += ", ...";
+        err << kName << "left out " << batch.AlreadySent.size()
+            << " events the game has already sent to the collector (answered 200): "
+            << log.filename().string() << " line " << lines << "\n";
+    }
     if (batch.Events == 0) {
         err << kName << "no event of " << log.string() << " is one the collector takes; nothing written\n";
         return 1;

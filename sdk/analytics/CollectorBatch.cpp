@@ -56,7 +56,7 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
             auto it = sent.find(Sender::LineDigest(line));
             if (it != sent.end() && it->second > 0) {
                 --it->second;
-                ++batch.AlreadySent;
+                batch.AlreadySent.push_back(lineNo);
                 continue;
             }
         }

@@ -25,8 +25,8 @@ struct CollectorBatch {
     // Lines left out, one reason each naming the line: cut short, not JSON, or against the collector's
     // rules (an older log's lines, or lines edited by hand).
     std::vector<std::string> Skipped;
-    // Lines left out because the game's sender already had them answered 200.
-    size_t AlreadySent = 0;
+    // Lines left out because the game's sender already had them answered 200, by line number.
+    std::vector<size_t> AlreadySent;
     // The collector's advice the events go against, such as more than 100 unique values in one
     // progression part (its reports group by them).
     std::vector<std::string> Advice;

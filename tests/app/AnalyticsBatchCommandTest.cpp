@@ -181,7 +181,10 @@ TEST_F(AnalyticsBatchCommand, EventsTheGameAlreadySentAreLeftOutSoNoneCountsTwic
 
     const std::string settings = Settings({{"game_key", "game-key"}, {"secret_key", kSecret}});
     ASSERT_EQ(Run({"--data-dir", Data().string(), "--settings", settings}), 0) << err.str();
-    EXPECT_NE(err.str().find("left out 2 events the game has already sent"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("left out 2 events the game has already sent to the collector (answered 200): "
+                             "analytics_events.jsonl line 1, 2\n"),
+              std::string::npos)
+        << err.str();
     EXPECT_NE(out.str().find("1 events"), std::string::npos) << out.str();
 }
 
