@@ -16,12 +16,14 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
+#include "sdk/remoteconfig/RemoteTemplate.h"
 
 namespace {
 
-// The remote documents of the file as the service hands them out (text by key).
-bool ReadRemote(const std::filesystem::path& path, std::map<std::string, std::string>& docs,
-                std::string& error) {
+// The remote documents of the file as the service hands them out (text by key): a flat object, or the
+// service's template as it applies to the country.
+bool ReadRemote(const std::filesystem::path& path, const std::string& country,
+                std::map<std::string, std::string>& docs, std::string& error) {
     const std::string file = path.string();
     std::string problem;
     std::optional<nlohmann::json> doc = engine::ReadJsonFile(path, problem);
@@ -33,13 +35,12 @@ bool ReadRemote(const std::filesystem::path& path, std::map<std::string, std::st
         error = file + " is not a JSON object of remote key -> document text";
         return false;
     }
-    for (auto& [k, v] : doc->items()) {
-        if (!v.is_string()) {
-            error = file + ": the value of \"" + k +
-                    "\" is not a text (the remote configuration serves text only)";
-            return false;
-        }
-        docs[k] = v.get<std::string>();
+    std::vector<std::string> warnings;
+    problem = remoteconfig::ValuesFromDocument(*doc, country, docs, &warnings);
+    for (const std::string& w : warnings) engine::Log::Warning(file + ": " + w);
+    if (!problem.empty()) {
+        error = file + ": " + problem;
+        return false;
     }
     return true;
 }
@@ -83,7 +84,7 @@ const std::string kDefaultOrder = "the default order";
 int RunAdsTool(const AdsToolOptions& a, std::ostream& out, std::ostream& err) {
     std::map<std::string, std::string> remote;
     std::string error;
-    if (a.remoteFile && !ReadRemote(*a.remoteFile, remote, error)) {
+    if (a.remoteFile && !ReadRemote(*a.remoteFile, a.country, remote, error)) {
         err << "posewall ads: " << error << "\n";
         return 2;
     }

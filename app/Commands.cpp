@@ -5,11 +5,13 @@
 #include "app/commands/AdsCommand.h"
 #include "app/commands/AnalyticsBatchCommand.h"
 #include "app/commands/CheckLevelsCommand.h"
+#include "app/commands/ServeServicesCommand.h"
 
 namespace app {
 
 std::span<const Command> Commands() {
-    static const Command all[] = {AdsCommand(), AnalyticsBatchCommand(), CheckLevelsCommand()};
+    static const Command all[] = {AdsCommand(), AnalyticsBatchCommand(), CheckLevelsCommand(),
+                                   ServeServicesCommand()};
     return all;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "app/OptionChecks.h"
+#include "engine/core/Utf8.h"
 
 namespace app {
 namespace {
@@ -70,7 +71,14 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
            "screen size in pixels")
         ->type_name("WxH");
     cli.add_option_function<std::string>(
-           "--model", [&d](const std::string& v) { d.model = v; }, "device model name")
+           "--model",
+           [&d](const std::string& v) {
+               // The name goes into every analytics event, whose JSON must be UTF-8.
+               if (!engine::IsValidUtf8(v))
+                   throw CLI::ValidationError("--model", "the name is not valid UTF-8");
+               d.model = v;
+           },
+           "device model name")
         ->type_name("NAME");
     cli.add_option_function<std::string>(
            "--region", [&d](const std::string& v) { d.region = CountryCode("--region", v); },
@@ -111,6 +119,16 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
     AddWholeNumber(cli, "--launch-notification", o.launchNotification,
                    "start as if opened from that reminder")
         ->type_name("ID");
+    cli.add_option_function<std::string>(
+           "--collector", [&o](const std::string& v) { o.collectorUrl = v; },
+           "send the analytics events to this collector (default: analytics.collector_url of the build "
+           "settings; empty sends nothing)")
+        ->type_name("URL");
+    cli.add_option_function<std::string>(
+           "--remote-config", [&o](const std::string& v) { o.remoteConfigUrl = v; },
+           "fetch the remote configuration template from this address (default: remote_config.url of the "
+           "build settings; empty: the simulated service)")
+        ->type_name("URL");
     cli.add_option_function<std::vector<std::string>>(
            "--profile",
            [&o](const std::vector<std::string>& values) {

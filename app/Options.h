@@ -25,6 +25,18 @@ struct CheckLevelsOptions {
     std::optional<std::filesystem::path> assets;
 };
 
+// Options of "posewall serve-services".
+struct ServeServicesOptions {
+    // None or 0 takes a free port (the first line printed names it).
+    std::optional<int> port;
+    // Only the loopback unless told otherwise.
+    std::string host = "127.0.0.1";
+    // The remote-configuration template served; none serves remote_config.json of the data folder.
+    std::optional<std::filesystem::path> templateFile;
+    // init answers enabled false.
+    bool disabled = false;
+};
+
 struct Options {
     // Frames to run before exiting; none runs until the window is closed, or 120 frames headless.
     std::optional<int> frames;
@@ -73,6 +85,11 @@ struct Options {
     // Options of "posewall analytics-batch".
     AnalyticsBatchOptions analyticsBatch;
     CheckLevelsOptions checkLevels;
+    ServeServicesOptions serveServices;
+    // Where the game sends its analytics events and fetches its remote configuration; none takes
+    // the build settings' (analytics.collector_url, remote_config.url), empty there sends nothing.
+    std::optional<std::string> collectorUrl;
+    std::optional<std::string> remoteConfigUrl;
 };
 
 struct ParseResult {

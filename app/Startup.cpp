@@ -10,9 +10,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/WallClock.h"
+#include "engine/net/Http.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/Sender.h"
 #include "sdk/analytics/SimulationProfile.h"
 #include "sdk/attribution/AttributionService.h"
 #include "sdk/notifications/LocalNotifications.h"
@@ -41,6 +43,10 @@ void SeedEveryDraw(uint32_t seed) {
     engine::Random::InitState(seed);
     adsim::SimProfiles::SetSeed(seed);
     engine::WallClock::SetFixed(kSeededStartUtcMs + seed % 1000, 0);
+}
+
+bool IsHttpUrl(std::string_view url) {
+    return url.starts_with("http://") || url.starts_with("https://");
 }
 
 const std::filesystem::path* Given(const Options& o, const std::string& kind) {
@@ -79,6 +85,14 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
         for (const std::string& key : missing) list += (list.empty() ? "" : ", ") + key;
         return "build settings " + settings.Path().string() + ": required keys missing or empty: " + list;
     }
+    if (std::string error = sdk::analytics::CheckServiceKeys(settings.GetString("analytics.game_key"),
+                                                             settings.GetString("analytics.secret_key"));
+        !error.empty())
+        return "build settings " + settings.Path().string() + ": " + error;
+    for (const std::optional<std::string>* url : {&o.collectorUrl, &o.remoteConfigUrl})
+        if (*url && !url->value().empty() && !IsHttpUrl(**url))
+            return std::string(url == &o.collectorUrl ? "--collector" : "--remote-config") +
+                   ": not an http:// or https:// address: " + **url;
 
     for (const auto& [kind, file] : o.profiles)
         if (std::find(std::begin(kProfileKinds), std::end(kProfileKinds), kind) == std::end(kProfileKinds))
@@ -139,6 +153,37 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
     // A log of its own: the analytics event log holds only what that service's collector takes.
     remoteconfig::Analytics::SetLogFile(
         dataDir.empty() ? std::string{} : (dataDir / remoteconfig::Analytics::EventLogFileName).string());
+
+    // The network clients: only with an endpoint configured does anything leave the machine.
+    const engine::BuildSettings& settings = engine::BuildSettings::Current();
+    const std::string collector = o.collectorUrl.value_or(settings.GetString("analytics.collector_url"));
+    const std::string remote = o.remoteConfigUrl.value_or(settings.GetString("remote_config.url"));
+    if (!collector.empty() || !remote.empty())
+        engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+    if (!collector.empty() && !dataDir.empty()) {
+        sdk::analytics::SenderOptions sender;
+        sender.CollectorUrl = collector;
+        sender.GameKey = settings.GetString("analytics.game_key");
+        sender.SecretKey = settings.GetString("analytics.secret_key");
+        sender.DataDir = dataDir;
+        const int32_t intervalMs = settings.GetInt("analytics.send_interval_ms", 20000);
+        if (intervalMs < 100)
+            return "build settings " + settings.Path().string() +
+                   ": analytics.send_interval_ms must be at least 100";
+        sender.IntervalSeconds = intervalMs / 1000.0;
+        sender.JitterSeed = o.seed.value_or(static_cast<uint32_t>(engine::WallClock::UtcNowMs()));
+        const engine::DeviceProfile& device = engine::DeviceProfile::Current();
+        sender.Platform = device.platform == engine::PlatformKind::Android ? "android"
+                          : device.platform == engine::PlatformKind::IOS   ? "ios"
+                                                                           : "linux";
+        sender.OsVersion = sender.Platform + " " + (device.osVersion.empty() ? "1" : device.osVersion);
+        if (std::string error = sdk::analytics::Sender::Start(sender); !error.empty()) return error;
+    }
+    if (!remote.empty())
+        if (std::string error = remoteconfig::UseEndpoint(
+                remote, dataDir, settings.GetInt("remote_config.minimum_fetch_minutes", 720));
+            !error.empty())
+            return error;
     return {};
 }
 

@@ -26,6 +26,7 @@
 #include "game/GamePlay.h"
 #include "layout/MainScene.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/Sender.h"
 #include "sdk/common/Records.h"
 #include "sdk/notifications/LocalNotifications.h"
 
@@ -157,6 +158,8 @@ int RunGame(app::Options o) {
         // A clean end (the last frame, or the window closed): the session ends with its length now,
         // not at the next start.
         if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();
+        // What is queued goes out now, if the collector answers soon; the rest waits in the queue.
+        sdk::analytics::Sender::FlushAndWait(3.0);
         result = tape.Finish(result, std::cerr);
         frontend.Detach(world);
         if (std::string missed = frontend.MissedPicture(); !missed.empty() && result == 0) {

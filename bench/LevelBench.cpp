@@ -1,10 +1,15 @@
 // The level run: loading the largest level with its figure, and one frame in the middle of it while a
 // bot drags the pose.
 #include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ads/BannerAd.h"
 #include "bench/AllocationCounter.h"
@@ -13,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedPointer.h"
+#include "engine/net/Http.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -25,6 +31,7 @@
 #include "game/TemplateNames.h"
 #include "layout/MainScene.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/Sender.h"
 
 namespace {
 
@@ -105,8 +112,43 @@ private:
     bool m_flip = false;
 };
 
-void BM_LevelFrame(benchmark::State& state) {
+// A collector that takes every post but answers only after 100 ms, so that a send is in flight at
+// almost every frame.
+class SlowCollector {
+public:
+    SlowCollector() {
+        m_http.Post(".*", [](const httplib::Request& req, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            res.set_content(req.path.ends_with("/init") ? R"({"enabled":true,"server_ts":1772366400})" : "{}",
+                            "application/json");
+        });
+        m_port = m_http.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_http.listen_after_bind(); });
+    }
+    ~SlowCollector() {
+        m_http.stop();
+        m_thread.join();
+    }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    httplib::Server m_http;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+// sending: the analytics sender posts a long queue to a slow collector all along, every 0.05 s of
+// game time; the frame must not wait for it.
+void LevelFrame(benchmark::State& state, bool sending) {
     Quiet quiet;
+    std::unique_ptr<SlowCollector> collector;
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("posewall-bench-sending-" + std::to_string(::getpid()));
+    if (sending) {
+        collector = std::make_unique<SlowCollector>();
+        std::filesystem::remove_all(dataDir);
+        engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+    }
     std::unique_ptr<engine::PrefsStore> prefs = engine::MakeMemoryPrefs();
     engine::PlayerPrefs::SetStore(prefs.get());
     engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("desktop"));
@@ -116,6 +158,18 @@ void BM_LevelFrame(benchmark::State& state) {
     GGame::Game::Reset();
     {
         engine::World world;
+        if (sending) {
+            sdk::analytics::SenderOptions o;
+            o.CollectorUrl = collector->Address();
+            o.GameKey = "0123456789abcdef0123456789abcdef";
+            o.SecretKey = "fedcba9876543210fedcba9876543210fedcba98";
+            o.DataDir = dataDir;
+            o.IntervalSeconds = 0.05;
+            if (!sdk::analytics::Sender::Start(o).empty())
+                return state.SkipWithError("the sender does not start");
+            const std::string event = R"({"category":"design","event_id":"bench:event"})";
+            for (int i = 0; i < 5000; ++i) sdk::analytics::Sender::Enqueue(event);
+        }
         layout::RegisterScenes();
         LevelFile file;
         const int record = LargestRecord(&file);
@@ -180,11 +234,27 @@ void BM_LevelFrame(benchmark::State& state) {
             steadyFrames ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames) : 0.0);
         state.counters["steady_share"] =
             benchmark::Counter(static_cast<double>(steadyFrames) / static_cast<double>(state.iterations()));
+        if (sending)
+            state.counters["events_sent"] =
+                benchmark::Counter(static_cast<double>(5000 - sdk::analytics::Sender::Status().Queued));
+    }
+    if (sending) {
+        sdk::analytics::Sender::Reset();
+        engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
+        std::filesystem::remove_all(dataDir);
     }
     sdk::analytics::Analytics::Reset();
     GGame::Game::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
+void BM_LevelFrame(benchmark::State& state) {
+    LevelFrame(state, false);
+}
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrameWhileSending(benchmark::State& state) {
+    LevelFrame(state, true);
+}
+BENCHMARK(BM_LevelFrameWhileSending)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

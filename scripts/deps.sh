@@ -3,6 +3,7 @@
 # As root it installs what is missing; otherwise it prints the exact apt-get line and stops.
 POSEWALL_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json3-dev
                    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libssl-dev zlib1g-dev
+                   libcurl4-openssl-dev libcpp-httplib-dev
                    libsdl2-dev libsdl2-ttf-dev libasound2-dev libepoxy-dev libstb-dev fonts-dejavu-core
                    libegl1 libegl-mesa0 libgl1-mesa-dri
                    clang libclang-rt-14-dev)

@@ -5,6 +5,11 @@
 // must open the folder without an error.
 //
 //   kill-trials --trials N [--posewall FILE] [--data-dir DIR] [--seed S] [--min-ms A] [--max-ms B]
+//               [--services]
+//
+// With --services the child sends its analytics events to a local collector of ours on 127.0.0.1
+// (every 100 ms, so kills fall during sends); after the trials one clean run sends what is left, and
+// every event of the event log must have reached the collector, at most one batch per kill twice.
 //
 // Ends with "N trials, L lost", L counting every acknowledged value found missing; exits 1 when
 // something was lost or a start failed.
@@ -30,7 +35,9 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -38,6 +45,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CollectorBatch.h"
 #include "sdk/notifications/LocalNotifications.h"
+#include "sdk/server/ServiceServer.h"
 #include "shop/ShopCatalogues.h"
 #include "shop/ShopData.h"
 
@@ -217,6 +225,38 @@ int TakeLines(std::string& pending, Acknowledged& ack) {
     return said;
 }
 
+// An event as the collector and the log both hold it, but for client_ts, which the sender moves onto
+// the collector's clock for events made before its init was answered.
+std::string EventKey(const std::string& line) {
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object()) return {};
+    j.erase("client_ts");
+    return j.dump();
+}
+
+// Every event of the log reached the collector; counts what was stored twice. Empty when none lost.
+std::string CompareWithCollector(const fs::path& dir, const sdk::server::ServiceServer& server, int trials) {
+    std::map<std::string, long> made, stored;
+    std::ifstream in(dir / sdk::analytics::Analytics::EventLogFileName);
+    size_t madeCount = 0;
+    for (std::string line; std::getline(in, line);)
+        if (std::string k = EventKey(line); !k.empty()) {
+            ++made[k];
+            ++madeCount;
+        }
+    const std::vector<std::string> all = server.StoredEvents();
+    for (const std::string& line : all) ++stored[EventKey(line)];
+    long lost = 0, twice = 0;
+    for (const auto& [k, n] : made) lost += std::max(0L, n - stored[k]);
+    for (const auto& [k, n] : stored) twice += std::max(0L, n - made[k]);
+    std::cout << madeCount << " events made, " << all.size() << " stored, " << lost << " lost, " << twice
+              << " stored twice (" << server.EventCalls() << " posts over " << trials << " kills)\n";
+    // A kill re-sends at most the batch that was in flight; a batch holds at most 500 events.
+    if (lost > 0) return std::to_string(lost) + " events never reached the collector";
+    if (twice > static_cast<long>(trials) * 500) return "more events stored twice than one batch per kill";
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +273,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "seeds the kill moments and each run's seed");
     cli.add_option("--min-ms", minMs, "earliest kill after a start")->check(CLI::Range(0, 600000));
     cli.add_option("--max-ms", maxMs, "latest kill after a start")->check(CLI::Range(1, 600000));
+    bool services = false;
+    cli.add_flag("--services", services,
+                 "send the analytics events to a local collector and check them there");
     CLI11_PARSE(cli, argc, argv);
     if (maxMs < minMs) {
         std::cerr << "kill-trials: --max-ms is below --min-ms\n";
@@ -253,6 +296,33 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The local collector, on the loopback only, and settings that point the child at it.
+    sdk::server::ServiceServer server;
+    std::vector<std::string> serviceArgs;
+    const fs::path settingsCopy = dir.parent_path() / (dir.filename().string() + ".settings.json");
+    const fs::path serverDir = dir.parent_path() / (dir.filename().string() + ".services");
+    if (services) {
+        engine::BuildSettings& settings = engine::BuildSettings::Current();
+        if (std::string error = settings.Load(engine::BuildSettings::DefaultPath()); !error.empty()) {
+            std::cerr << "kill-trials: " << error << "\n";
+            return 2;
+        }
+        fs::remove_all(serverDir);
+        sdk::server::ServiceServerOptions options;
+        options.DataDir = serverDir;
+        options.GameKey = settings.GetString("analytics.game_key");
+        options.SecretKey = settings.GetString("analytics.secret_key");
+        if (std::string error = server.Start(options); !error.empty()) {
+            std::cerr << "kill-trials: " << error << "\n";
+            return 2;
+        }
+        std::ifstream shipped(engine::BuildSettings::DefaultPath());
+        nlohmann::json doc = nlohmann::json::parse(shipped, nullptr, false);
+        doc["analytics"]["send_interval_ms"] = 100;
+        std::ofstream(settingsCopy) << doc.dump(2);
+        serviceArgs = {"--settings", settingsCopy.string(), "--collector", server.Address()};
+    }
+
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delay(minMs, maxMs);
     // What the store held at the last check, which every later check starts from.
@@ -261,19 +331,20 @@ int main(int argc, char** argv) {
     uint64_t logCheckedUpTo = 0;
     int lost = 0, failedStarts = 0, acknowledged = 0, purchases = 0;
     for (int trial = 1; trial <= trials; ++trial) {
-        const std::vector<std::string> args = {posewall,
-                                               "--autoplay",
-                                               "--fast",
-                                               "--headless",
-                                               "--report-saves",
-                                               "--levels",
-                                               "1000000",
-                                               "--mistakes",
-                                               "0.2",
-                                               "--seed",
-                                               std::to_string(seed + static_cast<uint32_t>(trial)),
-                                               "--data-dir",
-                                               dir.string()};
+        std::vector<std::string> args = {posewall,
+                                         "--autoplay",
+                                         "--fast",
+                                         "--headless",
+                                         "--report-saves",
+                                         "--levels",
+                                         "1000000",
+                                         "--mistakes",
+                                         "0.2",
+                                         "--seed",
+                                         std::to_string(seed + static_cast<uint32_t>(trial)),
+                                         "--data-dir",
+                                         dir.string()};
+        args.insert(args.end(), serviceArgs.begin(), serviceArgs.end());
         Child child = Spawn(args, errFile);
         if (child.pid < 0) {
             std::cerr << "kill-trials: cannot start " << posewall << "\n";
@@ -354,6 +425,28 @@ int main(int argc, char** argv) {
         known = found;
         knownItems = found.items;
     }
+    std::string unsent;
+    if (services) {
+        // One clean run: its exit sends whatever the kills left queued.
+        std::vector<std::string> args = {posewall, "--headless", "--frames",
+                                         "30",     "--data-dir", dir.string()};
+        args.insert(args.end(), serviceArgs.begin(), serviceArgs.end());
+        Child child = Spawn(args, errFile);
+        int status = 0;
+        char buf[4096];
+        if (child.pid > 0) {
+            while (::read(child.out, buf, sizeof buf) > 0) {
+            }
+            ::close(child.out);
+            ::waitpid(child.pid, &status, 0);
+        }
+        if (child.pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedStarts;
+        server.Stop();
+        unsent = CompareWithCollector(dir, server, trials);
+        if (!unsent.empty()) std::cerr << "kill-trials: " << unsent << "\n";
+        fs::remove(settingsCopy);
+        fs::remove_all(serverDir);
+    }
     if (ownDir) {
         fs::remove_all(dir);
         fs::remove(errFile);
@@ -362,5 +455,5 @@ int main(int argc, char** argv) {
               << known.level << ", coins " << known.coins << ", " << known.items.size() << " items owned\n";
     std::cout << trials << " trials, " << lost << " lost" << std::endl;
     if (failedStarts > 0) std::cout << failedStarts << " starts failed" << std::endl;
-    return lost > 0 || failedStarts > 0 ? 1 : 0;
+    return lost > 0 || failedStarts > 0 || !unsent.empty() ? 1 : 0;
 }

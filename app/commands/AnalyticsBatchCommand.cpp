@@ -1,6 +1,7 @@
 #include "app/commands/AnalyticsBatchCommand.h"
 
 #include <fstream>
+#include <map>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 #include "engine/prefs/DataDir.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CollectorBatch.h"
+#include "sdk/analytics/Sender.h"
 
 namespace app {
 namespace {
@@ -59,13 +61,31 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
 
     const std::filesystem::path dir = o.dataDir.value_or(engine::DefaultDataDir());
     const std::filesystem::path log = dir / sdk::analytics::Analytics::EventLogFileName;
+    // What the game's own sender had answered 200 is not posted again: it would count twice.
+    std::map<std::string, int64_t> sent;
+    if (std::string error; !sdk::analytics::Sender::SentCounts(dir, sent, error)) {
+        err << kName << error << "\n";
+        return 2;
+    }
     sdk::analytics::CollectorBatch batch;
-    if (std::string error = sdk::analytics::BuildCollectorBatch(log, o.analyticsBatch.gzip, batch);
+    if (std::string error = sdk::analytics::BuildCollectorBatch(log, o.analyticsBatch.gzip, batch, sent);
         !error.empty()) {
         err << kName << error << "\n";
         return 2;
     }
     for (const std::string& s : batch.Skipped) err << kName << "left out " << s << "\n";
+    for (const std::string& a : batch.Advice) err << kName << "warning: " << a << "\n";
+    if (!batch.AlreadySent.empty()) {
+        // Which ones, by line of the log; a long run of them is cut short.
+        constexpr size_t kNamed = 20;
+        std::string lines;
+        for (size_t i = 0; i < batch.AlreadySent.size() && i < kNamed; ++i)
+            lines += (i ? ", " : "") + std::to_string(batch.AlreadySent[i]);
+        if (batch.AlreadySent.size() > kNamed) lines += ", ...";
+        err << kName << "left out " << batch.AlreadySent.size()
+            << " events the game has already sent to the collector (answered 200): "
+            << log.filename().string() << " line " << lines << "\n";
+    }
     if (batch.Events == 0) {
         err << kName << "no event of " << log.string() << " is one the collector takes; nothing written\n";
         return 1;

@@ -10,6 +10,7 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Utf8.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -38,6 +39,7 @@ constexpr const char* kSessionNumKey = "analytics.session_num";
 constexpr const char* kOpenSessionKey = "analytics.open_session";
 // Followed by the progression ("game:level:12"): the attempts at it that ended without a Complete.
 constexpr const char* kAttemptKeyPrefix = "analytics.attempts.";
+constexpr size_t kDeviceFieldChars = 32;
 
 struct State {
     SimulationProfile profile;
@@ -69,6 +71,9 @@ struct State {
     size_t nextDocument = 0;
 
     std::map<std::string, Timer, std::less<>> timers;
+
+    std::function<void(std::string_view)> acceptedSink;
+    int64_t clockOffset = 0;
 };
 
 State& S() {
@@ -149,11 +154,13 @@ void Annotate(const State& s, RecordedEvent& e) {
     e.UserId = s.userId;
     e.SessionId = s.sessionId;
     e.SessionNum = s.sessionNum;
-    e.ClientTs = NowSeconds();
+    e.ClientTs = NowSeconds() + s.clockOffset;
     e.Platform = PlatformOf(d);
     e.OsVersion = e.Platform + " " + d.osVersion;
-    e.Manufacturer = d.manufacturer.empty() ? "unknown" : d.manufacturer;
-    e.Device = d.model.empty() ? "unknown" : d.model;
+    // The collector takes at most 32 characters of each; a longer name is cut, not the event lost.
+    e.Manufacturer =
+        d.manufacturer.empty() ? "unknown" : engine::Utf8Prefix(d.manufacturer, kDeviceFieldChars);
+    e.Device = d.model.empty() ? "unknown" : engine::Utf8Prefix(d.model, kDeviceFieldChars);
     e.Build = s.build;
     e.Custom01 = s.custom01;
 }
@@ -181,14 +188,20 @@ bool File(RecordedEvent e) {
     e.Warnings.insert(e.Warnings.end(), broken.begin(), broken.end());
     const bool accepted = e.Warnings.empty();
     if (accepted) {
+        // Text from outside (a device name, an ad network's answer) may not be UTF-8: a JSON line must be.
+        const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        // Queued before it is logged: a kill between the two leaves no logged event unsent.
+        if (s.acceptedSink) s.acceptedSink(line);
         if (s.log.is_open()) {
-            s.log << j.dump() << '\n';
+            s.log << line << '\n';
             s.log.flush();
         }
     } else {
         std::string what = e.EventId.empty() ? e.Category : e.Category + " '" + e.EventId + "'";
         engine::Log::Warning("analytics: the service would reject " + what + ": " + Joined(e.Warnings));
-        Append(s.rejected, s.rejectedPath, nlohmann::json{{"rules_broken", e.Warnings}, {"event", j}}.dump());
+        Append(s.rejected, s.rejectedPath,
+               nlohmann::json{{"rules_broken", e.Warnings}, {"event", j}}.dump(
+                   -1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     if (sdk_common::KeepingRecords()) s.events.push_back(std::move(e));
     return accepted;
@@ -605,6 +618,16 @@ void Analytics::Reset() {
     s.initializedAt = 0.0;
     s.nextDocument = 0;
     s.timers.clear();
+    s.acceptedSink = {};
+    s.clockOffset = 0;
+}
+
+void Analytics::SetAcceptedEventSink(std::function<void(std::string_view line)> sink) {
+    S().acceptedSink = std::move(sink);
+}
+
+void Analytics::SetClockOffset(int64_t seconds) {
+    S().clockOffset = seconds;
 }
 
 }  // namespace sdk::analytics

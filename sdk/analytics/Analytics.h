@@ -112,6 +112,12 @@ public:
 
     // Delivers the documents that are due; the main-loop hook calls it once a frame.
     static void DeliverDue(double realtime);
+
+    // Called with each event line the event log takes, as it is written (the network sender queues
+    // them); an empty function stops the calls.
+    static void SetAcceptedEventSink(std::function<void(std::string_view line)> sink);
+    // Seconds the collector's clock is ahead of the device's; added to the client_ts of later events.
+    static void SetClockOffset(int64_t seconds);
 };
 
 }  // namespace sdk::analytics

@@ -3,10 +3,13 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonInput.h"
 #include "sdk/analytics/EventRules.h"
+#include "sdk/analytics/Sender.h"
 
 namespace sdk::analytics {
 
@@ -15,12 +18,14 @@ namespace {
 constexpr size_t kMaxLogBytes = size_t{256} << 20;
 }  // namespace
 
-std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip, CollectorBatch& out) {
+std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip, CollectorBatch& out,
+                                std::map<std::string, int64_t> sent) {
     std::string error;
     std::optional<std::string> text = engine::ReadTextFile(eventLog, kMaxLogBytes, error);
     if (!text) return "cannot read the event log " + eventLog.string() + ": " + error;
 
     CollectorBatch batch;
+    std::set<std::string> uniqueParts[3];
     std::string body = "[";
     size_t lineNo = 0;
     for (size_t start = 0; start < text->size();) {
@@ -47,10 +52,35 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
             batch.Skipped.push_back(where + reasons);
             continue;
         }
+        if (!sent.empty()) {
+            auto it = sent.find(Sender::LineDigest(line));
+            if (it != sent.end() && it->second > 0) {
+                --it->second;
+                batch.AlreadySent.push_back(lineNo);
+                continue;
+            }
+        }
+        if (event.value("category", "") == "progression" &&
+            event.value("event_id", nlohmann::json()).is_string()) {
+            // "Start:game:level:12": the parts come after the status.
+            const std::string id = event["event_id"];
+            size_t part = 0;
+            for (size_t from = id.find(':'); from != std::string::npos && part < 3; ++part) {
+                const size_t to = id.find(':', from + 1);
+                uniqueParts[part].insert(id.substr(from + 1, to == std::string::npos ? to : to - from - 1));
+                from = to;
+            }
+        }
         if (batch.Events++ > 0) body += ',';
         body += event.dump();
     }
     body += ']';
+    for (size_t part = 0; part < 3; ++part)
+        if (uniqueParts[part].size() > kProgressionPartAdvice)
+            batch.Advice.push_back("progression part " + std::to_string(part + 1) + " has " +
+                                   std::to_string(uniqueParts[part].size()) +
+                                   " unique values; the collector advises at most " +
+                                   std::to_string(kProgressionPartAdvice));
 
     if (gzip) {
         batch.Body = Gzip(body);
@@ -93,6 +123,39 @@ std::string Gzip(std::string_view data) {
     if (result != Z_STREAM_END) return {};
     out.resize(produced);
     return out;
+}
+
+bool Gunzip(std::string_view data, size_t maxBytes, std::string& out, std::string& error) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
+        error = "cannot start unpacking";
+        return false;
+    }
+    out.clear();
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    char chunk[16384];
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef*>(chunk);
+        zs.avail_out = sizeof chunk;
+        result = inflate(&zs, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            error = result == Z_BUF_ERROR ? "cut short" : "not gzip data";
+            break;
+        }
+        out.append(chunk, sizeof chunk - zs.avail_out);
+        if (out.size() > maxBytes) {
+            error = "too large";
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    if (result != Z_STREAM_END) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sdk::analytics

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Utf8.h"
+
 namespace sdk::analytics {
 
 namespace {
@@ -106,8 +108,9 @@ bool IsSdkVersion(std::string_view v) {
     return space != std::string_view::npos && space > 0 && AllOf(v.substr(0, space), IsLowerOrDigit) &&
            IsVersionNumber(v.substr(space + 1));
 }
+// The collector counts characters, not bytes: a 13-character CJK model name is 39 bytes.
 bool IsShortString(std::string_view v) {
-    return !v.empty() && v.size() <= 32;
+    return !v.empty() && engine::IsValidUtf8(v) && engine::Utf8Length(v) <= 32;
 }
 bool IsNonEmpty(std::string_view v) {
     return !v.empty();

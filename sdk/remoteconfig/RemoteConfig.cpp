@@ -3,12 +3,15 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/net/Http.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/common/Records.h"
+#include "sdk/remoteconfig/RemoteTemplate.h"
 
 namespace remoteconfig {
 namespace {
@@ -26,6 +29,85 @@ struct Service : engine::WorldSystem {
     std::vector<std::string> events;
 };
 
+struct Endpoint {
+    std::string url;
+    std::filesystem::path cacheFile;
+    int minimumFetchMinutes = 720;
+};
+
+Endpoint& endpoint() {
+    static Endpoint e;
+    return e;
+}
+
+// The last good answer: its ETag, body and when it was fetched (unix ms).
+struct Cached {
+    std::string etag;
+    std::string body;
+    int64_t fetchedAt = 0;
+    std::map<std::string, std::string> values;
+};
+
+std::optional<Cached> ReadCache() {
+    const Endpoint& e = endpoint();
+    if (e.cacheFile.empty()) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::exists(e.cacheFile, ec)) return std::nullopt;
+    std::string error;
+    std::optional<nlohmann::json> doc = engine::ReadJsonFile(e.cacheFile, error);
+    Cached c;
+    if (doc && doc->is_object() && doc->value("body", nlohmann::json()).is_string() &&
+        doc->value("etag", nlohmann::json()).is_string() &&
+        doc->value("fetched_at", nlohmann::json()).is_number_integer()) {
+        c.etag = (*doc)["etag"];
+        c.body = (*doc)["body"];
+        c.fetchedAt = (*doc)["fetched_at"];
+        std::optional<nlohmann::json> body = engine::ParseJson(c.body, error);
+        if (body && ValuesFromDocument(*body, engine::DeviceProfile::Current().region, c.values).empty())
+            return c;
+    }
+    engine::Log::Warning("remote config: the cached copy " + e.cacheFile.string() +
+                         " is damaged; it is not used" + (error.empty() ? "" : " (" + error + ")"));
+    return std::nullopt;
+}
+
+// Written aside and renamed over the old copy, so a kill leaves the old copy or the new one.
+void WriteCache(const Cached& c) {
+    const Endpoint& e = endpoint();
+    const std::filesystem::path tmp = e.cacheFile.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << nlohmann::json{{"etag", c.etag}, {"body", c.body}, {"fetched_at", c.fetchedAt}}.dump();
+        out.flush();
+        if (!out) {
+            engine::Log::Warning("remote config: cannot write the cache " + tmp.string());
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, e.cacheFile, ec);
+    if (ec)
+        engine::Log::Warning("remote config: cannot keep the cache " + e.cacheFile.string() + ": " +
+                             ec.message());
+}
+
+class ResumeFetch final : public engine::WorldSystem {
+public:
+    void Input() override;
+    bool wasPaused = false;
+};
+
+// The values activated by the last run are the ones this run starts with; resumes fetch again.
+void StartFromCache(engine::World& w, Service& s) {
+    if (std::optional<Cached> c = ReadCache()) {
+        s.active = {c->values.begin(), c->values.end()};
+        s.fetched = s.active;
+        s.hasFetched = true;
+        s.info.FetchTime = engine::DateTime::FromUnixMs(c->fetchedAt);
+    }
+    w.GetOrAddSystem<ResumeFetch>();
+}
+
 struct LogFile {
     std::string path;
     bool reported = false;
@@ -42,6 +124,7 @@ Service* service() {
     Service& s = w->GetOrAddSystem<Service>();
     if (!s.profileSet) {
         s.profileSet = true;
+        if (!endpoint().url.empty()) StartFromCache(*w, s);
         std::vector<std::string> errors;
         s.profile = ServiceProfile::FromFile(ServiceProfile::ShippedPath(), &errors);
         if (!errors.empty()) {
@@ -202,9 +285,111 @@ void RemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults,
     });
 }
 
+namespace {
+
+void FinishFetch(const std::function<void(Task)>& then, LastFetchStatus status) {
+    Service* s = service();
+    if (!s) return;
+    s->info.LastFetchStatus = status;
+    if (status == LastFetchStatus::Failure) s->info.LastFetchFailureReason = FetchFailureReason::Error;
+    if (then) then(Task{status == LastFetchStatus::Success ? TaskStatus::Completed : TaskStatus::Faulted});
+}
+
+void FetchOverHttp(double cacheExpirationSeconds, std::function<void(Task)> then) {
+    Service* s = service();
+    const Endpoint& e = endpoint();
+    s->info.LastFetchStatus = remoteconfig::LastFetchStatus::Pending;
+    const double expiry = std::max(cacheExpirationSeconds, e.minimumFetchMinutes * 60.0);
+    std::optional<Cached> cached = ReadCache();
+    const int64_t now = engine::WallClock::Now().ToUnixMs();
+    if (cached && now - cached->fetchedAt < static_cast<int64_t>(expiry * 1000)) {
+        adsim::MainThread::Post(0.0, [then, values = cached->values] {
+            if (Service* s = service()) s->fetched = {values.begin(), values.end()};
+            FinishFetch(then, LastFetchStatus::Success);
+        });
+        return;
+    }
+    engine::net::HttpRequest r;
+    r.Url = e.url;
+    r.TimeoutSeconds = 10.0;
+    if (cached && !cached->etag.empty()) r.Headers.emplace_back("If-None-Match", cached->etag);
+    engine::net::HttpClient::EnsurePump();
+    engine::net::HttpClient::Shared().Send(std::move(r), [then, cached](const engine::net::HttpResponse& a) {
+        Service* s = service();
+        if (!s) return;
+        const int64_t at = engine::WallClock::Now().ToUnixMs();
+        if (a.Status == 304 && cached) {
+            Cached c = *cached;
+            c.fetchedAt = at;
+            WriteCache(c);
+            s->fetched = {c.values.begin(), c.values.end()};
+            s->info.FetchTime = engine::DateTime::FromUnixMs(at);
+            return FinishFetch(then, LastFetchStatus::Success);
+        }
+        if (a.Status == 200) {
+            std::string error;
+            Cached c;
+            std::optional<nlohmann::json> doc = engine::ParseJson(a.Body, error);
+            std::vector<std::string> warnings;
+            if (doc)
+                error =
+                    ValuesFromDocument(*doc, engine::DeviceProfile::Current().region, c.values, &warnings);
+            for (const std::string& w : warnings) engine::Log::Warning("remote config: " + w);
+            if (error.empty()) {
+                c.etag = a.Header("ETag");
+                c.body = a.Body;
+                c.fetchedAt = at;
+                WriteCache(c);
+                s->fetched = {c.values.begin(), c.values.end()};
+                s->hasFetched = true;
+                s->info.FetchTime = engine::DateTime::FromUnixMs(at);
+                return FinishFetch(then, LastFetchStatus::Success);
+            }
+            engine::Log::Warning("remote config: the answer of " + endpoint().url +
+                                 " is not usable: " + error);
+        } else {
+            engine::Log::Warning("remote config: fetch from " + endpoint().url +
+                                 " failed: " + (a.Status ? "answered " + std::to_string(a.Status) : a.Error));
+        }
+        // The values activated before (the last good copy, else the defaults) stay.
+        FinishFetch(then, LastFetchStatus::Failure);
+    });
+}
+
+void ResumeFetch::Input() {
+    engine::World& w = engine::World::Current();
+    const bool paused = w.applicationPaused();
+    if (wasPaused && !paused && !endpoint().url.empty())
+        FetchOverHttp(0.0, [](Task t) {
+            if (t.IsCompleted()) RemoteConfig::ActivateAsync();
+        });
+    wasPaused = paused;
+}
+
+}  // namespace
+
+std::string UseEndpoint(std::string url, std::filesystem::path dataDir, int minimumFetchMinutes) {
+    if (!url.starts_with("http://") && !url.starts_with("https://"))
+        return "the remote configuration address is not http:// or https://: " + url;
+    if (minimumFetchMinutes < 0) return "remote_config.minimum_fetch_minutes must be 0 or more";
+    Endpoint& e = endpoint();
+    e.url = std::move(url);
+    e.cacheFile = dataDir.empty() ? std::filesystem::path{} : dataDir / kCacheFileName;
+    e.minimumFetchMinutes = minimumFetchMinutes;
+    // The program sets the endpoint once the world's service exists (its profile is set first).
+    if (engine::World* w = engine::World::CurrentOrNull(); w && w->GetSystem<Service>())
+        StartFromCache(*w, *w->GetSystem<Service>());
+    return {};
+}
+
+void ClearEndpoint() {
+    endpoint() = Endpoint{};
+}
+
 void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(Task)> then) {
     Service* s = service();
     if (!s) return;
+    if (!endpoint().url.empty()) return FetchOverHttp(cacheExpirationSeconds, std::move(then));
     // A cached fetch younger than the expiration answers at once from the cache.
     const bool cached = s->hasFetched && cacheExpirationSeconds > 0 &&
                         engine::WallClock::Now().ToUnixMs() - s->info.FetchTime.ToUnixMs() <

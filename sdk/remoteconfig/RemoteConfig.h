@@ -113,6 +113,18 @@ public:
     static void SetLogFile(std::string path);
 };
 
+// Fetches from a real endpoint over HTTP in place of the simulated server: a GET of url that
+// answers a template or a flat object (RemoteTemplate.h), with If-None-Match of the ETag last
+// answered. The last good answer is kept in dataDir ("remote_config_cache.json") and is what a new
+// run starts with as its activated values, so an offline start uses it, and without it the game's
+// defaults. A fetch within minimumFetchMinutes of the last good one answers from the cache; a resume
+// of the application fetches (and activates) again once that time has passed. Empty on success.
+[[nodiscard]] std::string UseEndpoint(std::string url, std::filesystem::path dataDir,
+                                      int minimumFetchMinutes);
+// Back to the simulated server.
+void ClearEndpoint();
+inline constexpr const char* kCacheFileName = "remote_config_cache.json";
+
 // The profile of the current world's service (set before the game starts it).
 void SetProfile(ServiceProfile profile);
 const ServiceProfile& Profile();

@@ -1,5 +1,9 @@
 #include "ads/AdsRemoteConfig.h"
+#include "engine/net/Http.h"
+#include "sdk/remoteconfig/RemoteConfig.h"
+#include "sdk/server/ServiceServer.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/engine/prefs/TempDir.h"
 #include "tests/support/TestFiles.h"
 
 using namespace ads_test;
@@ -244,6 +248,62 @@ TEST_F(AdsRemoteConfigTest, AndroidCountryComesFromTheDeviceLocale) {
     SetCountry("TR", engine::PlatformKind::Android);
     EXPECT_EQ(AdsRemoteConfig::GetInterstitialOrder(), "f2,f1,u,a1,a2");
     EXPECT_TRUE(log().Contains("Android lang: en_TR"));
+}
+
+}  // namespace
+
+namespace {
+
+class AdsRemoteOverHttpTest : public AdsRemoteConfigTest {
+protected:
+    AdsRemoteOverHttpTest() { engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport()); }
+    ~AdsRemoteOverHttpTest() override {
+        remoteconfig::ClearEndpoint();
+        engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
+    }
+    // Frames until the fetch answered over the network has been taken in (a bounded wait).
+    void Settle() {
+        for (int i = 0; i < 200; ++i) {
+            engine::net::HttpClient::Shared().WaitAnswered(0.02);
+            engine::World::Current().RunFrames(6);
+        }
+    }
+    engine::test::TempDir game, services;
+};
+
+TEST_F(AdsRemoteOverHttpTest, ATemplateFetchedFromTheServerReachesTheWaterfallsAndAResumeFetchesAgain) {
+    SetCountry("TR");
+    const char* kGameKey = "0123456789abcdef0123456789abcdef";
+    const char* kSecret = "fedcba9876543210fedcba9876543210fedcba98";
+    auto serve = [&](const char* trOrder) {
+        testing_support::WriteTestFile(
+            services.Path(), "remote_config.json",
+            nlohmann::json{{"conditions", {{{"name", "tr"}, {"expression", "device.country in ['tr']"}}}},
+                           {"parameters",
+                            {{"ad_banner",
+                              {{"defaultValue", {{"value", R"({"default": "a1"})"}}},
+                               {"conditionalValues",
+                                {{"tr", {{"value", std::string(R"({"default": ")") + trOrder + "\"}"}}}}}}}}}}
+                .dump());
+    };
+    serve("u,a1");
+    sdk::server::ServiceServer server;
+    ASSERT_EQ(server.Start({"127.0.0.1", 0, services.Path(), kGameKey, kSecret, {}, true}), "");
+    ASSERT_EQ(remoteconfig::UseEndpoint(server.Address() + sdk::server::ServiceServer::kTemplatePath,
+                                        game.Path(), 0),
+              "");
+    remoteconfig::ServiceProfile p;
+    StartRemote(p);
+    Settle();
+    EXPECT_EQ(AdsRemoteConfig::GetBannerOrder(), "u,a1");
+
+    // The template changes on the server; the next resume fetches and activates it.
+    serve("f1,u");
+    engine::World::Current().SetApplicationPaused(true);
+    engine::World::Current().RunFrames(2);
+    engine::World::Current().SetApplicationPaused(false);
+    Settle();
+    EXPECT_EQ(AdsRemoteConfig::GetBannerOrder(), "f1,u");
 }
 
 }  // namespace

@@ -143,6 +143,19 @@ TEST_F(AdsToolTest, RemoteOrdersOfTheOtherFormatsAndTheRule) {
         "15)");
 }
 
+TEST_F(AdsToolTest, ATemplateOfTheServiceGivesEachCountryItsConditionalValue) {
+    const std::string file = WriteFile("template.json", R"({
+      "conditions": [{"name": "tr_de", "expression": "device.country in ['tr', 'de']"}],
+      "parameters": {"ad_inter": {"defaultValue": {"value": "{\"default\": \"a1\"}"},
+                                  "conditionalValues": {"tr_de": {"value": "{\"default\": \"u,a1\"}"}}}}
+    })");
+    ASSERT_EQ(Tool("tr", file, /*allNetworks=*/true), 0) << err.str();
+    EXPECT_EQ(Block("Interstitial:"),
+              "Interstitial: \"u,a1\" -> UnityAd_0,AdMob_0\n  from remote document \"ad_inter\"");
+    ASSERT_EQ(Tool("br", file, /*allNetworks=*/true), 0) << err.str();
+    EXPECT_EQ(Block("Interstitial:"), "Interstitial: \"a1\" -> AdMob_0\n  from remote document \"ad_inter\"");
+}
+
 TEST_F(AdsToolTest, WithTheRemoteConfigurationSwitchedOffRemoteDocumentsAreNotUsed) {
     UseSettings(false);
     const std::string file = WriteFile("remote.json", R"({"ad_banner": "{\"br\": \"u\"}"})");

@@ -7,7 +7,9 @@
 
 #include "app/Commands.h"
 #include "engine/core/BuildSettings.h"
+#include "engine/net/Http.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/Sender.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/sdk/analytics/IndependentHmac.h"
 #include "tests/support/WorldFixture.h"
@@ -141,6 +143,49 @@ TEST_F(AnalyticsBatchCommand, WhatStandsInTheWayIsSaidAndNothingIsWritten) {
         EXPECT_EQ(out.str(), "");
         EXPECT_FALSE(std::filesystem::exists(Data() / "analytics_batch.json"));
     }
+}
+
+// Answers every call 200, as a collector that takes everything.
+class TakingCollector final : public engine::net::HttpTransport {
+public:
+    engine::net::HttpResponse Perform(const engine::net::HttpRequest&) override {
+        engine::net::HttpResponse a;
+        a.Status = 200;
+        a.Body = R"({"enabled":true,"server_ts":1772366400})";
+        return a;
+    }
+};
+
+TEST_F(AnalyticsBatchCommand, EventsTheGameAlreadySentAreLeftOutSoNoneCountsTwice) {
+    engine::net::HttpClient::SetSharedTransport(std::make_unique<TakingCollector>());
+    sdk::analytics::SenderOptions sender;
+    sender.CollectorUrl = "http://127.0.0.1:1";
+    sender.GameKey = std::string(32, 'a');
+    sender.SecretKey = std::string(40, 'b');
+    sender.DataDir = Data();
+    std::filesystem::create_directories(Data());
+    Analytics::Configure({}, Data() / Analytics::EventLogFileName);
+    ASSERT_EQ(sdk::analytics::Sender::Start(sender), "");
+    sdk::analytics::InitOptions keys;
+    keys.GameKey = "game-key";
+    keys.SecretKey = kSecret;
+    Analytics::Initialize(keys);
+    Analytics::AddDesignEvent("homepage:enter");
+    sdk::analytics::Sender::FlushAndWait(5.0);
+    ASSERT_EQ(sdk::analytics::Sender::Status().Queued, 0u);
+    sdk::analytics::Sender::Reset();
+    // One event made after the sender stopped: only it is left to post.
+    Analytics::AddDesignEvent("homepage:shop");
+    Analytics::Reset();
+    engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
+
+    const std::string settings = Settings({{"game_key", "game-key"}, {"secret_key", kSecret}});
+    ASSERT_EQ(Run({"--data-dir", Data().string(), "--settings", settings}), 0) << err.str();
+    EXPECT_NE(err.str().find("left out 2 events the game has already sent to the collector (answered 200): "
+                             "analytics_events.jsonl line 1, 2\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(out.str().find("1 events"), std::string::npos) << out.str();
 }
 
 }  // namespace

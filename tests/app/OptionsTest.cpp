@@ -113,6 +113,12 @@ TEST(Options, BadLinesSayWhatIsWrong) {
         {{"--screen", "0x5"}, "--screen: 0 is too small (at least 1)"},
         {{"--screen", "1080x99999999999"}, "--screen: 99999999999 is too large (at most 2147483647)"},
         {{"--region", "USA"}, "--region: takes a two-letter country code, not 'USA'"},
+        // Once an abort with an empty log: the name went into JSON that must be UTF-8.
+        {{"--model",
+          "Pix\xff"
+          "el"},
+         "--model: the name is not valid UTF-8"},
+        {{"--model", "\xe4\xb8"}, "--model: the name is not valid UTF-8"},
         {{"--region", "D1"}, "--region: takes a two-letter country code, not 'D1'"},
         {{"--region", "\xc3\xa9"}, "--region: takes a two-letter country code, not '\xc3\xa9'"},
         {{"--profile", "analytics"}, "--profile: takes KIND=FILE, not 'analytics'"},
@@ -133,6 +139,7 @@ TEST(Options, BadLinesSayWhatIsWrong) {
         {{"bogus"}, "unknown command 'bogus'"},
         {{"ads", "--country", "B1"}, "--country: takes a two-letter country code, not 'B1'"},
         {{"ads", "--country"}, "--country needs a value"},
+        {{"serve-services", "--port", "65536"}, "--port: 65536 is too large (at most 65535)"},
         {{"ads", "--frobnicate"}, "unknown option '--frobnicate' of 'posewall ads'"},
         {{"ads", "extra"}, "unexpected argument 'extra' to 'posewall ads'"},
         {{"ads", "--frames", "3"}, "--frames is an option of the game, not of 'posewall ads'"},

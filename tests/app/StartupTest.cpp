@@ -119,6 +119,7 @@ TEST(Startup, SettingsThatCannotBeUsedStopStartUpNamingTheFileAndWhy) {
     engine::Log::SetEchoToStderr(false);
     const auto dir = TestFolder();
     const nlohmann::json empty = "";
+    const nlohmann::json wordKey = "posewall-game-key", shortSecret = std::string(39, 'a');
     struct Case {
         std::string text;
         std::string expect;
@@ -129,6 +130,11 @@ TEST(Startup, SettingsThatCannotBeUsedStopStartUpNamingTheFileAndWhy) {
          "required keys missing or empty: attribution.api_key"},
         {SettingsWith("analytics", "secret_key", &empty),
          "required keys missing or empty: analytics.secret_key"},
+        // The keys are of the collector's form; one of another form is refused, never sent.
+        {SettingsWith("analytics", "game_key", &wordKey),
+         "analytics.game_key must be 32 hexadecimal characters"},
+        {SettingsWith("analytics", "secret_key", &shortSecret),
+         "analytics.secret_key must be 40 hexadecimal characters"},
         {R"({"ads": {"limit": 1e309}})", "a number out of range"},
         {Nested(100000, true), "nested deeper than 64 levels"},
     };

@@ -513,3 +513,42 @@ TEST_F(AnalyticsTest, TheShippedProfileLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+class DeviceFieldsTest : public AnalyticsTest {};
+
+TEST_F(DeviceFieldsTest, LongDeviceNamesAreCutAtACharacterBoundaryNotRejected) {
+    const std::string cjk13 = [] {
+        std::string s;
+        for (int i = 0; i < 13; ++i) s += "\xe5\x9e\x8b";  // 3 bytes each: 39 bytes, 13 characters
+        return s;
+    }();
+    struct Case {
+        std::string model;
+        std::string device;
+    } cases[] = {
+        {std::string(40, 'p'), std::string(32, 'p')},
+        {cjk13, cjk13},
+        {cjk13 + cjk13 + cjk13,
+         [&] {
+             std::string s = cjk13 + cjk13;
+             for (int i = 0; i < 6; ++i) s += "\xe5\x9e\x8b";
+             return s;
+         }()},
+        {std::string(31, 'a') + "\xc3\xa9\xc3\xa9", std::string(31, 'a') + "\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        engine::DeviceProfile d;
+        d.model = c.model;
+        engine::DeviceProfile::SetCurrent(d);
+        Launch();
+        Analytics::AddDesignEvent("homepage:enter");
+        EXPECT_TRUE(Last().Warnings.empty()) << c.model;
+        EXPECT_EQ(Last().Device, c.device);
+        EXPECT_EQ(Logged().back()["device"], c.device);
+    }
+    engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
+}
+
+}  // namespace

@@ -104,4 +104,31 @@ TEST(CollectorAuthorization, MatchesTheStandardHmacSha256Vectors) {
               "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
 }
 
+TEST_F(CollectorBatchTest, MoreThanAHundredUniqueValuesInAProgressionPartIsAdvisedAgainst) {
+    struct Case {
+        int levels;
+        size_t advice;
+    } cases[] = {{100, 0}, {101, 1}};
+    for (const Case& c : cases) {
+        const std::filesystem::path log = m_dir.Path() / ("log" + std::to_string(c.levels) + ".jsonl");
+        Analytics::Reset();
+        Analytics::Configure({}, log);
+        InitOptions keys;
+        keys.GameKey = "game";
+        keys.SecretKey = "secret";
+        Analytics::Initialize(keys);
+        // Twice each: a value seen again is not a new one.
+        for (int round = 0; round < 2; ++round)
+            for (int level = 1; level <= c.levels; ++level)
+                Analytics::AddProgressionEvent(ProgressionStatus::Start, "game", "level",
+                                               std::to_string(level));
+        Analytics::Reset();
+        CollectorBatch batch;
+        ASSERT_EQ(BuildCollectorBatch(log, false, batch), "");
+        ASSERT_EQ(batch.Advice.size(), c.advice) << c.levels;
+        if (c.advice)
+            EXPECT_NE(batch.Advice[0].find("progression part 3 has 101 unique values"), std::string::npos);
+    }
+}
+
 }  // namespace
