@@ -8,6 +8,7 @@
 
 #include "ads/Ads.h"
 #include "ads/SkipButton.h"
+#include "app/StopSignal.h"
 #include "app/autoplay/Lookups.h"
 #include "app/autoplay/Reports.h"
 #include "engine/core/DeviceProfile.h"
@@ -471,7 +472,8 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
     auto next = started + frame;
     const double gameStart = engine::Time::timeAsDouble();
     std::string shown;
-    while (!bot.Finished() && bot.Stuck().empty() && shown.empty()) {
+    // A stop signal lets the frame under way finish; the summary below is then that of the runs so far.
+    while (!bot.Finished() && bot.Stuck().empty() && shown.empty() && !StopSignal()) {
         if (frames.before && !frames.before()) break;
         bot.Tick();
         world.Frame(kFrame);

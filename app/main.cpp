@@ -16,6 +16,7 @@
 #include "app/Frontend.h"
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "app/StopSignal.h"
 #include "app/replay/RunTape.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -36,7 +37,7 @@ namespace {
 int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
     constexpr int kMaxFrames = 600;
     for (int ran = 1; ran <= kMaxFrames; ++ran) {
-        if (!frontend.BeginFrame()) return 0;
+        if (app::StopSignal() || !frontend.BeginFrame()) return 0;
         world.Frame(1.0 / 60.0);
         const GamePlay* gp = GamePlay::Instance.get();
         const bool playing = gp && gp->GameState == GameState::Gaming;
@@ -56,6 +57,8 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
 }
 
 int RunGame(app::Options o) {
+    // Caught before anything is opened: a stop asked for at any moment ends the run as a clean end does.
+    app::CatchStopSignals();
     // A replay sets the run's options from its recording; a recording makes sure the run is seeded.
     auto taped = app::RunTape::Open(o);
     if (auto* error = std::get_if<std::string>(&taped)) {
@@ -136,7 +139,7 @@ int RunGame(app::Options o) {
             auto next = last + frameTime;
             int ran = 0;
             while (!frames || ran < *frames) {
-                if (!tape.BeforeFrame() || !frontend.BeginFrame()) break;
+                if (app::StopSignal() || !tape.BeforeFrame() || !frontend.BeginFrame()) break;
                 auto now = clock::now();
                 world.Frame(tape.FrameLength(std::chrono::duration<double>(now - last).count()));
                 last = now;
@@ -158,6 +161,10 @@ int RunGame(app::Options o) {
         // not at the next start.
         if (sdk::analytics::Analytics::IsInitialized()) sdk::analytics::Analytics::EndSession();
         result = tape.Finish(result, std::cerr);
+        if (const int signal = app::StopSignal(); signal != 0) {
+            std::fprintf(stderr, "posewall: stopped by %s\n", app::StopSignalName(signal));
+            result = 128 + signal;
+        }
         frontend.Detach(world);
         if (std::string missed = frontend.MissedPicture(); !missed.empty() && result == 0) {
             std::fprintf(stderr, "posewall: %s\n", missed.c_str());
