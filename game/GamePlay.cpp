@@ -346,7 +346,7 @@ void GamePlay::PassLevel() {
         return;
     }
     User& user = Game::User();
-    user.SetLevelNum(user.LevelNum() + 1);
+    user.SetLevelNum(engine::Mathf::SaturatingAdd(user.LevelNum(), 1));
 }
 
 void GamePlay::Restart() {

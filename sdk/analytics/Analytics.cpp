@@ -1,5 +1,6 @@
 #include "sdk/analytics/Analytics.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/common/Records.h"
 
@@ -302,7 +304,7 @@ void Progression(ProgressionStatus status, std::string_view p1, std::string_view
         auto it = s.attempts.find(key);
         if (it == s.attempts.end())
             it = s.attempts.emplace(key, engine::PlayerPrefs::GetInt(kAttemptKeyPrefix + key, 0)).first;
-        e.AttemptNum = it->second + 1;
+        e.AttemptNum = engine::Mathf::SaturatingAdd(std::max(it->second, 0), 1);
     }
     if (!Record(std::move(e)) || !finishes) return;
     if (status == ProgressionStatus::Complete) {
@@ -310,7 +312,8 @@ void Progression(ProgressionStatus status, std::string_view p1, std::string_view
         engine::PlayerPrefs::DeleteKey(kAttemptKeyPrefix + key);
     } else {
         int32_t& n = s.attempts[key];
-        engine::PlayerPrefs::SetInt(kAttemptKeyPrefix + key, ++n);
+        n = engine::Mathf::SaturatingAdd(std::max(n, 0), 1);
+        engine::PlayerPrefs::SetInt(kAttemptKeyPrefix + key, n);
     }
 }
 
@@ -391,7 +394,12 @@ void Analytics::Initialize(const InitOptions& options) {
         engine::PlayerPrefs::SetString(kUserIdKey, s.userId);
     }
     EndKilledSession(s);
-    s.sessionNum = engine::PlayerPrefs::GetInt(kSessionNumKey, 0) + 1;
+    // An edited store may hold any count: a negative one reads as none, the top one stays the top.
+    const int32_t stored = engine::PlayerPrefs::GetInt(kSessionNumKey, 0);
+    if (stored < 0)
+        engine::Log::Warning("analytics: " + std::string(kSessionNumKey) + " holds " +
+                             std::to_string(stored) + ", below 0; it reads as 0");
+    s.sessionNum = engine::Mathf::SaturatingAdd(std::max(stored, 0), 1);
     engine::PlayerPrefs::SetInt(kSessionNumKey, s.sessionNum);
     s.sessionId = MakeUuid(s.profile.Seed, static_cast<uint32_t>(s.sessionNum));
     s.sessionStart = NowSeconds();

@@ -513,3 +513,26 @@ TEST_F(AnalyticsTest, TheShippedProfileLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts an edited store may hold: the session count and a progression's attempts go on from them
+// without turning negative.
+TEST_F(AnalyticsTest, EditedCountsInTheStoreGoOnWithoutOverflow) {
+    struct Row {
+        int32_t stored;
+        int32_t next;
+    };
+    for (const Row& row : {Row{INT32_MAX, INT32_MAX}, Row{INT32_MAX - 1, INT32_MAX}, Row{-7, 1}, Row{4, 5}}) {
+        SCOPED_TRACE(row.stored);
+        prefs().SetInt("analytics.session_num", row.stored);
+        prefs().SetInt("analytics.attempts.world:1", row.stored);
+        Launch();
+        EXPECT_EQ(Analytics::SessionNum(), row.next);
+        Analytics::AddProgressionEvent(ProgressionStatus::Fail, "world", "1");
+        EXPECT_EQ(Last().AttemptNum, row.next);
+        EXPECT_EQ(prefs().GetInt("analytics.attempts.world:1"), row.next);
+    }
+}
+
+}  // namespace
