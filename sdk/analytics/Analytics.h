@@ -54,6 +54,9 @@ public:
     // given later applies to documents not yet delivered). An empty
     // path keeps no log file; a file that cannot be opened is reported and the events stay in memory.
     static void Configure(SimulationProfile profile, std::filesystem::path eventLogFile = {});
+    // The event log is set aside as "<name>.1" (replacing the one set aside before) once it holds
+    // this many bytes, 16 MiB unless told; Reset restores that.
+    static void SetEventLogLimit(uintmax_t bytes);
     // Starts a session and schedules the profile's remote configs on the current world. A missing key is
     // an error in the log and leaves the service uninitialised; a second call is ignored with a warning.
     static void Initialize(const InitOptions& options);
