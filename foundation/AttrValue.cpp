@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 using engine::PlayerPrefs;
@@ -31,7 +30,7 @@ void IntAttrValue::SetValue(int32_t value) {
 }
 
 void IntAttrValue::Add(int32_t delta) {
-    SetValue(std::clamp(engine::Mathf::SaturatingAdd(m_value, delta), Min, Max));
+    SetValue(Within(static_cast<int64_t>(m_value) + delta));
 }
 
 void IntAttrValue::Init() {

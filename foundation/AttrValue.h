@@ -30,6 +30,10 @@ public:
     void SetValue(int32_t value);
     // SetValue of the value plus delta, held within the range: a sum past the top stays at the top.
     void Add(int32_t delta);
+    // A sum made on the value, held within the range, for SetValue.
+    int32_t Within(int64_t value) const {
+        return static_cast<int32_t>(value < Min ? Min : value > Max ? Max : value);
+    }
     // Reads the store (Default when the key is missing) and writes the result back through SetValue.
     // A stored value outside the range (an edited store) reads as the nearest bound, with a warning.
     void Init();

@@ -78,8 +78,7 @@ void CoinFly::OnOneCoinFlyEnd() {
     if (SuccScreen* screen = succScreen.get()) {
         num1 += static_cast<float>(num / 10);
         IntAttrValue& coins = GGame::Game::User().Coins;
-        coins.SetValue(
-            std::clamp(engine::Mathf::SaturatingAdd(static_cast<int32_t>(num1), num2), coins.Min, coins.Max));
+        coins.SetValue(coins.Within(static_cast<int64_t>(num1) + num2));
         if (co == 10) screen->OnCoinFlyEndNext();
     }
     if (!m_coinGets.empty()) {

@@ -162,8 +162,7 @@ void UIManager::ShowGem(Gem* ge) {
     // A flight cut short (the icon destroyed first) kills the tween with it and pays nothing.
     engine::TweenMove(icon->transform, ge->v3, 1.f).OnComplete([flying] {
         if (engine::GameObject* go = flying.get()) engine::Destroy(go);
-        IntAttrValue& coins = GGame::Game::User().Coins;
-        coins.SetValue(coins.Value() + 1);
+        GGame::Game::User().Coins.Add(1);
     });
 }
 

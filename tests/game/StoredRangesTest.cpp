@@ -76,12 +76,16 @@ TEST_F(StoredRanges, APassFromAnEditedLevelNumberPlaysOn) {
         gp()->GameSuccess();
         ASSERT_TRUE(RunUntil([] { return SuccScreen::Instance.get() != nullptr; }, 5.0));
         EXPECT_EQ(GGame::Game::User().LevelNum(), row.next);
+        Step(2);  // the screen's start has read the run
         ::Level* old = level();
+        // 50 gems thrice over: a bonus of 100 paid at the top of the coins as they land.
+        SuccScreen::Instance->Gemcount = 150;
+        SuccScreen::Instance->counNum = 50;
         SuccScreen::Instance->ClickNextLevel();
         ASSERT_TRUE(
             RunUntil([&] { return level() && level() != old && gp()->GameState == GameState::Gaming; }, 8.0));
         EXPECT_EQ(gp()->CurrentLevel, row.next);
-        EXPECT_GE(GGame::Game::User().Coins.Value(), 2147483600);
+        EXPECT_EQ(GGame::Game::User().Coins.Value(), INT32_MAX);
     }
 }
 
