@@ -416,6 +416,11 @@ void Design(std::string_view eventId, std::optional<double> value) {
 
 void Ad(AdAction action, AdType type, std::string_view sdkName, std::string_view placement,
         std::optional<int64_t> duration, AdError reason) {
+    // The SDK takes an ad's request and load from its callers, but the collector's ad event has only
+    // clicked, show, failed_show and reward_received: those two stay on the device, never sent (nor
+    // a rule broken by the caller).
+    const bool sent = action != AdAction::Request && action != AdAction::Loaded;
+    if (!sent && !sdk_common::KeepingRecords()) return;
     RecordedEvent e;
     e.Category = "ads";
     e.Action = action;
@@ -424,7 +429,12 @@ void Ad(AdAction action, AdType type, std::string_view sdkName, std::string_view
     e.AdPlacement = std::string(placement);
     e.AdDuration = duration;
     e.FailReason = reason;
-    Record(std::move(e));
+    if (sent) {
+        Record(std::move(e));
+        return;
+    }
+    Annotate(S(), e);
+    S().events.push_back(std::move(e));
 }
 
 }  // namespace

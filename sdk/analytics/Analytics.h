@@ -5,11 +5,12 @@
 // session and its number, device, platform, build) and is recorded in memory. Events the collector
 // would take are appended, one JSON line each in its own format, to the event log; an event it would
 // reject by its rules goes to the log of rejected events beside it, with the rules it broke, and a
-// warning to the engine log. The user id, the session count, the running session and the attempts
-// per progression live in the preference store, so they carry over between launches; a session the
-// program did not end (it was killed) is ended at the next start, as of its last event. Remote
-// configs arrive on the engine's main loop as the simulation profile says (after a delay of real
-// time, or never). Main-thread only.
+// warning to the engine log. Ad events of the request and loaded actions, which the SDK takes but the
+// collector's ad event does not have, are recorded in memory only. The user id, the session count, the
+// running session and the attempts per progression live in the preference store, so they carry over between
+// launches; a session the program did not end (it was killed) is ended at the next start, as of its last
+// event. Remote configs arrive on the engine's main loop as the simulation profile says (after a delay of
+// real time, or never). Main-thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -561,7 +561,8 @@ TEST_F(AnalyticsTest, StoredAttemptCountsStayBoundedAndTheRecentOnesCountOn) {
     // A store written before the counts were bounded: the next start keeps only the bound's worth.
     Analytics::Reset();
     prefs().DeleteKey("analytics.attempts");
-    for (int level = 1; level <= 500; ++level) prefs().SetInt("analytics.attempts.old:" + std::to_string(level), 3);
+    for (int level = 1; level <= 500; ++level)
+        prefs().SetInt("analytics.attempts.old:" + std::to_string(level), 3);
     Launch();
     EXPECT_LE(StoredAttemptCounts(prefs()), 64u);
 }
@@ -587,6 +588,26 @@ TEST_F(AnalyticsTest, AFullEventLogIsSetAsideAndANewOneBegun) {
     EXPECT_EQ(after.back(), "level:199");
     const int lastAside = std::stoi(before.back().substr(6));
     EXPECT_EQ(after.front(), "level:" + std::to_string(lastAside + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The adapters report an ad's request and load as the SDK lets them; the collector's ad event has no
+// such actions, so the SDK keeps them to itself instead of sending what would be refused.
+TEST_F(AnalyticsTest, AdRequestAndLoadedActionsStayOnTheDevice) {
+    Launch();
+    engine::LogCapture log;
+    Analytics::AddAdEvent(AdAction::Loaded, AdType::Banner, "admob", "unit1");
+    Analytics::AddAdEvent(AdAction::Request, AdType::Interstitial, "fbad", "unit2");
+    EXPECT_EQ(Last().Action, AdAction::Request);
+    Analytics::AddAdEvent(AdAction::Show, AdType::Banner, "admob", "unit1");
+    EXPECT_EQ(log.Count("would reject"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / Analytics::RejectedLogFileName));
+    const std::vector<nlohmann::json> logged = Logged();
+    ASSERT_EQ(logged.size(), 2u);  // the session's start and the show
+    EXPECT_EQ(logged[1]["ad_action"], "show");
 }
 
 }  // namespace
