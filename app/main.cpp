@@ -32,6 +32,16 @@
 
 namespace {
 
+// The log file of a game run, in its data folder: every line of the log, the debug lines with them.
+constexpr const char* kLogFileName = "posewall.log";
+
+// A line of the run's own report (what it did, how far it got): on the terminal always, and in the log
+// file with the rest.
+void Say(const std::string& text) {
+    if (engine::Log::EchoLevel() > engine::LogLevel::Info) std::fprintf(stderr, "%s\n", text.c_str());
+    engine::Log::Info(text);
+}
+
 // Frames of 1/60 s back to back until the first one in play, which is shown (and pictured with
 // --screenshot) before the exit. 1 when play never begins.
 int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
@@ -48,7 +58,7 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
         if (playing) {
             // Shown is drawn: offscreen a swap waits for nothing.
             frontend.FinishFrame();
-            engine::Log::Info("posewall: play began at frame " + std::to_string(ran));
+            Say("posewall: play began at frame " + std::to_string(ran));
             return 0;
         }
     }
@@ -59,6 +69,9 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
 int RunGame(app::Options o) {
     // Caught before anything is opened: a stop asked for at any moment ends the run as a clean end does.
     app::CatchStopSignals();
+    // The terminal shows what a user must act on; the debug lines go to the log file (and with
+    // --verbose to the terminal too).
+    engine::Log::SetEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     // A replay sets the run's options from its recording; a recording makes sure the run is seeded.
     auto taped = app::RunTape::Open(o);
     if (auto* error = std::get_if<std::string>(&taped)) {
@@ -76,6 +89,8 @@ int RunGame(app::Options o) {
         return 2;
     }
     app::DataFolder& data = std::get<app::DataFolder>(opened);
+    if (std::string error = engine::Log::SetFile(data.dir / kLogFileName); !error.empty())
+        engine::Log::Warning("posewall: " + error);
     // The stand-ins' files are the program's record of what it asked of them; memory keeps none.
     sdk_common::KeepRecords(false);
     const std::filesystem::path& dataDir = data.dir;
@@ -108,8 +123,6 @@ int RunGame(app::Options o) {
         engine::SceneManager::LoadScene("Launch");
 
         if (o.autoplay) {
-            // The bot's report is the output; only warnings and errors of the log join it.
-            engine::Log::SetEchoLevel(engine::LogLevel::Warning);
             app::AutoplayOptions play;
             if (o.levels) play.levels = *o.levels;
             if (o.mistakes) play.mistakes = *o.mistakes;
@@ -155,7 +168,7 @@ int RunGame(app::Options o) {
                 // A frame that ran long is not made up for by a burst of short ones.
                 next = std::max(next + frameTime, clock::now());
             }
-            engine::Log::Info("posewall: ran " + std::to_string(ran) + " frames");
+            Say("posewall: ran " + std::to_string(ran) + " frames");
         }
         // A clean end (the last frame, or the window closed): the session ends with its length now,
         // not at the next start.
@@ -177,6 +190,7 @@ int RunGame(app::Options o) {
                            " preference changes of this session were not saved");
         result = 1;
     }
+    engine::Log::SetFile({});
     return result;
 }
 
