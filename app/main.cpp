@@ -80,6 +80,19 @@ int RunGame(app::Options o) {
     }
     app::RunTape& tape = *std::get<std::unique_ptr<app::RunTape>>(taped);
     engine::DeviceProfile::SetCurrent(o.device);
+    // Folders the run needs are checked before it starts, not found missing after it.
+    if (o.assetsDir)
+        if (std::string problem = app::FolderProblem("--assets", *o.assetsDir); !problem.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", problem.c_str());
+            return 2;
+        }
+    if (o.screenshot)
+        if (std::string problem = app::FolderProblem(
+                "--screenshot " + o.screenshot->string() + ": its folder", o.screenshot->parent_path());
+            !problem.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", problem.c_str());
+            return 2;
+        }
     if (o.assetsDir) engine::Resources::SetRoot(*o.assetsDir);
     engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
 
