@@ -478,6 +478,10 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
         if (frames.before && !frames.before()) break;
         bot.Tick();
         world.Frame(kFrame);
+        if (const GamePlay* gp = GamePlay::Instance.get(); gp && !gp->NoPlayableLevel.empty()) {
+            err << "posewall: " << gp->NoPlayableLevel << "\n";
+            return 2;
+        }
         for (const auto& bought = bot.Shop().Purchases(); purchasesSaid < bought.size(); ++purchasesSaid)
             if (options.reportSaves) out << PurchaseLine(bought[purchasesSaid]) << std::endl;
         if (frames.after) shown = frames.after();

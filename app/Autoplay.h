@@ -187,7 +187,7 @@ struct AutoplayFrames {
 // Plays in the current world, from whatever scene it shows: the bot decides, then a frame of 1/60 s
 // of game time runs, in real time unless fast. Writes the header, a line per run and the summary to
 // out. 0 when every run was played or the window was closed; 1, with the reason on err, when the
-// game got stuck or a frame could not be shown.
+// game got stuck or a frame could not be shown; 2, naming the file, when it has no level it can play.
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
                 std::ostream& err, const AutoplayFrames& frames = {});
 

@@ -42,6 +42,12 @@ void Say(const std::string& text) {
     engine::Log::Info(text);
 }
 
+// Why the game has no level to play (a missing table, no level file that reads); empty while it has.
+std::string NoPlayableLevel() {
+    const GamePlay* gp = GamePlay::Instance.get();
+    return gp ? gp->NoPlayableLevel : std::string();
+}
+
 // Frames of 1/60 s back to back until the first one in play, which is shown (and pictured with
 // --screenshot) before the exit. 1 when play never begins.
 int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
@@ -49,6 +55,10 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
     for (int ran = 1; ran <= kMaxFrames; ++ran) {
         if (app::StopSignal() || !frontend.BeginFrame()) return 0;
         world.Frame(1.0 / 60.0);
+        if (std::string none = NoPlayableLevel(); !none.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", none.c_str());
+            return 2;
+        }
         const GamePlay* gp = GamePlay::Instance.get();
         const bool playing = gp && gp->GameState == GameState::Gaming;
         if (std::string error = frontend.EndFrame(playing); !error.empty()) {
@@ -170,6 +180,11 @@ int RunGame(app::Options o) {
                 world.Frame(tape.FrameLength(std::chrono::duration<double>(now - last).count()));
                 last = now;
                 ++ran;
+                if (std::string none = NoPlayableLevel(); !none.empty()) {
+                    std::fprintf(stderr, "posewall: %s\n", none.c_str());
+                    result = 2;
+                    break;
+                }
                 std::string error = tape.AfterFrame();
                 if (error.empty()) error = frontend.EndFrame(frames && ran == *frames);
                 if (!error.empty()) {
