@@ -207,6 +207,8 @@ void GamePlay::BuildLevel() {
             if (error.empty()) break;
             m_unreadable[static_cast<size_t>(at)] = true;
             engine::Log::Error(error + "; the next level that reads is played instead");
+            if (UIManager* ui = UIManager::Instance.get())
+                ui->ShowNotice(LevelData.Name + " could not be read; the next level is played instead.");
             if (first.empty()) first = error;
         }
         if (!Level) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/Graphic.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -45,11 +46,18 @@ TEST_F(UnreadableLevel, ARecordWhoseLevelCannotBeReadIsSkippedForTheNextWithOneE
         EXPECT_EQ(gp()->NoPlayableLevel, "");
         EXPECT_EQ(log().Count("the next level that reads is played instead"), 1u);
         EXPECT_TRUE(log().Contains(c.said, engine::LogLevel::Error));
+        // And on screen, across its top.
+        engine::Transform* notice = ui() && ui()->Top ? ui()->Top->Find("Notice") : nullptr;
+        ASSERT_TRUE(notice);
+        auto* text = notice->Find("Text")->gameObject->GetComponent<engine::Text>();
+        EXPECT_NE(text->text.find("Level_001 could not be read"), std::string::npos) << text->text;
         // Played again, the record is skipped without another word.
         gp()->Restart();
         Step(3);
         EXPECT_EQ(gp()->LevelData.Name, "Level_002");
         EXPECT_EQ(log().Count("the next level that reads is played instead"), 1u);
+        StepSeconds(5.5);
+        EXPECT_FALSE(ui()->Top->Find("Notice")) << "the notice stays a moment only";
     }
 }
 
