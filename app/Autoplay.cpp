@@ -8,6 +8,7 @@
 
 #include "ads/Ads.h"
 #include "ads/SkipButton.h"
+#include "app/StopSignal.h"
 #include "app/autoplay/Lookups.h"
 #include "app/autoplay/Reports.h"
 #include "engine/core/DeviceProfile.h"
@@ -143,7 +144,7 @@ void AutoplayBot::Observe(GamePlay& gp) {
         if (Finished()) return;
         BeginRun(gp, *level);
         m_run.via = m_tour.TakeSummary();
-        m_tour.OnRunBegun(static_cast<int>(m_runs.size()));
+        m_tour.OnRunBegun(m_reported);
         return;
     }
     if (!level) return;
@@ -200,7 +201,7 @@ void AutoplayBot::BeginRun(GamePlay& gp, Level& level) {
                  m_offers.WantsCountdown(m_run.level, m_failures[m_run.level]);
     m_phase = Phase::Playing;
     m_runOpen = true;
-    if (m_runs.empty()) {
+    if (m_reported == 0) {
         m_firstLevel = m_run.level;
         m_coinsAtStart = GGame::Game::User().Coins.Value();
     }
@@ -265,10 +266,8 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
 
 bool AutoplayBot::VisitShop() {
     if (!m_shop.Active()) {
-        if (m_options.shopEvery <= 0 ||
-            m_runs.size() < m_shopAtRuns + static_cast<size_t>(m_options.shopEvery))
-            return false;
-        m_shopAtRuns = m_runs.size();
+        if (m_options.shopEvery <= 0 || m_reported < m_shopAtRuns + m_options.shopEvery) return false;
+        m_shopAtRuns = m_reported;
         m_shop.Begin();
     }
     const ShopVisit::Act act = m_shop.Step();
@@ -407,6 +406,9 @@ void AutoplayBot::Report() {
         m_run.then += (m_run.then.empty() ? "" : "; ") + notes;
     m_run.coinsAfter = GGame::Game::User().Coins.Value();
     m_runOpen = false;
+    ++m_reported;
+    m_won += m_run.won;
+    if (m_runs.size() >= kKeptRuns) m_runs.erase(m_runs.begin());
     m_runs.push_back(m_run);
     if (onRun) onRun(m_runs.back());
 }
@@ -471,10 +473,15 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
     auto next = started + frame;
     const double gameStart = engine::Time::timeAsDouble();
     std::string shown;
-    while (!bot.Finished() && bot.Stuck().empty() && shown.empty()) {
+    // A stop signal lets the frame under way finish; the summary below is then that of the runs so far.
+    while (!bot.Finished() && bot.Stuck().empty() && shown.empty() && !StopSignal()) {
         if (frames.before && !frames.before()) break;
         bot.Tick();
         world.Frame(kFrame);
+        if (const GamePlay* gp = GamePlay::Instance.get(); gp && !gp->NoPlayableLevel.empty()) {
+            err << "posewall: " << gp->NoPlayableLevel << "\n";
+            return 2;
+        }
         for (const auto& bought = bot.Shop().Purchases(); purchasesSaid < bought.size(); ++purchasesSaid)
             if (options.reportSaves) out << PurchaseLine(bought[purchasesSaid]) << std::endl;
         if (frames.after) shown = frames.after();
@@ -486,8 +493,9 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
     const double wall = std::chrono::duration<double>(clock::now() - started).count();
     // The shop's line above the run totals, so the totals and the wall time stay together.
     out << FormatShop(bot.Shop()) << "\n";
-    out << FormatSummary(bot.Runs(), bot.FirstLevel(), GGame::Game::User().LevelNum(), bot.CoinsAtStart(),
-                         GGame::Game::User().Coins.Value(), engine::Time::timeAsDouble() - gameStart, wall)
+    out << FormatSummary(bot.Reported(), bot.Won(), bot.FirstLevel(), GGame::Game::User().LevelNum(),
+                         bot.CoinsAtStart(), GGame::Game::User().Coins.Value(),
+                         engine::Time::timeAsDouble() - gameStart, wall)
         << "\n"
         << autoplay::FormatScreens(bot.ScreensShown()) << std::endl;
     if (!bot.Stuck().empty() || !shown.empty()) {
@@ -518,16 +526,14 @@ std::string FormatRun(const AutoplayRun& r) {
     return std::string(buf) + "  [" + r.via + "]";
 }
 
-std::string FormatSummary(const std::vector<AutoplayRun>& runs, int32_t firstLevel, int32_t lastLevel,
-                          int32_t coinsBefore, int32_t coinsAfter, double gameSeconds, double wallSeconds) {
-    const auto won = std::count_if(runs.begin(), runs.end(), [](const AutoplayRun& r) { return r.won; });
+std::string FormatSummary(int runs, int won, int32_t firstLevel, int32_t lastLevel, int32_t coinsBefore,
+                          int32_t coinsAfter, double gameSeconds, double wallSeconds) {
     char buf[400];
     std::snprintf(buf, sizeof buf,
-                  "%zu runs: %ld won, %ld lost; level %d -> %d; coins %d -> %d\n"
+                  "%d runs: %d won, %d lost; level %d -> %d; coins %d -> %d\n"
                   "%.1f s of game time in %.2f s (%.0fx real time)",
-                  runs.size(), static_cast<long>(won),
-                  static_cast<long>(runs.size()) - static_cast<long>(won), firstLevel, lastLevel, coinsBefore,
-                  coinsAfter, gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
+                  runs, won, runs - won, firstLevel, lastLevel, coinsBefore, coinsAfter, gameSeconds,
+                  wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0);
     return buf;
 }
 

@@ -83,10 +83,16 @@ public:
 
     void Tick();
     // Every run asked for has been reported (the next run has begun, so the progress is kept).
-    bool Finished() const { return static_cast<int>(m_runs.size()) >= m_options.levels; }
+    bool Finished() const { return m_reported >= m_options.levels; }
     // Set when the game showed no progress for a long while; the run should stop.
     const std::string& Stuck() const { return m_stuck; }
+    // The runs reported last, oldest first: all of a short session, the last kKeptRuns of a long one
+    // (whose report lines are its record), so a soak of thousands of levels holds its memory.
+    static constexpr size_t kKeptRuns = 100;
     const std::vector<AutoplayRun>& Runs() const { return m_runs; }
+    // Every run reported, and those of them won.
+    int Reported() const { return m_reported; }
+    int Won() const { return m_won; }
     // The level and the coins at the start of the first run.
     int32_t FirstLevel() const { return m_firstLevel; }
     int32_t CoinsAtStart() const { return m_coinsAtStart; }
@@ -159,10 +165,11 @@ private:
     bool m_throwRun = false;
 
     ShopVisit m_shop;
-    size_t m_shopAtRuns = 0;
+    int m_shopAtRuns = 0;
     HomeTour m_tour;
 
     std::vector<AutoplayRun> m_runs;
+    int m_reported = 0, m_won = 0;
     int32_t m_firstLevel = 0, m_coinsAtStart = 0;
     double m_lastProgress = 0.0;
     // What the game showed at the last look, in the terms of WatchProgress.
@@ -180,7 +187,7 @@ struct AutoplayFrames {
 // Plays in the current world, from whatever scene it shows: the bot decides, then a frame of 1/60 s
 // of game time runs, in real time unless fast. Writes the header, a line per run and the summary to
 // out. 0 when every run was played or the window was closed; 1, with the reason on err, when the
-// game got stuck or a frame could not be shown.
+// game got stuck or a frame could not be shown; 2, naming the file, when it has no level it can play.
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
                 std::ostream& err, const AutoplayFrames& frames = {});
 
@@ -188,7 +195,7 @@ int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast,
 std::string FormatRun(const AutoplayRun& run);
 std::string RunHeader();
 // The last lines: runs won and lost, levels and coins from start to end, game and wall time.
-std::string FormatSummary(const std::vector<AutoplayRun>& runs, int32_t firstLevel, int32_t lastLevel,
-                          int32_t coinsBefore, int32_t coinsAfter, double gameSeconds, double wallSeconds);
+std::string FormatSummary(int runs, int won, int32_t firstLevel, int32_t lastLevel, int32_t coinsBefore,
+                          int32_t coinsAfter, double gameSeconds, double wallSeconds);
 
 }  // namespace app

@@ -26,6 +26,9 @@ void DeclareGame(CLI::App& cli, Options& o, DeviceFlags& d) {
                    "headless)",
                    0);
     cli.add_flag("--headless", o.headless, "draw nothing and play no sound, even with a display");
+    cli.add_flag("--verbose", o.verbose,
+                 "print the log's every line on the terminal too, not only the warnings and errors (every "
+                 "line is always in posewall.log in the data folder)");
     cli.add_option_function<std::string>(
            "--screenshot", [&o](const std::string& v) { o.screenshot = v; },
            "write a PNG of the last frame (with --frames N: of frame N), offscreen without a display")

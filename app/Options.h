@@ -42,6 +42,8 @@ struct Options {
     std::optional<int> frames;
     // The null backends even where a display is there.
     bool headless = false;
+    // Every line of the log on the terminal, not only what a user must act on.
+    bool verbose = false;
     // Where to write a picture of the last frame (drawn offscreen when there is no display).
     std::optional<std::filesystem::path> screenshot;
     // With screenshot: the picture is taken screenshotDelay frames after a screen of this class

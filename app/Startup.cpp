@@ -55,6 +55,18 @@ const std::filesystem::path* Given(const Options& o, const std::string& kind) {
 }
 }  // namespace
 
+std::string FolderProblem(const std::string& option, const std::filesystem::path& dir) {
+    std::error_code ec;
+    const std::filesystem::path folder = dir.empty() ? std::filesystem::path(".") : dir;
+    const auto status = std::filesystem::status(folder, ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return option + " " + dir.string() + ": no such folder";
+    if (ec) return option + " " + dir.string() + ": " + ec.message();
+    if (status.type() != std::filesystem::file_type::directory)
+        return option + " " + dir.string() + ": not a folder";
+    return {};
+}
+
 std::variant<DataFolder, std::string> OpenDataFolder(const Options& o) {
     if (o.dataDir && o.dataDir->empty()) return std::string("--data-dir: the folder name is empty");
     std::filesystem::path dir = o.dataDir ? *o.dataDir : engine::DefaultDataDir();

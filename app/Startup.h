@@ -12,6 +12,10 @@
 
 namespace app {
 
+// Why the folder an option names cannot serve as one ("--assets /x: no such folder"); empty when it
+// is a folder.
+[[nodiscard]] std::string FolderProblem(const std::string& option, const std::filesystem::path& dir);
+
 // The data folder of a game run, held for the whole run: its lock and the preference store in it.
 struct DataFolder {
     std::filesystem::path dir;

@@ -16,6 +16,7 @@
 #include "app/Frontend.h"
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "app/StopSignal.h"
 #include "app/replay/RunTape.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -32,13 +33,33 @@
 
 namespace {
 
+// The log file of a game run, in its data folder: every line of the log, the debug lines with them.
+constexpr const char* kLogFileName = "posewall.log";
+
+// A line of the run's own report (what it did, how far it got): on the terminal always, and in the log
+// file with the rest.
+void Say(const std::string& text) {
+    if (engine::Log::EchoLevel() > engine::LogLevel::Info) std::fprintf(stderr, "%s\n", text.c_str());
+    engine::Log::Info(text);
+}
+
+// Why the game has no level to play (a missing table, no level file that reads); empty while it has.
+std::string NoPlayableLevel() {
+    const GamePlay* gp = GamePlay::Instance.get();
+    return gp ? gp->NoPlayableLevel : std::string();
+}
+
 // Frames of 1/60 s back to back until the first one in play, which is shown (and pictured with
 // --screenshot) before the exit. 1 when play never begins.
 int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
     constexpr int kMaxFrames = 600;
     for (int ran = 1; ran <= kMaxFrames; ++ran) {
-        if (!frontend.BeginFrame()) return 0;
+        if (app::StopSignal() || !frontend.BeginFrame()) return 0;
         world.Frame(1.0 / 60.0);
+        if (std::string none = NoPlayableLevel(); !none.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", none.c_str());
+            return 2;
+        }
         const GamePlay* gp = GamePlay::Instance.get();
         const bool playing = gp && gp->GameState == GameState::Gaming;
         if (std::string error = frontend.EndFrame(playing); !error.empty()) {
@@ -48,7 +69,7 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
         if (playing) {
             // Shown is drawn: offscreen a swap waits for nothing.
             frontend.FinishFrame();
-            engine::Log::Info("posewall: play began at frame " + std::to_string(ran));
+            Say("posewall: play began at frame " + std::to_string(ran));
             return 0;
         }
     }
@@ -57,6 +78,11 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
 }
 
 int RunGame(app::Options o) {
+    // Caught before anything is opened: a stop asked for at any moment ends the run as a clean end does.
+    app::CatchStopSignals();
+    // The terminal shows what a user must act on; the debug lines go to the log file (and with
+    // --verbose to the terminal too).
+    engine::Log::SetEchoLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     // A replay sets the run's options from its recording; a recording makes sure the run is seeded.
     auto taped = app::RunTape::Open(o);
     if (auto* error = std::get_if<std::string>(&taped)) {
@@ -65,6 +91,19 @@ int RunGame(app::Options o) {
     }
     app::RunTape& tape = *std::get<std::unique_ptr<app::RunTape>>(taped);
     engine::DeviceProfile::SetCurrent(o.device);
+    // Folders the run needs are checked before it starts, not found missing after it.
+    if (o.assetsDir)
+        if (std::string problem = app::FolderProblem("--assets", *o.assetsDir); !problem.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", problem.c_str());
+            return 2;
+        }
+    if (o.screenshot)
+        if (std::string problem = app::FolderProblem(
+                "--screenshot " + o.screenshot->string() + ": its folder", o.screenshot->parent_path());
+            !problem.empty()) {
+            std::fprintf(stderr, "posewall: %s\n", problem.c_str());
+            return 2;
+        }
     if (o.assetsDir) engine::Resources::SetRoot(*o.assetsDir);
     engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(std::random_device{}()));
 
@@ -74,6 +113,8 @@ int RunGame(app::Options o) {
         return 2;
     }
     app::DataFolder& data = std::get<app::DataFolder>(opened);
+    if (std::string error = engine::Log::SetFile(data.dir / kLogFileName); !error.empty())
+        engine::Log::Warning("posewall: " + error);
     // The stand-ins' files are the program's record of what it asked of them; memory keeps none.
     sdk_common::KeepRecords(false);
     const std::filesystem::path& dataDir = data.dir;
@@ -106,8 +147,6 @@ int RunGame(app::Options o) {
         engine::SceneManager::LoadScene("Launch");
 
         if (o.autoplay) {
-            // The bot's report is the output; only warnings and errors of the log join it.
-            engine::Log::SetEchoLevel(engine::LogLevel::Warning);
             app::AutoplayOptions play;
             if (o.levels) play.levels = *o.levels;
             if (o.mistakes) play.mistakes = *o.mistakes;
@@ -137,11 +176,16 @@ int RunGame(app::Options o) {
             auto next = last + frameTime;
             int ran = 0;
             while (!frames || ran < *frames) {
-                if (!tape.BeforeFrame() || !frontend.BeginFrame()) break;
+                if (app::StopSignal() || !tape.BeforeFrame() || !frontend.BeginFrame()) break;
                 auto now = clock::now();
                 world.Frame(tape.FrameLength(std::chrono::duration<double>(now - last).count()));
                 last = now;
                 ++ran;
+                if (std::string none = NoPlayableLevel(); !none.empty()) {
+                    std::fprintf(stderr, "posewall: %s\n", none.c_str());
+                    result = 2;
+                    break;
+                }
                 std::string error = tape.AfterFrame();
                 if (error.empty()) error = frontend.EndFrame(frames && ran == *frames);
                 if (!error.empty()) {
@@ -153,7 +197,7 @@ int RunGame(app::Options o) {
                 // A frame that ran long is not made up for by a burst of short ones.
                 next = std::max(next + frameTime, clock::now());
             }
-            engine::Log::Info("posewall: ran " + std::to_string(ran) + " frames");
+            Say("posewall: ran " + std::to_string(ran) + " frames");
         }
         // A clean end (the last frame, or the window closed): the session ends with its length now,
         // not at the next start.
@@ -161,6 +205,10 @@ int RunGame(app::Options o) {
         // What is queued goes out now, if the collector answers soon; the rest waits in the queue.
         sdk::analytics::Sender::FlushAndWait(3.0);
         result = tape.Finish(result, std::cerr);
+        if (const int signal = app::StopSignal(); signal != 0) {
+            std::fprintf(stderr, "posewall: stopped by %s\n", app::StopSignalName(signal));
+            result = 128 + signal;
+        }
         frontend.Detach(world);
         if (std::string missed = frontend.MissedPicture(); !missed.empty() && result == 0) {
             std::fprintf(stderr, "posewall: %s\n", missed.c_str());
@@ -173,6 +221,7 @@ int RunGame(app::Options o) {
                            " preference changes of this session were not saved");
         result = 1;
     }
+    engine::Log::SetFile({});
     return result;
 }
 

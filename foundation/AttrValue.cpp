@@ -6,12 +6,22 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 using engine::PlayerPrefs;
 
-IntAttrValue::IntAttrValue(std::string name, int32_t defaultValue)
-    : Name(std::move(name)), Default(defaultValue) {}
+int32_t ClampStored(std::string_view name, int32_t stored, int32_t min, int32_t max) {
+    const int32_t value = std::clamp(stored, min, max);
+    if (value != stored)
+        engine::Log::Warning("preferences: " + std::string(name) + " holds " + std::to_string(stored) +
+                             ", outside " + std::to_string(min) + ".." + std::to_string(max) +
+                             "; it reads as " + std::to_string(value));
+    return value;
+}
+
+IntAttrValue::IntAttrValue(std::string name, int32_t defaultValue, int32_t min, int32_t max)
+    : Name(std::move(name)), Default(defaultValue), Min(min), Max(max) {}
 
 void IntAttrValue::SetValue(int32_t value) {
     m_value = value;
@@ -19,8 +29,12 @@ void IntAttrValue::SetValue(int32_t value) {
     onChanged.Invoke(m_value);
 }
 
+void IntAttrValue::Add(int32_t delta) {
+    SetValue(Within(static_cast<int64_t>(m_value) + delta));
+}
+
 void IntAttrValue::Init() {
-    SetValue(PlayerPrefs::GetInt(Name, Default));
+    SetValue(ClampStored(Name, PlayerPrefs::GetInt(Name, Default), Min, Max));
 }
 
 void IntAttrValue::Refresh() {

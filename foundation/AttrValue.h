@@ -11,19 +11,31 @@
 
 #include "foundation/Multicast.h"
 
-// A signed 32-bit value stored as a preference integer.
+// A stored integer held to min..max: the nearest bound when outside, said in one warning naming the key.
+int32_t ClampStored(std::string_view name, int32_t stored, int32_t min, int32_t max);
+
+// A signed 32-bit value stored as a preference integer, within the range its holder allows (the
+// whole 32 bits unless told).
 class IntAttrValue {
 public:
-    IntAttrValue(std::string name, int32_t defaultValue);
+    IntAttrValue(std::string name, int32_t defaultValue, int32_t min = INT32_MIN, int32_t max = INT32_MAX);
 
     Multicast<int32_t> onChanged;
     std::string Name;
     int32_t Default;
+    int32_t Min, Max;
 
     int32_t Value() const { return m_value; }
     // Caches, writes the store, then notifies; an equal value is written and notified again.
     void SetValue(int32_t value);
+    // SetValue of the value plus delta, held within the range: a sum past the top stays at the top.
+    void Add(int32_t delta);
+    // A sum made on the value, held within the range, for SetValue.
+    int32_t Within(int64_t value) const {
+        return static_cast<int32_t>(value < Min ? Min : value > Max ? Max : value);
+    }
     // Reads the store (Default when the key is missing) and writes the result back through SetValue.
+    // A stored value outside the range (an edited store) reads as the nearest bound, with a warning.
     void Init();
     // Notifies with the cached value without touching the store.
     void Refresh();

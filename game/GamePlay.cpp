@@ -192,18 +192,29 @@ void GamePlay::BuildLevel() {
     const int32_t count = LevelDatas ? static_cast<int32_t>(LevelDatas->LevelDatas.size()) : 0;
     const int32_t index = ChooseRecord(CurrentLevel, count, isRestart, realLevel);
     if (index < 0) {
-        engine::Log::Error(std::string(GameTable::LevelTable_LevelDatas::PathA) +
-                           ": LevelDatas: no records; no level to load");
+        NoPlayableLevel = std::string(GameTable::LevelTable_LevelDatas::PathA) +
+                          ": LevelDatas: no records; no level to load";
+        engine::Log::Error(NoPlayableLevel);
     } else {
-        realLevel = index;
-        LevelData = LevelDatas->LevelDatas[static_cast<size_t>(index)];
-        LevelFile file;
-        if (std::string error = LevelResource::Load(LevelData.Name, file); !error.empty()) {
-            engine::Log::Error(error);
-        } else if (engine::GameObject* go = LevelResource::Instantiate(file, Scene.get(), &error)) {
-            Level = go->GetComponent<::Level>();
-        } else {
-            engine::Log::Error(error);
+        // A record whose level cannot be read is skipped for the next one that can, said once; the
+        // player goes on with a level rather than an empty field.
+        m_unreadable.resize(static_cast<size_t>(count), false);
+        std::string first;
+        for (int32_t tried = 0; tried < count && !Level; ++tried) {
+            const int32_t at = (index + tried) % count;
+            if (m_unreadable[static_cast<size_t>(at)]) continue;
+            std::string error = BuildRecord(at);
+            if (error.empty()) break;
+            m_unreadable[static_cast<size_t>(at)] = true;
+            engine::Log::Error(error + "; the next level that reads is played instead");
+            if (UIManager* ui = UIManager::Instance.get())
+                ui->ShowNotice(LevelData.Name + " could not be read; the next level is played instead.");
+            if (first.empty()) first = error;
+        }
+        if (!Level) {
+            NoPlayableLevel = "no level of " + std::string(GameTable::LevelTable_LevelDatas::PathA) +
+                              " can be read" + (first.empty() ? std::string() : " (" + first + ")");
+            engine::Log::Error(NoPlayableLevel);
         }
     }
 
@@ -215,6 +226,18 @@ void GamePlay::BuildLevel() {
     }
     if (!player) engine::Log::Error("GamePlay: the figure template \"" + play + "\" made no figure");
     isRestart = false;
+}
+
+std::string GamePlay::BuildRecord(int32_t index) {
+    realLevel = index;
+    LevelData = LevelDatas->LevelDatas[static_cast<size_t>(index)];
+    LevelFile file;
+    if (std::string error = LevelResource::Load(LevelData.Name, file); !error.empty()) return error;
+    std::string error;
+    if (engine::GameObject* go = LevelResource::Instantiate(file, Scene.get(), &error))
+        Level = go->GetComponent<::Level>();
+    if (!Level && error.empty()) error = "level " + LevelData.Name + " made no level";
+    return Level ? std::string() : error;
 }
 
 // ---------------------------------------------------------------- states
@@ -346,7 +369,7 @@ void GamePlay::PassLevel() {
         return;
     }
     User& user = Game::User();
-    user.SetLevelNum(user.LevelNum() + 1);
+    user.SetLevelNum(engine::Mathf::SaturatingAdd(user.LevelNum(), 1));
 }
 
 void GamePlay::Restart() {

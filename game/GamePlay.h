@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -60,6 +61,9 @@ public:
     GameTable::LevelData LevelData;
 
     engine::Ref<::Level> Level;
+    // Why no level can be played (no record of the table, or none whose level file reads), naming
+    // the file; empty while one can. The program stops on it: nothing else would lead on.
+    std::string NoPlayableLevel;
     // The figure template.
     std::string play = "Player";
     engine::Ref<PlayerContral> player;
@@ -137,10 +141,15 @@ private:
     void BuildLevel();
     // The end of a run, won or lost: the walls stop and the figure takes no more contacts.
     void StopRun();
+    // The record at index made the level in play; why not, naming the file, when its level cannot be
+    // read or made.
+    std::string BuildRecord(int32_t index);
 
     float m_progress = 0.f;
     int32_t m_score = 0;
     bool m_live = false;
     int m_sceneLoaded = 0, m_sceneUnloaded = 0;
     uint64_t m_carSkinListener = 0;
+    // Records whose level could not be read, said once each and skipped from then on.
+    std::vector<bool> m_unreadable;
 };

@@ -1,5 +1,7 @@
 #include "game/User.h"
 
+#include <algorithm>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/AttrName.h"
 
@@ -8,7 +10,7 @@ User::User() {
 }
 
 void User::SetLevelNum(int32_t value) {
-    levelNum = value;
+    levelNum = std::clamp(value, 1, kMaxLevel);
     engine::PlayerPrefs::SetInt(AttrName::LevelNum, levelNum);
 }
 
@@ -28,7 +30,8 @@ void User::Init() {
     IsNeedTutorials.Init();
     VibratorEnable.Init();
     SoundEnable.Init();
-    SetLevelNum(engine::PlayerPrefs::GetInt(AttrName::LevelNum, 1));
+    SetLevelNum(
+        ClampStored(AttrName::LevelNum, engine::PlayerPrefs::GetInt(AttrName::LevelNum, 1), 1, kMaxLevel));
     LevelPlayNew.Init();
     LevelFailNew.Init();
     LevelRetryNew.Init();

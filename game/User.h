@@ -13,7 +13,7 @@ public:
     User& operator=(const User&) = delete;
 
     IntAttrValue Keys{"Keys", 0};
-    IntAttrValue Coins{"Coins", 0};
+    IntAttrValue Coins{"Coins", 0, 0, INT32_MAX};
     IntAttrValue Points{"Points", 0};
     IntAttrValue SkinRewardToPlayed{"SkinRewardToPlayed", -1};
     IntAttrValue ChestSkinPassed{"ChestSkinPassed", 100};
@@ -33,9 +33,13 @@ public:
     IntAttrValue CarSkin{"CarSkin", 0};
     IntAttrValue LevelFirstShowRevive{"LevelFirstShowRevive", 0};
 
-    // The level the player plays next, counted from 1; stored as a plain preference integer.
+    // The highest level number kept: out of play's reach, with room left for arithmetic on it.
+    static constexpr int32_t kMaxLevel = 1'000'000'000;
+
+    // The level the player plays next, counted from 1 to kMaxLevel; stored as a plain preference
+    // integer, read back within that range.
     int32_t LevelNum() const { return levelNum; }
-    // Keeps the value and writes it to the store at once.
+    // Keeps the value (held within 1..kMaxLevel) and writes it to the store at once.
     void SetLevelNum(int32_t value);
 
     // Levels entered in this run; not persisted.

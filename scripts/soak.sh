@@ -36,9 +36,10 @@ if [ "$status" -ne 0 ] || grep -qE "ERROR: AddressSanitizer|runtime error:|LeakS
 fi
 
 # memory: level N, record R, rss K KiB, objects M
-# Levels go round the table's records. A gem still flying to the counter from the run before counts
-# at a first press, so each level's figure is the lowest of its runs: every level of one record must
-# give the same, which a leak (a floor that rises) cannot.
+# A level past the table's records is played on a record drawn at each load, so a level's runs may
+# play several records: the figure is kept per level and record. A gem still flying to the counter
+# from the run before counts at a first press, so each one is the lowest of its runs: every level
+# played on one record must give the same, which a leak (a floor that rises) cannot.
 awk -v runs="$runs" -v sanitized="$sanitized" '
     /^memory: / {
         n++
@@ -47,23 +48,24 @@ awk -v runs="$runs" -v sanitized="$sanitized" '
         rss[n] = $7
         objects = $NF
         if (objects == "-") next
-        recordOf[level] = record
-        if (!(level in low) || objects + 0 < low[level]) low[level] = objects + 0
+        key = record SUBSEP level
+        if (!(key in low) || objects + 0 < low[key]) low[key] = objects + 0
     }
     END {
         if (n < runs || n < 100) { print "soak: FAILED (only " n " runs reported)"; exit 1 }
-        for (level in low) {
-            r = recordOf[level]
-            if (!(r in first)) { first[r] = low[level]; firstLevel[r] = level; records++ }
-            else if (low[level] != first[r]) {
+        for (key in low) {
+            split(key, part, SUBSEP)
+            r = part[1]; level = part[2]
+            if (!(r in first)) { first[r] = low[key]; firstLevel[r] = level; records++ }
+            else if (low[key] != first[r]) {
                 varied++
-                if (varied <= 5) printf "soak: level %s (record %s) began with %d live objects, level %s with %d\n", level, r, low[level], firstLevel[r], first[r]
+                if (varied <= 5) printf "soak: level %s (record %s) began with %d live objects, level %s with %d\n", level, r, low[key], firstLevel[r], first[r]
             }
             levels++
         }
         growth = (rss[n] - rss[100]) * 100.0 / rss[100]
         printf "soak: resident memory after run 100: %d KiB, after run %d: %d KiB (%+.1f%%)\n", rss[100], n, rss[n], growth
-        printf "soak: live objects at the start of %d levels over %d records: %d unlike the other levels of their record\n", levels, records, varied
+        printf "soak: live objects at the start of %d levels and records over %d records: %d unlike the other levels of their record\n", levels, records, varied
         if (sanitized) print "soak: (a sanitizer build: its memory figure is not judged)"
         if (varied > 0 || (!sanitized && (growth > 5.0 || growth < -5.0))) { print "soak: FAILED"; exit 1 }
         print "soak: passed"

@@ -19,8 +19,7 @@ engine::Transform* FlySet(const CoinFly& fly) {
 }
 
 void AddCoins(int32_t amount) {
-    IntAttrValue& coins = GGame::Game::User().Coins;
-    coins.SetValue(coins.Value() + amount);
+    GGame::Game::User().Coins.Add(amount);
 }
 
 }  // namespace
@@ -78,7 +77,8 @@ void CoinFly::OnOneCoinFlyEnd() {
     co += 1;
     if (SuccScreen* screen = succScreen.get()) {
         num1 += static_cast<float>(num / 10);
-        GGame::Game::User().Coins.SetValue(static_cast<int32_t>(num1) + num2);
+        IntAttrValue& coins = GGame::Game::User().Coins;
+        coins.SetValue(coins.Within(static_cast<int64_t>(num1) + num2));
         if (co == 10) screen->OnCoinFlyEndNext();
     }
     if (!m_coinGets.empty()) {

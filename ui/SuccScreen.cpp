@@ -73,7 +73,8 @@ void SuccScreen::ClickNextLevel() {
 }
 
 void SuccScreen::OnCoinFlyEndNext() {
-    GGame::Game::User().Coins.SetValue(Gemcount + num - counNum);
+    IntAttrValue& coins = GGame::Game::User().Coins;
+    coins.SetValue(coins.Within(static_cast<int64_t>(num) + Gemcount - counNum));
     Invoke("NextInterLevel", 0.2f, [this] { NextInterLevel(); });
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweening.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "foundation/TransformExtension.h"
 #include "game/Game.h"
@@ -162,8 +164,38 @@ void UIManager::ShowGem(Gem* ge) {
     // A flight cut short (the icon destroyed first) kills the tween with it and pays nothing.
     engine::TweenMove(icon->transform, ge->v3, 1.f).OnComplete([flying] {
         if (engine::GameObject* go = flying.get()) engine::Destroy(go);
-        IntAttrValue& coins = GGame::Game::User().Coins;
-        coins.SetValue(coins.Value() + 1);
+        GGame::Game::User().Coins.Add(1);
+    });
+}
+
+void UIManager::ShowNotice(std::string text) {
+    engine::RectTransform* top = Top.get();
+    if (!top) return;
+    if (engine::GameObject* old = m_notice.get()) engine::Destroy(old);
+    engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>("Notice", top);
+    auto* rt = static_cast<engine::RectTransform*>(go->transform);
+    rt->anchorMin = {0.04f, 0.70f};
+    rt->anchorMax = {0.96f, 0.77f};
+    rt->anchoredPosition = {};
+    rt->sizeDelta = {};
+    auto* panel = go->AddComponent<engine::Image>();
+    panel->color = engine::Color::FromBytes(10, 10, 30, 220);
+    panel->raycastTarget = false;
+    engine::GameObject* line = engine::GameObject::CreateWith<engine::RectTransform>("Text", go->transform);
+    auto* lrt = static_cast<engine::RectTransform*>(line->transform);
+    lrt->anchorMin = {0.f, 0.f};
+    lrt->anchorMax = {1.f, 1.f};
+    lrt->anchoredPosition = {};
+    lrt->sizeDelta = {-40.f, 0.f};
+    auto* label = line->AddComponent<engine::Text>();
+    label->text = std::move(text);
+    label->fontSize = 34;
+    label->color = engine::Color::white();
+    label->raycastTarget = false;
+    m_notice = go;
+    engine::Ref<engine::GameObject> shown = go;
+    Invoke("HideNotice", 5.f, [shown] {
+        if (engine::GameObject* g = shown.get()) engine::Destroy(g);
     });
 }
 

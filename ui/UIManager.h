@@ -67,6 +67,9 @@ public:
     void ShowComb();
     // Flies a gem icon from the collected gem to the HUD's coin counter; one coin on arrival.
     void ShowGem(Gem* ge);
+    // A line the player must know of (a level that could not be read and was skipped), across the
+    // screen below the HUD's buttons for 5 s; it takes no taps. A second replaces the first.
+    void ShowNotice(std::string text);
     // A world position as a point of the manager's own rectangle.
     engine::Vector3 GetUIPos(engine::Vector3 v3);
 
@@ -89,4 +92,5 @@ private:
     // Screens made this frame, reported once the frame has shown they stay.
     std::vector<engine::Ref<engine::GameObject>> m_made;
     int m_sceneLoaded = 0;
+    engine::Ref<engine::GameObject> m_notice;
 };

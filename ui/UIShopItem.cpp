@@ -201,7 +201,7 @@ void UIShopItem::OnRewardedVideo(const VideoRequest& request) {
 
     // The count, the unlock with the item made current, and the catalogue are stored as one.
     engine::PrefsChangeGroup grant(engine::PlayerPrefs::Store());
-    item.VideoWatched += 1;
+    item.VideoWatched = engine::Mathf::SaturatingAdd(item.VideoWatched, 1);
     if (slot)
         if (engine::Text* text = slot->AdText.get()) text->text = Progress(item);
     if (item.VideoWatched >= item.VideoCount) {

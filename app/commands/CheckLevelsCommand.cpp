@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/LevelCheck.h"
@@ -17,6 +18,12 @@ void Declare(CLI::App& c, Options& o) {
 }
 
 int Run(const Options& o, std::ostream& out, std::ostream& err) {
+    // A folder that is not there is named as such, not as every table missing from it.
+    if (o.checkLevels.assets)
+        if (std::string problem = FolderProblem("--assets", *o.checkLevels.assets); !problem.empty()) {
+            err << "posewall check-levels: " << problem << "\n";
+            return 2;
+        }
     const bool echo = engine::Log::EchoToStderr();
     engine::Log::SetEchoToStderr(false);
     int rc = CheckLevels(o.checkLevels.assets.value_or(engine::Resources::Root()), out, err);

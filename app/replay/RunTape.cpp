@@ -26,6 +26,7 @@
 #include "game/User.h"
 #include "sdk/adsim/TestAdScreen.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/common/Records.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
 
 namespace app {
@@ -345,6 +346,9 @@ std::variant<std::unique_ptr<RunTape>, std::string> RunTape::Open(Options& o) {
 
 std::string RunTape::Begin(DataFolder& data) {
     if (m_mode == Mode::None) return {};
+    // The tape reads each frame's events from the stand-ins' records and takes them as it reads, so a
+    // long run keeps no more than a frame's worth.
+    sdk_common::KeepRecords(true);
     const ReplayBuild build = CurrentBuild();
     if (m_mode == Mode::Record) {
         m_head.build = build;
@@ -394,7 +398,6 @@ void RunTape::Attach(engine::World& world, bool adsOnScreen) {
     m_tap = std::make_unique<Tap>(*this);
     m_paused = world.applicationPaused();
     world.GetOrAddSystem<engine::InputSystem>().SetTap(m_tap.get());
-    m_seenEvents = m_seenServiceEvents = 0;
 }
 
 void RunTape::Detach(engine::World& world) {
@@ -456,15 +459,12 @@ std::optional<int> RunTape::Frames() const {
 }
 
 void RunTape::CollectEvents(ReplayFrame& frame) {
-    const auto& events = sdk::analytics::Analytics::Events();
-    if (events.size() < m_seenEvents) m_seenEvents = 0;  // cleared by someone
-    for (size_t i = m_seenEvents; i < events.size(); ++i)
-        frame.events.push_back(WithoutTimeStamp(events[i].ToJson()));
-    m_seenEvents = events.size();
+    for (const auto& e : sdk::analytics::Analytics::Events())
+        frame.events.push_back(WithoutTimeStamp(e.ToJson()));
+    sdk::analytics::Analytics::ClearEvents();
     const auto& service = remoteconfig::Analytics::Events();
-    if (service.size() < m_seenServiceEvents) m_seenServiceEvents = 0;
-    for (size_t i = m_seenServiceEvents; i < service.size(); ++i) frame.serviceEvents.push_back(service[i]);
-    m_seenServiceEvents = service.size();
+    frame.serviceEvents.insert(frame.serviceEvents.end(), service.begin(), service.end());
+    remoteconfig::Analytics::ClearEvents();
 }
 
 std::string RunTape::AfterFrame() {

@@ -114,7 +114,6 @@ private:
     // Frames run to their end, and the frame under way (its number is 0 before the first).
     uint64_t m_frame = 0;
     ReplayFrame m_current;
-    size_t m_seenEvents = 0, m_seenServiceEvents = 0;
     uint64_t m_comparedEvents = 0, m_comparedLines = 0;
 };
 

@@ -19,12 +19,13 @@ std::string SizeLimit(size_t maxBytes) {
     return "over the size limit of " + std::to_string(maxBytes) + " bytes";
 }
 
-// The library's message without its "[json.exception.parse_error.101] " tag.
+// The library's message without its "[json.exception.parse_error.101] " tag; the input it quotes
+// escaped.
 std::string Untagged(const char* what) {
     std::string_view s(what);
     if (!s.empty() && s.front() == '[')
         if (size_t close = s.find("] "); close != std::string_view::npos) s.remove_prefix(close + 2);
-    return std::string(s);
+    return Escaped(s);
 }
 
 // Thrown from the parser's callback to stop it before it opens a level too many.
@@ -115,6 +116,23 @@ template std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path&
                                                     const JsonLimits&);
 template std::optional<nlohmann::ordered_json> ReadJsonFile(const std::filesystem::path&, std::string&,
                                                             const JsonLimits&);
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f) {
+            out += c;
+        } else {
+            static const char* const kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
 
 bool EndTornLine(const std::filesystem::path& file) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb+"));

@@ -78,6 +78,10 @@ void ReportUnknownKeys(const Json& object, std::initializer_list<std::string_vie
     }
 }
 
+// The text with every byte that is not printable ASCII written as \xHH, so that a message quoting
+// outside input ("last read: '\xFF'") never puts raw bytes on a terminal or in a log.
+std::string Escaped(std::string_view text);
+
 // A number as the input would write it: whole numbers in full (3600), others in the shortest text that
 // reads back the same (0.5, 1e-06).
 std::string NumberText(double value);

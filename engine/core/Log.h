@@ -1,5 +1,8 @@
 #pragma once
-// The engine log: plain lines to stderr and to any capture sink attached (tests read those).
+// The engine log: plain lines to stderr, to the log file when one is set, and to any capture sink
+// attached (tests read those).
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,10 @@ public:
     // only the warnings and errors there); capture sinks still see them.
     static void SetEchoLevel(LogLevel lowest);
     static LogLevel EchoLevel();
+    // Every line of every level also goes to this file, whatever is echoed; the file a run before
+    // left is kept beside it as "<name>.1", and a file that reaches the limit is set aside so again.
+    // An empty path closes it. Gives why the file cannot be opened (the log then goes on without it).
+    static std::string SetFile(const std::filesystem::path& path, uintmax_t limitBytes = 16u << 20);
 };
 
 }  // namespace engine

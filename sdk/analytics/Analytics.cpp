@@ -1,5 +1,6 @@
 #include "sdk/analytics/Analytics.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "sdk/common/Records.h"
 
@@ -40,11 +42,21 @@ constexpr const char* kOpenSessionKey = "analytics.open_session";
 // Followed by the progression ("game:level:12"): the attempts at it that ended without a Complete.
 constexpr const char* kAttemptKeyPrefix = "analytics.attempts.";
 constexpr size_t kDeviceFieldChars = 32;
+// The progressions that have such a count, least recently failed first (a JSON list of texts).
+constexpr const char* kAttemptOrderKey = "analytics.attempts";
+// Counts kept at most. A count is read again only when its progression ends again, which for a
+// progression of a level passed long ago is never: those go first, and the store stays small however
+// many levels are played.
+constexpr size_t kKeptAttempts = 64;
+// The event log is set aside (as "<name>.1", replacing the one before) once it holds this much.
+constexpr uintmax_t kDefaultEventLogLimit = 16u << 20;
 
 struct State {
     SimulationProfile profile;
     std::filesystem::path logPath;
     std::ofstream log;
+    uintmax_t logSize = 0;
+    uintmax_t logLimit = kDefaultEventLogLimit;
     // Events the collector would reject, each with the rules it broke; opened at the first one.
     std::filesystem::path rejectedPath;
     std::ofstream rejected;
@@ -57,6 +69,8 @@ struct State {
     std::string build;
     // Attempts per progression, as read from the preference store or counted since.
     std::map<std::string, int32_t, std::less<>> attempts;
+    // The progressions whose counts are stored, least recently failed first.
+    std::vector<std::string> attemptOrder;
     EventVocabulary vocabulary;
     std::string custom01;
     std::vector<RecordedEvent> events;
@@ -179,6 +193,31 @@ void Append(std::ofstream& out, const std::filesystem::path& path, const std::st
     out.flush();
 }
 
+// Opens the event log for appending and notes how much it holds.
+void OpenEventLog(State& s) {
+    s.log.open(s.logPath, std::ios::app);
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(s.logPath, ec);
+    s.logSize = ec ? 0 : size;
+}
+
+// The full log is set aside whole under "<name>.1" (the one set aside before goes) and a new one
+// begun, so the folder holds at most two logs' worth however long the game is played.
+void RotateEventLog(State& s) {
+    s.log.close();
+    std::filesystem::path aside = s.logPath;
+    aside += ".1";
+    std::error_code ec;
+    std::filesystem::rename(s.logPath, aside, ec);
+    if (ec)
+        engine::Log::Warning("analytics: the event log " + s.logPath.string() + " could not be set aside (" +
+                             ec.message() + "); it goes on growing");
+    OpenEventLog(s);
+    if (!s.log.is_open())
+        engine::Log::Error("analytics: cannot open the event log " + s.logPath.string() +
+                           "; events stay in memory");
+}
+
 // Judges an annotated event by the collector's rules and files it: accepted events in the event log,
 // rejected ones in their own log with the rules they broke. True when accepted.
 bool File(RecordedEvent e) {
@@ -195,6 +234,8 @@ bool File(RecordedEvent e) {
         if (s.log.is_open()) {
             s.log << line << '\n';
             s.log.flush();
+            s.logSize += line.size() + 1;
+            if (s.logSize >= s.logLimit) RotateEventLog(s);
         }
     } else {
         std::string what = e.EventId.empty() ? e.Category : e.Category + " '" + e.EventId + "'";
@@ -294,6 +335,59 @@ std::string JoinId(std::initializer_list<std::string_view> parts) {
     return id;
 }
 
+void StoreAttemptOrder(const State& s) {
+    engine::PlayerPrefs::SetString(kAttemptOrderKey, nlohmann::json(s.attemptOrder).dump());
+}
+
+// The stored order of the counts; a store written before the order was kept (or with a damaged
+// order) has its counts listed from the store itself, and those beyond the bound removed at once.
+void LoadAttemptOrder(State& s) {
+    s.attemptOrder.clear();
+    std::string error;
+    const nlohmann::json order =
+        engine::ParseJson(engine::PlayerPrefs::GetString(kAttemptOrderKey), error, kEventLineLimits)
+            .value_or(nlohmann::json());
+    if (order.is_array() &&
+        std::all_of(order.begin(), order.end(), [](const auto& v) { return v.is_string(); })) {
+        for (const auto& v : order) s.attemptOrder.push_back(v.get<std::string>());
+        if (s.attemptOrder.size() <= kKeptAttempts) return;
+    } else if (engine::PrefsStore* store = engine::PlayerPrefs::Store()) {
+        const std::string_view prefix = kAttemptKeyPrefix;
+        if (auto entries = store->Entries())
+            for (const auto& [key, value] : *entries)
+                if (key.starts_with(prefix)) s.attemptOrder.push_back(key.substr(prefix.size()));
+    }
+    engine::PrefsChangeGroup group(engine::PlayerPrefs::Store());
+    if (s.attemptOrder.size() > kKeptAttempts) {
+        const auto drop =
+            s.attemptOrder.begin() + static_cast<std::ptrdiff_t>(s.attemptOrder.size() - kKeptAttempts);
+        for (auto it = s.attemptOrder.begin(); it != drop; ++it)
+            engine::PlayerPrefs::DeleteKey(kAttemptKeyPrefix + *it);
+        s.attemptOrder.erase(s.attemptOrder.begin(), drop);
+    }
+    StoreAttemptOrder(s);
+}
+
+// The progression's count is stored (n > 0) or gone (0); the least recently failed beyond the bound go.
+void KeepAttempts(State& s, const std::string& key, int32_t n) {
+    engine::PrefsChangeGroup group(engine::PlayerPrefs::Store());
+    std::erase(s.attemptOrder, key);
+    if (n > 0) {
+        engine::PlayerPrefs::SetInt(kAttemptKeyPrefix + key, n);
+        s.attempts[key] = n;
+        s.attemptOrder.push_back(key);
+    } else {
+        engine::PlayerPrefs::DeleteKey(kAttemptKeyPrefix + key);
+        s.attempts.erase(key);
+    }
+    while (s.attemptOrder.size() > kKeptAttempts) {
+        engine::PlayerPrefs::DeleteKey(kAttemptKeyPrefix + s.attemptOrder.front());
+        s.attempts.erase(s.attemptOrder.front());
+        s.attemptOrder.erase(s.attemptOrder.begin());
+    }
+    StoreAttemptOrder(s);
+}
+
 void Progression(ProgressionStatus status, std::string_view p1, std::string_view p2, std::string_view p3,
                  std::optional<int32_t> score) {
     RecordedEvent e;
@@ -315,16 +409,13 @@ void Progression(ProgressionStatus status, std::string_view p1, std::string_view
         auto it = s.attempts.find(key);
         if (it == s.attempts.end())
             it = s.attempts.emplace(key, engine::PlayerPrefs::GetInt(kAttemptKeyPrefix + key, 0)).first;
-        e.AttemptNum = it->second + 1;
+        e.AttemptNum = engine::Mathf::SaturatingAdd(std::max(it->second, 0), 1);
     }
     if (!Record(std::move(e)) || !finishes) return;
-    if (status == ProgressionStatus::Complete) {
-        s.attempts.erase(key);
-        engine::PlayerPrefs::DeleteKey(kAttemptKeyPrefix + key);
-    } else {
-        int32_t& n = s.attempts[key];
-        engine::PlayerPrefs::SetInt(kAttemptKeyPrefix + key, ++n);
-    }
+    if (status == ProgressionStatus::Complete)
+        KeepAttempts(s, key, 0);
+    else
+        KeepAttempts(s, key, engine::Mathf::SaturatingAdd(std::max(s.attempts[key], 0), 1));
 }
 
 void Design(std::string_view eventId, std::optional<double> value) {
@@ -337,6 +428,11 @@ void Design(std::string_view eventId, std::optional<double> value) {
 
 void Ad(AdAction action, AdType type, std::string_view sdkName, std::string_view placement,
         std::optional<int64_t> duration, AdError reason) {
+    // The SDK takes an ad's request and load from its callers, but the collector's ad event has only
+    // clicked, show, failed_show and reward_received: those two stay on the device, never sent (nor
+    // a rule broken by the caller).
+    const bool sent = action != AdAction::Request && action != AdAction::Loaded;
+    if (!sent && !sdk_common::KeepingRecords()) return;
     RecordedEvent e;
     e.Category = "ads";
     e.Action = action;
@@ -345,7 +441,12 @@ void Ad(AdAction action, AdType type, std::string_view sdkName, std::string_view
     e.AdPlacement = std::string(placement);
     e.AdDuration = duration;
     e.FailReason = reason;
-    Record(std::move(e));
+    if (sent) {
+        Record(std::move(e));
+        return;
+    }
+    Annotate(S(), e);
+    S().events.push_back(std::move(e));
 }
 
 }  // namespace
@@ -374,7 +475,7 @@ void Analytics::Configure(SimulationProfile profile, std::filesystem::path event
     if (engine::EndTornLine(s.logPath))
         engine::Log::Warning("analytics: the last line of the event log " + s.logPath.string() +
                              " was cut short; new events start on the next line");
-    s.log.open(s.logPath, std::ios::app);
+    OpenEventLog(s);
     if (!s.log.is_open())
         engine::Log::Error("analytics: cannot open the event log " + s.logPath.string() +
                            "; events stay in memory");
@@ -404,7 +505,13 @@ void Analytics::Initialize(const InitOptions& options) {
         engine::PlayerPrefs::SetString(kUserIdKey, s.userId);
     }
     EndKilledSession(s);
-    s.sessionNum = engine::PlayerPrefs::GetInt(kSessionNumKey, 0) + 1;
+    LoadAttemptOrder(s);
+    // An edited store may hold any count: a negative one reads as none, the top one stays the top.
+    const int32_t stored = engine::PlayerPrefs::GetInt(kSessionNumKey, 0);
+    if (stored < 0)
+        engine::Log::Warning("analytics: " + std::string(kSessionNumKey) + " holds " +
+                             std::to_string(stored) + ", below 0; it reads as 0");
+    s.sessionNum = engine::Mathf::SaturatingAdd(std::max(stored, 0), 1);
     engine::PlayerPrefs::SetInt(kSessionNumKey, s.sessionNum);
     s.sessionId = MakeUuid(s.profile.Seed, static_cast<uint32_t>(s.sessionNum));
     s.sessionStart = NowSeconds();
@@ -586,6 +693,10 @@ void Analytics::ResumeTimer(std::string_view key) {
     it->second.paused = false;
 }
 
+void Analytics::SetEventLogLimit(uintmax_t bytes) {
+    S().logLimit = bytes;
+}
+
 const std::vector<RecordedEvent>& Analytics::Events() {
     return S().events;
 }
@@ -608,6 +719,9 @@ void Analytics::Reset() {
     s.sessionStart = 0;
     s.build.clear();
     s.attempts.clear();
+    s.attemptOrder.clear();
+    s.logSize = 0;
+    s.logLimit = kDefaultEventLogLimit;
     s.vocabulary = {};
     s.custom01.clear();
     s.events.clear();

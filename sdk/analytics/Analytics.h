@@ -5,11 +5,12 @@
 // session and its number, device, platform, build) and is recorded in memory. Events the collector
 // would take are appended, one JSON line each in its own format, to the event log; an event it would
 // reject by its rules goes to the log of rejected events beside it, with the rules it broke, and a
-// warning to the engine log. The user id, the session count, the running session and the attempts
-// per progression live in the preference store, so they carry over between launches; a session the
-// program did not end (it was killed) is ended at the next start, as of its last event. Remote
-// configs arrive on the engine's main loop as the simulation profile says (after a delay of real
-// time, or never). Main-thread only.
+// warning to the engine log. Ad events of the request and loaded actions, which the SDK takes but the
+// collector's ad event does not have, are recorded in memory only. The user id, the session count, the
+// running session and the attempts per progression live in the preference store, so they carry over between
+// launches; a session the program did not end (it was killed) is ended at the next start, as of its last
+// event. Remote configs arrive on the engine's main loop as the simulation profile says (after a delay of
+// real time, or never). Main-thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -54,6 +55,9 @@ public:
     // given later applies to documents not yet delivered). An empty
     // path keeps no log file; a file that cannot be opened is reported and the events stay in memory.
     static void Configure(SimulationProfile profile, std::filesystem::path eventLogFile = {});
+    // The event log is set aside as "<name>.1" (replacing the one set aside before) once it holds
+    // this many bytes, 16 MiB unless told; Reset restores that.
+    static void SetEventLogLimit(uintmax_t bytes);
     // Starts a session and schedules the profile's remote configs on the current world. A missing key is
     // an error in the log and leaves the service uninitialised; a second call is ignored with a warning.
     static void Initialize(const InitOptions& options);

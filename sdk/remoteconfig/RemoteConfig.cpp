@@ -485,4 +485,8 @@ const std::vector<std::string>& Analytics::Events() {
     return s ? s->events : none;
 }
 
+void Analytics::ClearEvents() {
+    if (Service* s = service()) s->events.clear();
+}
+
 }  // namespace remoteconfig

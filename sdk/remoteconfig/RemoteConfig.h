@@ -108,6 +108,7 @@ public:
     // Every event logged in this world, oldest first, while the stand-ins keep records
     // (sdk_common::KeepRecords).
     static const std::vector<std::string>& Events();
+    static void ClearEvents();
     // Also appends each event as one JSON line to this file (empty: none). A file that cannot be
     // opened is reported once; the events stay in memory.
     static void SetLogFile(std::string path);

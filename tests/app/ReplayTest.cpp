@@ -369,3 +369,33 @@ TEST_F(ReplayProgram, ASessionRecordedInTheWindowReplaysHeadless) {
 }
 
 }  // namespace
+
+namespace {
+
+// The events a frame sent are part of its record: one changed in the file makes the replay stop at
+// that frame and say which event differs.
+TEST_F(ReplayProgram, AnAlteredEventIsNamedAsTheFrameWhereTheReplayDiverges) {
+    ASSERT_EQ(s_recorded.exitCode, 0);
+    std::vector<std::string> lines = Lines(Recording());
+    uint64_t frame = 0;
+    for (std::string& line : lines) {
+        if (!line.starts_with("{\"f\":")) continue;
+        nlohmann::json j = nlohmann::json::parse(line);
+        if (!j.contains("ev") || j["ev"].empty() || !j["ev"][0].contains("event_id")) continue;
+        j["ev"][0]["event_id"] = "altered:event";
+        frame = j["f"].get<uint64_t>();
+        line = j.dump();
+        break;
+    }
+    ASSERT_NE(frame, 0u) << "the recording has no events";
+    const std::filesystem::path altered = Dir() / "altered-event.jsonl";
+    Write(altered, lines);
+
+    const ProgramRun replay = Replay(altered, "altered-event");
+    EXPECT_EQ(replay.exitCode, 1);
+    EXPECT_TRUE(Has(replay.notes, "replay diverged at frame " + std::to_string(frame) + " ("))
+        << testing::PrintToString(replay.notes);
+    EXPECT_TRUE(Has(replay.notes, "altered:event")) << testing::PrintToString(replay.notes);
+}
+
+}  // namespace

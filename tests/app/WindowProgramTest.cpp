@@ -100,7 +100,8 @@ TEST_F(WindowProgramTest, WithoutItsWindowModuleItPlaysHeadlessOrRefusesAPicture
     fs::copy_file(POSEWALL_PROGRAM, alone);
     ProgramRun r = Program({"--frames", "3"}, alone);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(Has(r.output, "the window module " + (alone.parent_path() / "libposewall-window.so").string() +
+    EXPECT_TRUE(Has(r.output, "the window module " +
+                                  (alone.parent_path() / "libposewall-window.so").string() +
                                   " cannot be loaded"))
         << r.output;
     EXPECT_TRUE(Has(r.output, "running headless")) << r.output;
@@ -119,11 +120,34 @@ TEST_F(WindowProgramTest, ScreenshotAndHeadlessTogetherAreRefused) {
 }
 
 TEST_F(WindowProgramTest, PictureThatCannotBeWrittenIsAnError) {
-    ProgramRun r = Program(
-        {"--frames", "2", "--screen", "90x160", "--screenshot", (tmp.Path() / "no/such/dir/x.png").string()});
+    // In a folder that is not there: refused before the run, naming the folder.
+    const fs::path missing = tmp.Path() / "no/such/dir";
+    ProgramRun early =
+        Program({"--frames", "2", "--screen", "90x160", "--screenshot", (missing / "x.png").string()});
+    EXPECT_EQ(early.exitCode, 2) << early.output;
+    EXPECT_TRUE(Has(early.output, "its folder " + missing.string() + ": no such folder")) << early.output;
+    EXPECT_FALSE(fs::exists(tmp.Path() / "data" / "prefs.db")) << "the run began";
+
+    // Where a folder stands in the picture's place: found when the picture is written.
+    fs::create_directories(tmp.Path() / "taken.png");
+    ProgramRun r =
+        Program({"--frames", "2", "--screen", "90x160", "--screenshot", (tmp.Path() / "taken.png").string()});
     if (r.exitCode == 2 && Has(r.output, "OpenGL")) GTEST_SKIP() << "no offscreen GL here: " << r.output;
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_TRUE(Has(r.output, "cannot write")) << r.output;
+}
+
+TEST_F(WindowProgramTest, AnAssetsFolderThatIsNotThereIsNamed) {
+    const std::string missing = (tmp.Path() / "nonexistent").string();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--assets", missing},
+                                                 {"check-levels", "--assets", missing}}) {
+        SCOPED_TRACE(args.front());
+        const fs::path out = tmp.Path() / "assets.txt";
+        const pid_t pid = testing_support::SpawnProgram(POSEWALL_PROGRAM, args, out);
+        EXPECT_EQ(testing_support::WaitForChild(pid, std::chrono::seconds(60)), 2);
+        const std::string output = ReadBytes(out);
+        EXPECT_TRUE(Has(output, "--assets " + missing + ": no such folder")) << output;
+    }
 }
 
 }  // namespace

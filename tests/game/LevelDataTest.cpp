@@ -147,8 +147,11 @@ TEST_F(BrokenContent, ARecordWithoutItsLevelIsReportedAndTheGameGoesOn) {
     EXPECT_TRUE(log().Contains("Level/Nope: missing", engine::LogLevel::Error));
     ASSERT_TRUE(gp());
     EXPECT_EQ(gp()->GameState, GameState::Gaming);
-    EXPECT_FALSE(level());
-    ASSERT_TRUE(figure()) << "the figure stands without a level";
+    // The next record whose level reads is played instead of an empty field.
+    ASSERT_TRUE(level());
+    EXPECT_EQ(gp()->LevelData.Name, "Level_002");
+    EXPECT_EQ(gp()->NoPlayableLevel, "");
+    ASSERT_TRUE(figure());
     PoseTo(0.8f);
     Step(60);
     EXPECT_TRUE(gp()->gamestart);
@@ -167,4 +170,6 @@ TEST_F(BrokenContent, MissingTablesAreReportedAndLeaveNoLevel) {
     ASSERT_TRUE(gp());
     EXPECT_FALSE(level());
     EXPECT_TRUE(figure());
+    // Nothing leads on from here: the program is told, naming the table.
+    EXPECT_NE(gp()->NoPlayableLevel.find("Table/LevelTable_LevelDatas_a"), std::string::npos);
 }

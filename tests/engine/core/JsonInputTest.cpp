@@ -32,6 +32,9 @@ TEST(JsonInputTest, ParseGivesAPlainProblemInsteadOfAnExceptionOrACrash) {
         {Nested(9), "nested deeper than 8 levels"},
         {Nested(9, true), "nested deeper than 8 levels"},
         {"[" + std::string(999, ' ') + "]", "over the size limit of 1000 bytes"},
+        // Bytes of the input the message quotes are escaped, never echoed raw.
+        {"\xff", "last read: '\\xFF'"},
+        {"{\"a\": \"\xc3(\"}", "\\xC3"},
     };
     for (const ParseRow& row : table) {
         SCOPED_TRACE(row.text.substr(0, 40));
@@ -44,6 +47,8 @@ TEST(JsonInputTest, ParseGivesAPlainProblemInsteadOfAnExceptionOrACrash) {
         EXPECT_FALSE(doc);
         EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
         EXPECT_EQ(problem.find("[json.exception"), std::string::npos) << problem;
+        for (char c : problem)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a raw byte " << int(c) << " in " << problem;
     }
 }
 

@@ -552,3 +552,101 @@ TEST_F(DeviceFieldsTest, LongDeviceNamesAreCutAtACharacterBoundaryNotRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts an edited store may hold: the session count and a progression's attempts go on from them
+// without turning negative.
+TEST_F(AnalyticsTest, EditedCountsInTheStoreGoOnWithoutOverflow) {
+    struct Row {
+        int32_t stored;
+        int32_t next;
+    };
+    for (const Row& row : {Row{INT32_MAX, INT32_MAX}, Row{INT32_MAX - 1, INT32_MAX}, Row{-7, 1}, Row{4, 5}}) {
+        SCOPED_TRACE(row.stored);
+        prefs().SetInt("analytics.session_num", row.stored);
+        prefs().SetInt("analytics.attempts.world:1", row.stored);
+        Launch();
+        EXPECT_EQ(Analytics::SessionNum(), row.next);
+        Analytics::AddProgressionEvent(ProgressionStatus::Fail, "world", "1");
+        EXPECT_EQ(Last().AttemptNum, row.next);
+        EXPECT_EQ(prefs().GetInt("analytics.attempts.world:1"), row.next);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+size_t StoredAttemptCounts(const engine::PrefsStore& store) {
+    size_t n = 0;
+    for (const auto& [key, value] : *store.Entries()) n += key.starts_with("analytics.attempts.");
+    return n;
+}
+
+// Levels failed and never passed again leave a count each; thousands of levels must not leave
+// thousands of keys, whether they were failed in this version or stored by one before it.
+TEST_F(AnalyticsTest, StoredAttemptCountsStayBoundedAndTheRecentOnesCountOn) {
+    Launch();
+    for (int level = 1; level <= 300; ++level)
+        Analytics::AddProgressionEvent(ProgressionStatus::Fail, "game", "times", std::to_string(level));
+    EXPECT_LE(StoredAttemptCounts(prefs()), 64u);
+    Launch();
+    Analytics::AddProgressionEvent(ProgressionStatus::Fail, "game", "times", "300");
+    EXPECT_EQ(Last().AttemptNum, 2);
+    Analytics::AddProgressionEvent(ProgressionStatus::Fail, "game", "times", "1");
+    EXPECT_EQ(Last().AttemptNum, 1);
+
+    // A store written before the counts were bounded: the next start keeps only the bound's worth.
+    Analytics::Reset();
+    prefs().DeleteKey("analytics.attempts");
+    for (int level = 1; level <= 500; ++level)
+        prefs().SetInt("analytics.attempts.old:" + std::to_string(level), 3);
+    Launch();
+    EXPECT_LE(StoredAttemptCounts(prefs()), 64u);
+}
+
+// A log that would grow by every event of every session is set aside whole once full, the events
+// running on in a new one.
+TEST_F(AnalyticsTest, AFullEventLogIsSetAsideAndANewOneBegun) {
+    Launch();
+    Analytics::SetEventLogLimit(4000);
+    for (int i = 0; i < 200; ++i) Analytics::AddDesignEvent("level:" + std::to_string(i));
+    const auto log = Dir() / Analytics::EventLogFileName;
+    const auto aside = Dir() / (std::string(Analytics::EventLogFileName) + ".1");
+    ASSERT_TRUE(std::filesystem::exists(aside));
+    EXPECT_LT(std::filesystem::file_size(log), 4000u);
+    EXPECT_LT(std::filesystem::file_size(aside), 4000u + 1000u);
+    // No event falls between the two: the new log begins with the one after the last set aside.
+    std::vector<std::string> before, after;
+    std::istringstream a(engine::test::ReadBytes(aside)), b(engine::test::ReadBytes(log));
+    for (std::string line; std::getline(a, line);) before.push_back(nlohmann::json::parse(line)["event_id"]);
+    for (std::string line; std::getline(b, line);) after.push_back(nlohmann::json::parse(line)["event_id"]);
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "level:199");
+    const int lastAside = std::stoi(before.back().substr(6));
+    EXPECT_EQ(after.front(), "level:" + std::to_string(lastAside + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The adapters report an ad's request and load as the SDK lets them; the collector's ad event has no
+// such actions, so the SDK keeps them to itself instead of sending what would be refused.
+TEST_F(AnalyticsTest, AdRequestAndLoadedActionsStayOnTheDevice) {
+    Launch();
+    engine::LogCapture log;
+    Analytics::AddAdEvent(AdAction::Loaded, AdType::Banner, "admob", "unit1");
+    Analytics::AddAdEvent(AdAction::Request, AdType::Interstitial, "fbad", "unit2");
+    EXPECT_EQ(Last().Action, AdAction::Request);
+    Analytics::AddAdEvent(AdAction::Show, AdType::Banner, "admob", "unit1");
+    EXPECT_EQ(log.Count("would reject"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / Analytics::RejectedLogFileName));
+    const std::vector<nlohmann::json> logged = Logged();
+    ASSERT_EQ(logged.size(), 2u);  // the session's start and the show
+    EXPECT_EQ(logged[1]["ad_action"], "show");
+}
+
+}  // namespace
