@@ -17,14 +17,16 @@ namespace layout {
 
 namespace {
 
-// A portrait canvas laid out for 1080 x 1920 and scaled to the screen's width.
+// A portrait canvas laid out for 1080 x 1920, scaled so that the whole of it fits the screen: a
+// screen wider than 9:16 (a tablet) gets a wider canvas, not a shorter one that would push the
+// layout's top and middle into each other.
 engine::GameObject* MakeCanvas(std::string name, engine::Transform* parent) {
     engine::GameObject* root = engine::GameObject::CreateWith<engine::RectTransform>(std::move(name), parent);
     root->AddComponent<engine::Canvas>();
     auto* scaler = root->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080.f, 1920.f};
-    scaler->matchWidthOrHeight = 0.f;
+    scaler->screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
     return root;
 }
 

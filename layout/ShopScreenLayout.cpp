@@ -12,6 +12,7 @@
 #include "layout/ScreenLayouts.h"
 #include "layout/UiParts.h"
 #include "shop/ShopCatalogues.h"
+#include "ui/BannerClearance.h"
 #include "ui/CoinUI.h"
 #include "ui/ShopPage.h"
 #include "ui/ShopScreen.h"
@@ -267,7 +268,10 @@ GameObject* Build(engine::Transform* parent) {
     ready->Shine = shine;
     ready->Loading = loading;
     shop->BtnVideo = video;
-    for (GameObject* go : {buy, noMoney, video}) go->SetActive(false);
+    for (GameObject* go : {buy, noMoney, video}) {
+        go->AddComponent<BannerClearance>();
+        go->SetActive(false);
+    }
     return screen;
 }
 
