@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
+#include "foundation/Multicast.h"
 
 class SoundButton final : public engine::Behaviour {
 public:
@@ -21,4 +22,9 @@ public:
 protected:
     void OnEnable() override;
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    // The setting changes elsewhere too (the settings screen over this one): the icon follows it.
+    ListenerId m_listener = 0;
 };

@@ -162,6 +162,33 @@ TEST_F(HomeAndSettings, VibrationSwitchesFlipTheSettingAndOnlyTheSettingsScreenR
     EXPECT_EQ(EventCount("homepage:set:vibrate"), 2);
 }
 
+TEST_F(HomeAndSettings, TheHomeScreensSwitchIconsFollowTheSettingsScreenOpenedOverIt) {
+    StartMain();
+    GoHome();
+    struct Case {
+        const char* button;
+        const char* row;
+        BoolAttrValue& setting;
+        const char* on;
+        const char* off;
+    };
+    const Case cases[] = {
+        {"BtnSound", "Sound", user().SoundEnable, "Home/SoundOn", "Home/SoundOff"},
+        {"BtnVibrator", "Vibrator", user().VibratorEnable, "Home/VibrateOn", "Home/VibrateOff"}};
+    for (const Case& c : cases) {
+        auto* icon = Find(Find(home(), c.button)->transform, "Icon")->GetComponent<engine::Image>();
+        for (int flip = 0; flip < 2; ++flip) {
+            SettingScreen* settings = OpenSettings(home());
+            Tap(Switch(settings, c.row));
+            // Seen through the settings' backdrop, and once they are closed.
+            EXPECT_EQ(icon->sprite, c.setting.Value() ? c.on : c.off) << c.button << " flip " << flip;
+            CloseSettings(settings);
+            StepSeconds(0.5);
+            EXPECT_EQ(icon->sprite, c.setting.Value() ? c.on : c.off) << c.button << " flip " << flip;
+        }
+    }
+}
+
 TEST_F(HomeAndSettings, GameTimeStandsStillWhileTheSettingsAreOpen) {
     StartMain();
     PoseTo(0.5f);  // the walls are coming
