@@ -7,9 +7,14 @@
 #include "ui/UIRectLayout.h"
 
 using engine::Color;
+using engine::GameObject;
 namespace palette = layout::ui::palette;
 
 namespace layout {
+namespace {
+// One drag of the guide's hand there and back.
+constexpr float kGuideSeconds = 1.8f;
+}  // namespace
 
 engine::GameObject* BuildCoinCounter(engine::Transform* parent, engine::Vector2 anchor, engine::Vector2 pos) {
     engine::GameObject* coins = ui::Rect("CoinUI", parent, anchor, pos, {280.f, 100.f});
@@ -20,8 +25,9 @@ engine::GameObject* BuildCoinCounter(engine::Transform* parent, engine::Vector2 
     auto* iconAnim = icon->AddComponent<engine::Animator>();
     iconAnim->SetController(ui::PulseController("CoinIcon", {"Idle"}));
     coinUI->icon = iconAnim;
-    coinUI->CoinNum =
-        ui::AddText(ui::Rect("CoinNum", coins->transform, {0.f, 0.5f}, {185.f, 0.f}, {160.f, 90.f}), "0", 60);
+    coinUI->CoinNum = ui::Outlined(
+        ui::AddText(ui::Rect("CoinNum", coins->transform, {0.f, 0.5f}, {185.f, 0.f}, {160.f, 90.f}), "0", 60),
+        4.f);
     return coins;
 }
 
@@ -32,8 +38,8 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     hud->AddComponent<UIRectLayout>();
     auto* screen = hud->AddComponent<GameScreen>();
 
-    screen->LevelText = ui::AddText(
-        ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {400.f, 100.f}), "LEVEL 1", 72);
+    screen->LevelText = ui::Outlined(ui::AddText(
+        ui::Rect("LevelText", hud->transform, {0.5f, 1.f}, {0.f, -170.f}, {400.f, 100.f}), "LEVEL 1", 72));
     screen->IdleScreen = ui::Stretch("IdleScreen", hud->transform);
 
     engine::Button* setting = ui::MakeButton("BtnSetting", hud->transform, {1.f, 1.f}, {-100.f, -170.f},
@@ -65,21 +71,21 @@ engine::GameObject* BuildGameScreen(engine::Transform* parent) {
     skipButton->gameObject->SetActive(false);
 
     screen->guide1 = ui::Rect("Guide1", hud->transform, {0.5f, 0.22f}, {}, {900.f, 120.f});
-    ui::AddText(screen->guide1.get(), "DRAG TO FIT THE WALL", 64);
-    screen->guide2 = ui::Rect("Guide2", hud->transform, {0.5f, 0.15f}, {}, {140.f, 140.f});
-    ui::AddText(screen->guide2.get(), "\u261D", 160);
+    ui::Outlined(ui::AddText(screen->guide1.get(), "DRAG TO FIT THE WALL", 64));
+    // The hand shows the drag it asks for: to and fro along the line the finger would take.
+    screen->guide2 = ui::Rect("Guide2", hud->transform, {0.5f, 0.15f}, {}, {520.f, 180.f});
+    GameObject* hand = ui::Rect("Hand", screen->guide2->transform, {0.5f, 0.5f}, {}, {128.f, 160.f});
+    ui::AddImage(hand, Color::white(), "UI/Hand")->raycastTarget = false;
+    screen->guide2->AddComponent<engine::Animator>()->SetController(
+        ui::LoopSlideController("Guide", "Hand", 190.f, kGuideSeconds));
     // A glass figure judges the pose only while the finger is down: the line says so at the first.
     screen->BonusGuide = ui::Rect("BonusGuide", hud->transform, {0.5f, 0.22f}, {}, {1000.f, 120.f});
-    ui::AddText(screen->BonusGuide.get(), "HOLD AND COPY THE GLASS POSE", 52)->raycastTarget = false;
+    ui::Outlined(ui::AddText(screen->BonusGuide.get(), "HOLD AND COPY THE GLASS POSE", 52));
     screen->BonusGuide->SetActive(false);
 
-    engine::GameObject* bar = ui::Rect("Progress", hud->transform, {0.5f, 1.f}, {0.f, -270.f}, {700.f, 40.f});
-    ui::AddImage(bar, Color::FromBytes(255, 255, 255, 90), "UI/Bar")->raycastTarget = false;
-    engine::Image* fill = ui::AddImage(ui::Stretch("Fill", bar->transform), palette::Gold, "UI/Bar");
-    fill->type = engine::Image::Type::Filled;
-    fill->fillMethod = engine::Image::FillMethod::Horizontal;
-    fill->raycastTarget = false;
-    fill->SetFillAmount(0.f);
+    engine::Image* fill =
+        ui::ProgressBar("Progress", hud->transform, {0.5f, 1.f}, {0.f, -270.f}, {700.f, 40.f});
+    engine::GameObject* bar = fill->transform->parent()->gameObject;
     screen->Process = fill;
     // Shown by the start of each run from the second level on.
     bar->SetActive(false);

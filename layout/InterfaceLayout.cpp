@@ -59,8 +59,9 @@ engine::GameObject* BuildInterface(engine::Transform* parent) {
     auto* numberAnim = number->AddComponent<engine::Animator>();
     numberAnim->SetController(ui::PulseController("Number", {"NumbShack4_5", "NumbShack_6"}));
     for (int i = 1; i <= 6; ++i)
-        ui::AddText(ui::Stretch(std::to_string(i), number->transform), "x" + std::to_string(i), 200,
-                    engine::Color::FromBytes(255, 225, 60));
+        ui::Outlined(ui::AddText(ui::Stretch(std::to_string(i), number->transform), "x" + std::to_string(i),
+                                 200, engine::Color::FromBytes(255, 225, 60)),
+                     10.f);
     auto* numberWidget = number->AddComponent<Number>();
     numberWidget->ani = numberAnim;
     number->SetActive(false);
@@ -69,7 +70,7 @@ engine::GameObject* BuildInterface(engine::Transform* parent) {
     // Nothing hides the word: each of its animations pops it in and shrinks it away again.
     engine::GameObject* word = ui::Rect("Word", root->transform, {0.5f, 0.72f}, {}, {900.f, 140.f});
     word->transform->SetLocalScale(engine::Vector3::zero());
-    auto* wordText = ui::AddText(word, "", 96, engine::Color::FromBytes(255, 255, 255));
+    auto* wordText = ui::Outlined(ui::AddText(word, "", 96, engine::Color::FromBytes(255, 255, 255)), 7.f);
     word->AddComponent<engine::Animator>()->SetController(
         ui::FlashController("Word", {"EncourageWord1-5", "EncourageWord6"}, 0.9f));
     auto* wordWidget = word->AddComponent<EncourageWord>();

@@ -2,6 +2,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "layout/MainScene.h"
+#include "layout/ScreenLayouts.h"
 #include "layout/UiParts.h"
 #include "ui/Launch.h"
 
@@ -14,12 +15,19 @@ void RegisterLaunchScene() {
         camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
         camera->backgroundColor = engine::Color::FromBytes(255, 170, 80);
 
-        engine::GameObject* canvas = engine::GameObject::CreateWith<engine::RectTransform>("Loading");
-        canvas->AddComponent<engine::Canvas>();
-        ui::AddText(ui::Rect("Title", canvas->transform, {0.5f, 0.55f}, {}, {900.f, 200.f}), "POSEWALL", 120);
-        ui::AddText(ui::Rect("Hint", canvas->transform, {0.5f, 0.4f}, {}, {900.f, 100.f}), "LOADING", 56);
+        // The game's name over its colour, and a bar that fills while the main scene is on its way.
+        engine::GameObject* canvas = BuildOverlayCanvas("Loading");
+        ui::Outlined(ui::AddText(ui::Rect("Title", canvas->transform, {0.5f, 0.55f}, {}, {1000.f, 220.f}),
+                                 "POSEWALL", 150),
+                     9.f);
+        engine::Image* fill =
+            ui::ProgressBar("Progress", canvas->transform, {0.5f, 0.42f}, {}, {640.f, 44.f});
+        ui::Outlined(
+            ui::AddText(ui::Rect("Hint", canvas->transform, {0.5f, 0.42f}, {0.f, -90.f}, {900.f, 100.f}),
+                        "LOADING", 52),
+            4.f);
 
-        engine::GameObject::Create("Launch")->AddComponent<Launch>();
+        engine::GameObject::Create("Launch")->AddComponent<Launch>()->Progress = fill;
     });
 }
 

@@ -117,9 +117,13 @@ engine::GameObject* BuildMainScreen(engine::Transform* parent) {
     // Clear of the notch, like the HUD.
     home->AddComponent<UIRectLayout>();
     auto* screen = home->AddComponent<MainScreen>();
-    ui::AddText(ui::Rect("Title", home->transform, {0.5f, 0.78f}, {}, {1000.f, 200.f}), "POSEWALL", 140);
-    ui::AddText(ui::Rect("Subtitle", home->transform, {0.5f, 0.78f}, {0.f, -130.f}, {900.f, 90.f}),
-                "STRIKE THE POSE, FIT THE WALL", 48, palette::Ink);
+    ui::Outlined(
+        ui::AddText(ui::Rect("Title", home->transform, {0.5f, 0.78f}, {}, {1000.f, 200.f}), "POSEWALL", 140),
+        9.f);
+    ui::Outlined(
+        ui::AddText(ui::Rect("Subtitle", home->transform, {0.5f, 0.78f}, {0.f, -130.f}, {900.f, 90.f}),
+                    "STRIKE THE POSE, FIT THE WALL", 48),
+        4.f);
 
     SwitchButton<SoundButton>("BtnSound", home->transform, {100.f, -170.f}, "Home/SoundOn", "Home/SoundOff");
     SwitchButton<VibratorButton>("BtnVibrator", home->transform, {250.f, -170.f}, "Home/VibrateOn",
@@ -130,7 +134,7 @@ engine::GameObject* BuildMainScreen(engine::Transform* parent) {
 
     MultiImageButton* play = TintButton("BtnPlay", home->transform, {0.5f, 0.3f}, {}, {620.f, 180.f},
                                         palette::Green, "Shop/UI/Button");
-    ui::AddText(ui::Stretch("Label", play->transform), "PLAY", 96);
+    ui::Outlined(ui::AddText(ui::Stretch("Label", play->transform), "PLAY", 96), 5.f);
     ui::OnClick(play, screen, &MainScreen::OnClickPlay);
     MultiImageButton* levels = TintButton("BtnLevels", home->transform, {0.5f, 0.3f}, {0.f, -220.f},
                                           {620.f, 150.f}, palette::Gold, "Shop/UI/Button");

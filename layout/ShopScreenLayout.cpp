@@ -168,6 +168,11 @@ GameObject* Build(engine::Transform* parent) {
 
     // Title bar.
     GameObject* bar = ui::Rect("TitleBar", screen->transform, {0.5f, 1.f}, {0.f, -110.f}, {1080.f, 220.f});
+    // From edge to edge however wide the screen.
+    engine::RectTransform* barRect = ui::RectOf(bar);
+    barRect->anchorMin.x = 0.f;
+    barRect->anchorMax.x = 1.f;
+    barRect->sizeDelta.x = 0.f;
     ui::AddImage(bar, kPanel)->raycastTarget = false;
     shop->Title =
         ui::AddText(ui::Rect("Title", bar->transform, {0.5f, 0.5f}, {20.f, 0.f}, {440.f, 130.f}), "", 64);

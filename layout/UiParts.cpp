@@ -50,6 +50,31 @@ engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize, en
     return t;
 }
 
+engine::Text* Outlined(engine::Text* text, float width) {
+    text->outlineWidth = width;
+    text->outlineColor = palette::Rim;
+    return text;
+}
+
+engine::Image* ProgressBar(std::string name, engine::Transform* parent, engine::Vector2 anchor,
+                           engine::Vector2 pos, engine::Vector2 size) {
+    engine::GameObject* bar = Rect(std::move(name), parent, anchor, pos, size);
+    AddImage(bar, palette::White, "UI/Bar")->raycastTarget = false;
+    engine::Image* parts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* inner = Stretch(i == 0 ? "Track" : "Fill", bar->transform);
+        RectOf(inner)->SetOffsetMin({5.f, 5.f});
+        RectOf(inner)->SetOffsetMax({-5.f, -5.f});
+        parts[i] = AddImage(inner, i == 0 ? palette::Rim : palette::Gold, "UI/Bar");
+        parts[i]->raycastTarget = false;
+    }
+    engine::Image* fill = parts[1];
+    fill->type = engine::Image::Type::Filled;
+    fill->fillMethod = engine::Image::FillMethod::Horizontal;
+    fill->SetFillAmount(0.f);
+    return fill;
+}
+
 engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::Vector2 anchor,
                            engine::Vector2 pos, engine::Vector2 size, std::string label, engine::Color fill,
                            int fontSize, engine::Color labelColor) {
@@ -145,6 +170,22 @@ engine::ControllerPtr LoopPulseController(std::string name, float seconds) {
     scale.AddKey(seconds * 0.5f, engine::Vector3::one() * 1.08f);
     scale.AddKey(seconds, engine::Vector3::one());
     c->AddState(layer, "Pulse", clip);
+    return c;
+}
+
+engine::ControllerPtr LoopSlideController(std::string name, std::string path, float reach, float seconds) {
+    auto c = std::make_shared<engine::AnimatorController>(std::move(name));
+    int layer = c->AddLayer("Base Layer");
+    auto clip = std::make_shared<engine::AnimationClip>("Slide", seconds);
+    clip->wrapMode = engine::WrapMode::Loop;
+    auto& move = clip->PositionTrack(std::move(path));
+    // A cosine in short straight pieces: slow at the turns, quick in the middle, as a finger moves.
+    constexpr int kPieces = 16;
+    for (int k = 0; k <= kPieces; ++k) {
+        const float f = static_cast<float>(k) / kPieces;
+        move.AddKey(seconds * f, {-reach * std::cos(f * 6.2831853f), 0.f, 0.f});
+    }
+    c->AddState(layer, "Slide", clip);
     return c;
 }
 

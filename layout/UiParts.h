@@ -25,6 +25,8 @@ inline const engine::Color Orange = engine::Color::FromBytes(255, 140, 40);
 inline const engine::Color Red = engine::Color::FromBytes(255, 85, 80);
 inline const engine::Color Ink = engine::Color::FromBytes(60, 40, 20);
 inline const engine::Color White = engine::Color::white();
+// The rim round texts over the scene.
+inline const engine::Color Rim = engine::Color::FromBytes(44, 30, 48);
 }  // namespace palette
 
 // A rectangle anchored at anchor (fractions of the parent) with its centre at pos from there.
@@ -37,6 +39,14 @@ engine::Image* AddImage(engine::GameObject* go, engine::Color color, std::string
 engine::Image* AddSlicedImage(engine::GameObject* go, engine::Color color, std::string sprite);
 engine::Text* AddText(engine::GameObject* go, std::string text, int fontSize,
                       engine::Color color = engine::Color::white());
+// A text over the scene: a dark rim round its glyphs keeps it readable on the lightest sky and the
+// darkest alike.
+engine::Text* Outlined(engine::Text* text, float width = 6.f);
+// A bar that fills from the left, a dark track in a light rim: one of the two stands out from any
+// sky, the lightest or the darkest. Returns the fill (empty), a child of the bar drawn over its
+// "Track".
+engine::Image* ProgressBar(std::string name, engine::Transform* parent, engine::Vector2 anchor,
+                           engine::Vector2 pos, engine::Vector2 size);
 // An image with a button and a label (none when label is empty).
 engine::Button* MakeButton(std::string name, engine::Transform* parent, engine::Vector2 anchor,
                            engine::Vector2 pos, engine::Vector2 size, std::string label,
@@ -63,6 +73,9 @@ engine::RectTransform* RectOf(engine::GameObject* go);
 // A screen's panel: "Open" pops it in over openSeconds (the default state), "Close" shrinks it to
 // nothing over closeSeconds; the layout binds the ends of both to the screen.
 engine::ControllerPtr OpenCloseController(std::string name, float openSeconds, float closeSeconds);
+// One looping state "Slide" that moves the child at `path` from `reach` units left of its place to
+// as far right and back, easing at the ends, over `seconds`.
+engine::ControllerPtr LoopSlideController(std::string name, std::string path, float reach, float seconds);
 // One looping state "Pulse" that swells the object gently and back, for elements that draw the eye.
 engine::ControllerPtr LoopPulseController(std::string name, float seconds);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures the game's own screens name (the shop's are made by make_shop.py): the HUD's
-coin and gem, the buttons, panels, the coin counter's pill and the progress bar, as PNG files under
+coin and gem, the buttons, panels, the coin counter's pill, the progress bar and the guide's hand, as PNG files under
 assets/UI/. The screens tint every one of them with a colour of their own, so the pictures are white
 with grey shading: a coin drawn here is gold on the HUD because the HUD tints it gold.
 
@@ -88,7 +88,32 @@ def gem():
     return c
 
 
-PICTURES = {"Button": button, "Panel": panel, "Pill": pill, "Bar": bar, "Coin": coin, "Gem": gem}
+def hand():
+    # The guide's pointing hand, filled, with a dark rim of its own so that it reads on any sky: the
+    # index finger up at the left of the fist, the other three folded into knuckles along its top, the
+    # thumb across the front, a cuff at the wrist.
+    c = Canvas(128, 160)
+
+    def shapes(g, color):
+        c.round_rect(30 - g, 6 - g, 58 + g, 100 + g, 14 + g, color)  # the finger
+        for x0, x1 in ((56, 76), (74, 92), (90, 108)):
+            c.round_rect(x0 - g, 62 - g, x1 + g, 100 + g, 9 + g, color)  # the folded fingers
+        c.round_rect(24 - g, 80 - g, 108 + g, 138 + g, 24 + g, color)  # the palm
+        c.round_rect(38 - g, 132 - g, 94 + g, 156 + g, 6 + g, color)  # the cuff
+
+    shapes(5, grey(0.16))
+    shapes(0, WHITE)
+    for x in (75, 91):
+        c.round_rect(x - 1.5, 66, x + 1.5, 88, 1.5, grey(0.7))  # between the knuckles
+    c.round_rect(26, 96, 84, 112, 8, grey(0.8))  # the thumb's edge, across the palm
+    c.round_rect(28, 94, 82, 108, 7, WHITE)
+    c.round_rect(42, 134, 90, 137, 1.5, grey(0.75))  # the cuff's seam
+    c.round_rect(37, 12, 45, 44, 4, grey(0.97))  # light on the finger
+    return c
+
+
+PICTURES = {"Button": button, "Panel": panel, "Pill": pill, "Bar": bar, "Coin": coin, "Gem": gem,
+            "Hand": hand}
 
 
 def main():

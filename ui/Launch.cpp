@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/UITweens.h"
 #include "game/GamePlay.h"
 
 void Launch::Awake() {
@@ -28,7 +29,9 @@ void Launch::Close() {
 }
 
 engine::Routine Launch::Run(Launch* self) {
-    co_await engine::WaitForSeconds(0.5f);
+    constexpr float kWait = 0.5f;
+    if (engine::Image* bar = self->Progress.get()) engine::TweenFillAmount(bar, 1.f, kWait);
+    co_await engine::WaitForSeconds(kWait);
     co_await engine::NextFrame();
     co_await engine::NextFrame();
     engine::SceneManager::LoadScene(GamePlay::MainSceneName, engine::LoadSceneMode::Single);

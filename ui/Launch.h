@@ -4,10 +4,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Graphic.h"
 
 class Launch : public engine::Behaviour {
 public:
     static inline engine::Ref<Launch> Instance;
+    // Set in the scene: the launch screen's bar, filled over the wait before the main scene loads.
+    engine::Ref<engine::Image> Progress;
 
     // Clears the instance and destroys the launch object.
     void Close();

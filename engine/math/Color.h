@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -26,6 +28,24 @@ struct Color {
     constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr bool operator==(const Color&) const = default;
+
+    // The brightness the eye sees, 0 for black to 1 for white, of the sRGB colour (alpha ignored).
+    float RelativeLuminance() const {
+        auto linear = [](float c) {
+            return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    }
+    // How well two opaque colours tell apart, from 1 (the same) to 21 (black and white): text reads
+    // from 4.5.
+    static float ContrastRatio(Color x, Color y) {
+        const float a = x.RelativeLuminance(), b = y.RelativeLuminance();
+        return (std::fmax(a, b) + 0.05f) / (std::fmin(a, b) + 0.05f);
+    }
+    // This colour laid over an opaque one by its alpha.
+    constexpr Color Over(Color below) const {
+        return {r * a + below.r * (1.f - a), g * a + below.g * (1.f - a), b * a + below.b * (1.f - a), 1.f};
+    }
 };
 
 }  // namespace engine

@@ -107,6 +107,10 @@ struct UIDrawItem {
     std::string_view font;
     int fontSize = 14;
     TextAnchor alignment = static_cast<TextAnchor>(4);  // middle centre
+    // A rim round the glyphs, outlineWidth canvas units wide (0: none), in outlineColor with the
+    // item's alpha already applied.
+    float outlineWidth = 0.f;
+    Color outlineColor;
     // The element it came from, for tools and tests that ask what is drawn; never read by a backend.
     const Graphic* graphic = nullptr;
 };

@@ -101,6 +101,10 @@ public:
     // that is missing, draws in the default font.
     std::string font;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // A rim this many canvas units wide round every glyph, in outlineColor (0: none), so that a
+    // label over the scene reads against whatever is behind it. Its alpha follows the text's.
+    float outlineWidth = 0.f;
+    Color outlineColor = Color::black();
 };
 
 }  // namespace engine

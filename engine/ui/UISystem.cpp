@@ -110,6 +110,9 @@ void UISystem::CollectBelow(Transform* t, int order, uint64_t rootSerial, float 
             item.font = text->font;
             item.fontSize = text->fontSize;
             item.alignment = text->alignment;
+            item.outlineWidth = text->outlineWidth;
+            item.outlineColor = text->outlineColor;
+            item.outlineColor.a *= item.color.a;
         } else if (auto* image = dynamic_cast<Image*>(g)) {
             item.kind = UIDrawKind::Image;
             item.picture = image->sprite;

@@ -28,6 +28,23 @@ TEST_F(LaunchScene, LoadsTheMainSceneAndThenRemovesItself) {
     EXPECT_EQ(gp()->GameState, GameState::Gaming) << "the main scene opens straight into a level";
 }
 
+TEST_F(LaunchScene, ItsBarFillsOverTheWaitBeforeTheMainScene) {
+    engine::SceneManager::LoadScene("Launch");
+    Step(1);
+    ASSERT_TRUE(Launch::Instance);
+    engine::Image* bar = Launch::Instance->Progress.get();
+    ASSERT_NE(bar, nullptr);
+    float last = bar->fillAmount();
+    EXPECT_EQ(last, 0.f);
+    // Each tenth of a second of the wait shows more of it, until it is full as the scene changes.
+    for (int tenth = 1; tenth <= 5; ++tenth) {
+        Step(6);
+        EXPECT_GT(bar->fillAmount(), last) << tenth;
+        last = bar->fillAmount();
+    }
+    EXPECT_NEAR(last, 1.f, 0.05f);
+}
+
 TEST_F(LaunchScene, ASecondLaunchComponentRemovesItself) {
     engine::SceneManager::LoadScene("Launch");
     Step(1);

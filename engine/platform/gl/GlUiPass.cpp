@@ -12,6 +12,8 @@
 namespace engine::platform::gl {
 namespace {
 constexpr int kUiFloats = 12;  // position and uv, colour, fill
+// Copies of a text round its outline: enough that a rim a few pixels wide shows no gaps.
+constexpr int kOutlineCopies = 16;
 }  // namespace
 
 GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
@@ -168,12 +170,19 @@ void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
             Flush(current, sw, sh, drawCalls);
             current = m_atlas;
         }
-        for (const GlyphQuad& q : m_glyphs) {
-            const Vector2 c[4] = {{q.x0 / toDrawable, q.y0 / toDrawable},
-                                  {q.x0 / toDrawable, q.y1 / toDrawable},
-                                  {q.x1 / toDrawable, q.y1 / toDrawable},
-                                  {q.x1 / toDrawable, q.y0 / toDrawable}};
-            AddQuad(c, item.color, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
+        // The outline is the glyphs drawn first in its colour, moved round a circle of its width.
+        const float rim = item.outlineWidth * item.scale;
+        const int copies = rim > 0.f ? kOutlineCopies : 0;
+        for (int k = 0; k <= copies; ++k) {
+            const bool glyph = k == copies;
+            const float angle = static_cast<float>(k) * (6.2831853f / static_cast<float>(kOutlineCopies));
+            const float dx = glyph ? 0.f : rim * std::cos(angle), dy = glyph ? 0.f : rim * std::sin(angle);
+            for (const GlyphQuad& q : m_glyphs) {
+                const float gx0 = q.x0 / toDrawable + dx, gx1 = q.x1 / toDrawable + dx;
+                const float gy0 = q.y0 / toDrawable + dy, gy1 = q.y1 / toDrawable + dy;
+                const Vector2 c[4] = {{gx0, gy0}, {gx0, gy1}, {gx1, gy1}, {gx1, gy0}};
+                AddQuad(c, glyph ? item.color : item.outlineColor, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
+            }
         }
     }
     Flush(current, sw, sh, drawCalls);
