@@ -52,7 +52,8 @@ engine::GameObject* ThemeResource::Instantiate(const ThemeFile& theme, std::stri
     engine::GameObject* ground = engine::CreatePrimitive(engine::PrimitiveType::Plane, root->transform);
     ground->name = "Ground";
     ground->transform->SetLocalPosition({0.f, 0.f, 30.f});
-    ground->transform->SetLocalScale({4.f, 1.f, 8.f});
+    // Wider than any screen shape shows at the far end, so its sides never show.
+    ground->transform->SetLocalScale({8.f, 1.f, 8.f});
     ground->GetComponent<engine::MeshRenderer>()->material()->SetColor(theme.ground);
 
     engine::GameObject* sky = engine::CreatePrimitive(engine::PrimitiveType::Quad, root->transform);

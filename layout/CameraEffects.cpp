@@ -27,10 +27,11 @@ const engine::Color kFlashTint = engine::Color::FromBytes(255, 70, 60, 110);
 constexpr float kFlashDistance = 0.35f;
 constexpr float kFlashSize = 1.6f;
 
-// The home view: above and behind the figure's right shoulder, on the side the light falls on,
-// with the figure in the middle and the track ahead of it.
-constexpr Vector3 kHomePosition{2.8f, 2.9f, -3.6f};
-constexpr Vector3 kHomeTarget{0.f, 1.1f, 0.4f};
+// The home view: above and behind the figure's right shoulder, on the side the light falls on, with
+// the track ahead of it. It looks straight down the track, not across it: turned aside, the line
+// where the ground meets the sky runs aslant over the screen.
+constexpr Vector3 kHomePosition{0.45f, 3.1f, -4.8f};
+constexpr Vector3 kHomeTarget{0.45f, 1.1f, 0.4f};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/FigureIdle.h"
 #include "game/FigureRig.h"
 #include "game/GlassPlayer.h"
 #include "game/PlayerContral.h"
@@ -87,6 +88,7 @@ GameObject* BuildPlayer(Transform* parent) {
     probe->SetCenter(kProbeCenter);
     probe->SetSize(kProbeSize);
     auto* control = figure->AddComponent<PlayerContral>();
+    figure->AddComponent<FigureIdle>();
     GameObject* root = BuildBody(figure, Body::Physical);
     auto* rootBody = root->AddComponent<engine::Rigidbody>();
     rootBody->isKinematic = true;

@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/CameraTransition.h"
 #include "game/HomeCameraBlend.h"
@@ -370,6 +371,29 @@ TEST_F(HomeAndSettings, ALevelItemOutsideAHomeScreenDoesNothing) {
 }  // namespace
 
 namespace {
+
+TEST_F(HomeAndSettings, TheHomeViewsHorizonIsLevelFromEdgeToEdge) {
+    StartMain();
+    engine::Camera* homeView =
+        engine::Camera::main()->gameObject->GetComponent<HomeCameraBlend>()->Transition->SecondCamera.get();
+    ASSERT_NE(homeView, nullptr);
+    engine::Transform* ground = gp()->Theme->transform->Find("Ground");
+    engine::Transform* sky = gp()->Theme->transform->Find("Sky");
+    ASSERT_TRUE(ground && sky);
+    // Where the ground meets the sky: the same height on the screen all along, and the ground's
+    // sides beyond the screen's, so that no slanting edge of it shows.
+    const engine::Bounds g =
+        static_cast<const engine::Renderer*>(ground->gameObject->GetComponent<engine::MeshRenderer>())
+            ->bounds();
+    const float z = sky->position().z, y = g.max().y;
+    const engine::Vector3 left = homeView->WorldToScreenPoint({g.min().x, y, z});
+    const engine::Vector3 right = homeView->WorldToScreenPoint({g.max().x, y, z});
+    const engine::Vector3 middle = homeView->WorldToScreenPoint({(g.min().x + g.max().x) / 2, y, z});
+    EXPECT_NEAR(left.y, right.y, 0.5f);
+    EXPECT_NEAR(middle.y, right.y, 0.5f);
+    EXPECT_LT(left.x, 0.f);
+    EXPECT_GT(right.x, static_cast<float>(homeView->pixelWidth()));
+}
 
 TEST_F(HomeAndSettings, GoingHomeBlendsTheViewToTheHomeCameraAndBackOnRealTime) {
     StartMain();
