@@ -56,6 +56,64 @@ void AddCollider(GameObject* part, const FigurePart& desc) {
     }
 }
 
+// A drawn-only piece of the toy's look under a body part, in the part's own space.
+void Trim(GameObject* part, const char* name, engine::PrimitiveType shape, Vector3 at, Vector3 size,
+          const char* material, engine::Quaternion turn = engine::Quaternion::identity()) {
+    GameObject* piece = GameObject::Create(name, part->transform);
+    piece->transform->SetLocalPosition(at);
+    piece->transform->SetLocalRotation(turn);
+    piece->transform->SetLocalScale(size);
+    piece->AddComponent<engine::MeshFilter>()->sharedMesh = engine::Mesh::Primitive(shape);
+    piece->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SharedMaterial(material));
+}
+
+// The player's figure as a toy: a rounded torso in shorts, a head with a face and a cap worn
+// backwards, hands and shoes. Only drawn: each part keeps the collider the pose rig gives it, which
+// the walls are cut for, and every piece stays about inside the part's own shape.
+void Dress(GameObject* part, const FigurePart& desc) {
+    using P = engine::PrimitiveType;
+    const std::string_view name = desc.name;
+    if (name == "Torso") {
+        // A pill in place of the box: the primitive capsule is 2 high and 1 across.
+        const Vector3 size = desc.MeshScale();
+        static const std::shared_ptr<engine::Mesh> pill =
+            engine::Mesh::Combine({{engine::Mesh::Primitive(P::Capsule).get(),
+                                    engine::Matrix4x4::TRS(desc.Center(), engine::Quaternion::identity(),
+                                                           {size.x, size.y * 0.5f, size.z})}},
+                                  "Torso.Toy");
+        part->GetComponent<engine::MeshFilter>()->sharedMesh = pill;
+        Trim(part, "Shorts", P::Cylinder, {0.f, 0.05f, 0.f}, {size.x * 0.98f, 0.06f, size.z * 1.04f},
+             "FigureShorts");
+    } else if (name == "Head") {
+        const Vector3 c = desc.Center();
+        const float r = desc.radius;
+        Trim(part, "Cap", P::Sphere, c + Vector3{0.f, r * 0.28f, 0.f}, Vector3{2.06f, 1.5f, 2.06f} * r,
+             "FigureCap");
+        Trim(part, "Peak", P::Cylinder, c + Vector3{0.f, r * 0.45f, -r * 0.95f},
+             {r * 1.3f, r * 0.06f, r * 1.1f}, "FigureCap");
+        for (float side : {-1.f, 1.f}) {
+            Trim(part, side < 0.f ? "Eye.L" : "Eye.R", P::Sphere,
+                 c + Vector3{side * r * 0.36f, r * 0.05f, r * 0.9f}, Vector3::one() * (r * 0.28f),
+                 "FigureInk");
+            Trim(part, side < 0.f ? "Cheek.L" : "Cheek.R", P::Sphere,
+                 c + Vector3{side * r * 0.6f, -r * 0.3f, r * 0.72f}, Vector3::one() * (r * 0.3f),
+                 "FigureCap");
+        }
+        Trim(part, "Smile", P::Sphere, c + Vector3{0.f, -r * 0.42f, r * 0.86f},
+             {r * 0.42f, r * 0.12f, r * 0.2f}, "FigureInk");
+    } else if (name.starts_with("LowerArm")) {
+        Trim(part, "Hand", P::Sphere, {0.f, -desc.length - desc.radius * 0.6f, 0.f},
+             Vector3::one() * (desc.radius * 2.5f), "FigureSkin");
+    } else if (name.starts_with("LowerLeg")) {
+        const float r = desc.radius;
+        Trim(part, "Shoe", P::Sphere, {0.f, -desc.length - r * 0.55f, r * 0.7f},
+             {r * 2.3f, r * 1.3f, r * 3.6f}, "FigureShoe");
+    } else if (name.starts_with("UpperArm")) {
+        Trim(part, "Sleeve", P::Sphere, {0.f, -desc.radius * 0.3f, 0.f},
+             Vector3::one() * (desc.radius * 2.6f), "Figure");
+    }
+}
+
 // The animator and the body parts under a "root" child, in the neutral pose. Returns the root.
 GameObject* BuildBody(GameObject* figure, Body kind) {
     figure->AddComponent<engine::Animator>()->SetController(FigureRig::PoseController());
@@ -74,6 +132,7 @@ GameObject* BuildBody(GameObject* figure, Body kind) {
             part->tag = "Player";
             AddCollider(part, parts[i]);
             part->AddComponent<engine::Rigidbody>()->isKinematic = true;
+            Dress(part, parts[i]);
         }
     }
     return root;

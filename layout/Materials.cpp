@@ -14,6 +14,12 @@ struct Entry {
 
 constexpr Entry kPalette[] = {
     {"Figure", engine::Color::FromBytes(255, 150, 60), false},
+    // The toy figure's trimmings.
+    {"FigureSkin", engine::Color::FromBytes(255, 214, 178), false},
+    {"FigureCap", engine::Color::FromBytes(225, 55, 70), false},
+    {"FigureShorts", engine::Color::FromBytes(60, 110, 210), false},
+    {"FigureShoe", engine::Color::FromBytes(250, 250, 245), false},
+    {"FigureInk", engine::Color::FromBytes(40, 30, 40), false},
     {"Shadow", engine::Color::FromBytes(20, 24, 40, 150), true},
     {"Glass", engine::Color::FromBytes(230, 80, 70, 140), true},
     {"Wall", engine::Color::FromBytes(70, 150, 235), false},
