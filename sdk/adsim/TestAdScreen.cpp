@@ -76,6 +76,8 @@ TestAdScreen* TestAdScreen::Find() {
 }
 
 void TestAdScreen::Awake() {
+    // The platform's screen: it counts down and takes presses while the game beneath is paused.
+    SetRunsWhilePaused(true);
     Build();
 }
 
@@ -202,7 +204,7 @@ void TestAdScreen::Refresh() {
 void TestAdScreen::Update() {
     RefreshBanners();
     if (!m_showing) return;
-    m_remaining = std::max(0.0, m_remaining - static_cast<double>(engine::Time::unscaledDeltaTime()));
+    m_remaining = std::max(0.0, m_remaining - static_cast<double>(engine::Time::realDeltaTime()));
     Refresh();
 }
 
