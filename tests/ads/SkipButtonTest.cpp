@@ -97,8 +97,10 @@ TEST_F(Skip, AVideoWatchedToItsEndDuringARunPassesTheLevelWhileTheWallsWait) {
     ASSERT_TRUE(gp()->gamestart);
     ASSERT_TRUE(RunUntil([&] { return WallDistance(0) < 1.5f; }, 20.0));
     const int32_t levelNum = gp()->CurrentLevel;
+    const uint64_t shown = AdsShown();
     Tap(skip()->Button.get());
-    ASSERT_TRUE(RunUntil([&] { return world().applicationPaused(); }, 1.0));
+    ASSERT_TRUE(RunUntil([&] { return AdsShown() > shown; }, 1.0)) << "the video is on screen";
+    Step(1);
     const float wall = WallDistance(0);
     StepSeconds(1.0);
     EXPECT_EQ(WallDistance(0), wall) << "game time stands still behind the video";
