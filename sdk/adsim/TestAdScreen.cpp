@@ -103,8 +103,8 @@ void TestAdScreen::Build() {
     rt->anchorMin = {0.f, 0.f};
     rt->anchorMax = {1.f, 1.f};
     rt->sizeDelta = {};
-    // The backdrop takes every press, so nothing under the ad is played meanwhile.
-    panel->AddComponent<engine::Image>()->color = engine::Color{0.07f, 0.08f, 0.12f, 0.97f};
+    // The backdrop covers the game wholly, as a full-screen ad does, and takes every press.
+    panel->AddComponent<engine::Image>()->color = engine::Color{0.07f, 0.08f, 0.12f, 1.f};
     m_panel = panel;
 
     const engine::Color white = engine::Color::white();
