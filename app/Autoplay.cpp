@@ -85,10 +85,13 @@ void AutoplayBot::Tick() {
         if (ad->remaining() <= 0.0 && ad->closeButton()) Tap(ad->closeButton()->gameObject);
         return;
     }
+    // Headless a full-screen ad is on screen until the simulation closes it; the game is paused
+    // under it, so there is nothing to play meanwhile.
+    if (engine::World::Current().applicationPaused()) return;
     // The shop lies over every screen and takes their taps, so a visit under way is finished first,
-    // whatever came up under it meanwhile: headless, the game runs on during a video, and a skip
-    // video's reward can end the level while the shop is open. A reward scene that hides the whole
-    // interface, shop and all, is answered first; the visit goes on when the shop shows again.
+    // whatever came up under it meanwhile: a skip video's reward can end the level while the shop
+    // is open. A reward scene that hides the whole interface, shop and all, is answered first; the
+    // visit goes on when the shop shows again.
     if (m_shop.Active() && m_shop.OnScreen()) {
         VisitShop();
         return;
@@ -224,12 +227,13 @@ void AutoplayBot::PlayRun(GamePlay& gp, Level& level) {
         }
         if (VisitShop()) return;
         m_reacted = false;
-        // A level lost again and again: its skip button is worth a video. A press on a button starts
-        // no run, so the bot then starts the walls as ever and plays them while the video runs.
+        // A level lost again and again: its skip button is worth a video. The video pauses the game
+        // and a watched one passes the level; after one that was not, the bot plays the walls as ever.
         SkipButton* skip = hud->gameObject->GetComponent<SkipButton>();
         if (!m_usedSkipButton && m_failures[m_run.level] >= 2 && skip && Shown(skip->Button.get())) {
             m_usedSkipButton = true;
             Tap(skip->Button.get());
+            React(0.5f, 0.5f);  // the time the video takes to open
             return;
         }
         m_started = true;
@@ -401,7 +405,7 @@ void AutoplayBot::Report() {
             break;
     }
     if (m_usedSkipButton && !(m_run.won && m_run.why.starts_with("skipped")))
-        m_run.why += " during the skip video";
+        m_run.why += " after a skip video not watched";
     if (std::string notes = m_offers.TakeNotes(); !notes.empty())
         m_run.then += (m_run.then.empty() ? "" : "; ") + notes;
     m_run.coinsAfter = GGame::Game::User().Coins.Value();

@@ -8,7 +8,6 @@
 #include "ui/GameScreen.h"
 #include "ui/MainScreen.h"
 #include "ui/Number.h"
-#include "ui/PauseKey.h"
 #include "ui/ScreenOffers.h"
 #include "ui/TouchPad.h"
 #include "ui/UIManager.h"
@@ -42,7 +41,6 @@ engine::GameObject* BuildOverlayCanvas(std::string name) {
 engine::GameObject* BuildInterface(engine::Transform* parent) {
     engine::GameObject* root = MakeCanvas("Interface", parent);
     auto* manager = root->AddComponent<UIManager>();
-    root->AddComponent<PauseKey>();
     // The build setting "offers" chooses the flow: with it, the revive countdowns and the reward
     // scenes are offered; without it, the failure screen follows every failure and no flow opens
     // a reward scene.

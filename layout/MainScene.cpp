@@ -26,6 +26,7 @@
 #include "services/AudioManager.h"
 #include "services/MobileNotifications.h"
 #include "services/VibratorAndroid.h"
+#include "ui/PauseKey.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -144,6 +145,8 @@ void RegisterScenes() {
         GameObject::Create("BannerAd")->AddComponent<BannerAd>();
 
         BuildInterface(nullptr);
+        // Beside the interface, which a reward scene hides while the key still answers it.
+        GameObject::Create("PauseKey")->AddComponent<PauseKey>();
         auto* gp = GameObject::Create("GamePlay")->AddComponent<GamePlay>();
         BuildPlayScene(gp);
     });

@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 
 void PausedScreen::Start() {
-    engine::Time::SetTimeScale(0.f);
+    m_clock.Hold();
 }
 
 void PausedScreen::OnPointerClick(engine::PointerEventData&) {
@@ -14,5 +14,5 @@ void PausedScreen::OnPointerClick(engine::PointerEventData&) {
 
 void PausedScreen::OnDestroy() {
     UISingletonScreen<PausedScreen>::OnDestroy();
-    engine::Time::SetTimeScale(1.f);
+    m_clock.Release();
 }

@@ -21,7 +21,7 @@ const char* SwitchState(bool on) {
 
 void SettingScreen::OnEnable() {
     // A setting changed from the play behind the screen would go on without the player.
-    engine::Time::SetTimeScale(0.f);
+    m_clock.Hold();
     UpdateVibratorButton();
     UpdateSoundButton();
     if (engine::Animator* a = VibratorAnim.get()) a->Play(SwitchState(SettingSwitches::VibratorOn()), 0, 1.f);
@@ -30,7 +30,7 @@ void SettingScreen::OnEnable() {
 }
 
 void SettingScreen::OnDestroy() {
-    engine::Time::SetTimeScale(1.f);
+    m_clock.Release();
 }
 
 void SettingScreen::UpdateVibratorButton() {

@@ -2,11 +2,13 @@
 // The settings screen: switches for sound and vibration, both profile values. Each show sets the
 // icons and jumps the switch animations to the end of their current state (applying the sound
 // setting to the listener volume); a click flips a setting and plays its switch over. Game time
-// stands still while the screen is open and runs again when it is destroyed.
+// stands still while the screen is open: it holds the clock from its first show to its destruction,
+// as one holder among the screens that stop game time.
 #include <string>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "ui/UIScreen.h"
 
@@ -31,4 +33,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDestroy() override;
+
+private:
+    engine::TimeHold m_clock;
 };

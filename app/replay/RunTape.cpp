@@ -396,7 +396,7 @@ void RunTape::Attach(engine::World& world, bool adsOnScreen) {
     }
     m_world = &world;
     m_tap = std::make_unique<Tap>(*this);
-    m_paused = world.applicationPaused();
+    m_paused = world.pausedBy(engine::PauseReason::Background);
     world.GetOrAddSystem<engine::InputSystem>().SetTap(m_tap.get());
 }
 
@@ -431,7 +431,9 @@ bool RunTape::BeforeFrame() {
     // The window sends the application away and back between frames; so does the replay.
     if (m_mode == Mode::Replay && m_world) {
         const std::optional<bool>& paused = m_file.frames[m_frame].paused;
-        if (paused && *paused != m_world->applicationPaused()) m_world->SetApplicationPaused(*paused);
+        // Only the window's sending away is recorded: a full-screen ad's pause comes again of itself.
+        if (paused && *paused != m_world->pausedBy(engine::PauseReason::Background))
+            m_world->SetApplicationPaused(*paused);
     }
     return true;
 }
@@ -471,7 +473,8 @@ std::string RunTape::AfterFrame() {
     if (m_mode == Mode::None || !m_world || m_current.frame == 0 || m_current.frame == m_frame) return {};
     m_frame = m_current.frame;
     m_current.dt = m_world->time().realDeltaTime;
-    if (m_world->applicationPaused() != m_paused) m_current.paused = m_paused = m_world->applicationPaused();
+    if (const bool away = m_world->pausedBy(engine::PauseReason::Background); away != m_paused)
+        m_current.paused = m_paused = away;
     m_current.digest = ReplayDigest(*m_world);
     CollectEvents(m_current);
     if (m_mode == Mode::Record) {

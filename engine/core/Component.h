@@ -79,6 +79,12 @@ public:
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
 
+    // The platform's own screens over the application (a full-screen ad) keep running while the
+    // application is paused: their start, update and late update, and the presses on them. Everything
+    // else waits for the resume.
+    void SetRunsWhilePaused(bool on) { m_runsWhilePaused = on; }
+    bool runsWhilePaused() const { return m_runsWhilePaused; }
+
     // Routines: the body runs at once up to its first wait. A routine ends when it returns, when
     // stopped, or when this object is deactivated or destroyed (disabling the behaviour alone does
     // not stop it).
@@ -111,6 +117,7 @@ private:
     std::vector<RoutineHandle> m_routines;
     std::vector<uint32_t> m_invokes;  // scheduler ids of pending delayed calls
     bool m_frameHooks = true;
+    bool m_runsWhilePaused = false;
 };
 
 }  // namespace engine

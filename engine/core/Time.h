@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class World;
+
 struct TimeState {
     double time = 0.0;
     double unscaledTime = 0.0;
@@ -23,8 +25,14 @@ struct TimeState {
     uint64_t frameCount = 0;
     bool inFixedStep = false;
 
+    // Holders of the clock: while any screen holds it, game time stands still whatever the time
+    // scale, and it runs again when the last one lets go (see TimeHold).
+    int holds = 0;
+
     // The start of a frame of the given real duration (seconds; a negative one counts as 0).
     void Advance(double realDelta);
+    // The start of a frame of a paused application: only the real clock moves.
+    void AdvancePaused(double realDelta);
 };
 
 class Time {
@@ -38,9 +46,30 @@ public:
     static float realtimeSinceStartup();
     static double realtimeSinceStartupAsDouble();
     static float fixedDeltaTime();
+    // The scale in effect: 0 while a screen holds the clock.
     static float timeScale();
     static void SetTimeScale(float scale);
+    // The real length of this frame, paused or not (the platform's own countdowns run on it).
+    static float realDeltaTime();
     static uint64_t frameCount();
+};
+
+// One holder of the game clock: a screen that stops game time while it is up holds it from when it
+// opens to when it goes. Any number of screens may hold at once, in any order; releasing twice, or
+// a holder that never held, changes nothing. The hold is the world's that was current at Hold.
+class TimeHold {
+public:
+    TimeHold() = default;
+    ~TimeHold() { Release(); }
+    TimeHold(const TimeHold&) = delete;
+    TimeHold& operator=(const TimeHold&) = delete;
+
+    void Hold();
+    void Release();
+    bool holding() const { return m_world != nullptr; }
+
+private:
+    World* m_world = nullptr;
 };
 
 }  // namespace engine

@@ -25,7 +25,9 @@ private:
 
 // ---------------------------------------------------------------- World
 
-bool World::Runnable(const Behaviour* b) { return b->m_started & b->m_enableCalled & !b->m_destroying; }
+bool World::Runnable(const Behaviour* b) {
+    return b->m_started & b->m_enableCalled & !b->m_destroying;
+}
 
 World::World() : m_previous(g_current) {
     g_current = this;
@@ -56,7 +58,9 @@ World& World::Current() {
     }
     return *g_current;
 }
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
 void World::AddSystem(std::unique_ptr<WorldSystem> sys, std::type_index type) {
     int order = sys->Order();
@@ -74,21 +78,35 @@ void World::RunSeconds(double seconds, double dt) {
     while (m_time.realtime < target) Frame(dt);
 }
 
-void World::RunStarts() {
-    // Starts may enable more behaviours; those start in this same pass.
-    while (!m_pendingStart.empty()) {
+void World::RunStarts(bool paused) {
+    // Starts may enable more behaviours; those start in this same pass. While paused only the
+    // behaviours that run while paused start; the others stay queued for the resume.
+    bool more = !m_pendingStart.empty();
+    while (more) {
+        more = false;
         m_pendingStartSwap.clear();
         m_pendingStartSwap.swap(m_pendingStart);
         for (Behaviour* b : m_pendingStartSwap) {
+            if (paused && !b->m_runsWhilePaused && !b->m_started && !b->IsDestroying()) {
+                m_pendingStart.push_back(b);
+                continue;
+            }
             b->m_startQueued = false;
             if (b->m_started || b->IsDestroying() || !b->isActiveAndEnabled()) continue;
             b->m_started = true;
+            more = true;
             GuardHook("Start", b, [&] { b->Start(); });
         }
+        if (!paused) more = !m_pendingStart.empty();
     }
 }
 
 void World::Frame(double realDelta) {
+    SyncPause();
+    if (m_paused) {
+        PausedFrame(realDelta);
+        return;
+    }
     Walk walk(m_walking);
     // 1. Time. The scheduler takes the frame's clock now, before any hook of the frame runs, so a
     // wait made anywhere in this frame counts from this frame.
@@ -125,8 +143,7 @@ void World::Frame(double realDelta) {
         size_t n = m_behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
-            if (Runnable(b))
-                GuardHook("Update", b, [&] { b->Update(); });
+            if (Runnable(b)) GuardHook("Update", b, [&] { b->Update(); });
         }
     }
 
@@ -141,8 +158,7 @@ void World::Frame(double realDelta) {
         size_t n = m_behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = m_behaviours[i];
-            if (Runnable(b))
-                GuardHook("LateUpdate", b, [&] { b->LateUpdate(); });
+            if (Runnable(b)) GuardHook("LateUpdate", b, [&] { b->LateUpdate(); });
         }
     }
 
@@ -158,7 +174,33 @@ void World::Frame(double realDelta) {
     ApplySceneChanges();
 }
 
-void World::SetApplicationPaused(bool paused) {
+void World::PausedFrame(double realDelta) {
+    Walk walk(m_walking);
+    TimeState& t = m_time;
+    t.AdvancePaused(realDelta);
+    m_scheduler.SetClock(t.frameCount, t.time, t.realtime);
+    RunStarts(true);
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        if (m_systems[i].system->InputWhilePaused()) m_systems[i].system->Input();
+    RunStarts(true);
+    auto platformOnly = [&](const char* hook, void (Behaviour::*fn)()) {
+        size_t n = m_behaviours.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = m_behaviours[i];
+            if (b->m_runsWhilePaused && Runnable(b)) GuardHook(hook, b, [&] { (b->*fn)(); });
+        }
+    };
+    platformOnly("Update", &Behaviour::Update);
+    platformOnly("LateUpdate", &Behaviour::LateUpdate);
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Render();
+    FlushDestroys();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->AfterDestroys();
+    ApplySceneChanges();
+}
+
+void World::SyncPause() {
+    const bool paused = m_pauseHolds[0] + m_pauseHolds[1] + m_pauseHolds[2] > 0;
+    if (paused == m_paused || m_walking > 0) return;
     Walk walk(m_walking);
     m_paused = paused;
     size_t n = m_behaviours.size();
@@ -169,9 +211,40 @@ void World::SetApplicationPaused(bool paused) {
     }
 }
 
+void World::SetApplicationPaused(bool paused) {
+    m_pauseHolds[static_cast<int>(PauseReason::Background)] = paused ? 1 : 0;
+    SyncPause();
+}
+
+void World::HoldPause(PauseReason reason) {
+    ++m_pauseHolds[static_cast<int>(reason)];
+    SyncPause();
+}
+
+void World::ReleasePause(PauseReason reason) {
+    int& holds = m_pauseHolds[static_cast<int>(reason)];
+    if (holds > 0) --holds;
+    SyncPause();
+}
+
+bool World::RunsWhilePaused(const GameObject* go) {
+    for (const Transform* t = go ? go->transform : nullptr; t; t = t->parent())
+        for (const auto& c : t->gameObject->components())
+            if (c->m_isBehaviour && static_cast<const Behaviour*>(c.get())->m_runsWhilePaused) return true;
+    return false;
+}
+
+bool World::IsAlive(const World* world) {
+    for (const World* w = g_current; w; w = w->m_previous)
+        if (w == world) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- lifecycle
 
-void World::Register(GameObject* go) { m_objects.push_back(go); }
+void World::Register(GameObject* go) {
+    m_objects.push_back(go);
+}
 
 void World::OnComponentAdded(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
@@ -202,7 +275,8 @@ void World::Activate(Component* c) {
         c->m_awoken = true;
         GuardHook("Awake", c, [&] { c->Awake(); });
     }
-    if (c->IsDestroying() || !c->gameObject->activeInHierarchy() || !c->m_enabled || c->m_enableCalled) return;
+    if (c->IsDestroying() || !c->gameObject->activeInHierarchy() || !c->m_enabled || c->m_enableCalled)
+        return;
     c->m_enableCalled = true;
     GuardHook("OnEnable", c, [&] { c->OnEnable(); });
     if (m_enableListener && c->m_enableCalled) m_enableListener(*c);
@@ -342,7 +416,8 @@ void World::FlushDestroys() {
             GameObject* go = c->gameObject;
             if (go->IsDestroying()) continue;  // goes with its object
             auto& list = go->m_components;
-            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
+                       list.end());
         }
         for (auto& r : m_destroyObjectsSwap) {
             GameObject* go = r.get();

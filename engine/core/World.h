@@ -23,6 +23,15 @@
 // is destroyed or deactivated gets no further hook in the frame except OnDisable. Nothing waited
 // for in a frame (a routine's wait, a delayed call, a tween) ends in that same frame.
 // OnApplicationPause comes between frames, when the application is sent away and back.
+//
+// The application is paused while any pause reason holds (a minimised window, a full-screen ad, a
+// hidden page; several may hold at once). A paused frame moves only the real clock: no game time or
+// unscaled time passes, no fixed step, routine, delayed call, tween or animator runs, and only the
+// behaviours that run while paused (the platform's screens) start, update and take presses. Systems
+// that run while paused take input (the pointer is still sampled, the platform's answers still
+// arrive), every system renders, and destroys and scene loads are still applied at the end. A pause
+// asked for during a frame takes effect at the next frame's start, so OnApplicationPause always
+// comes between frames.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -48,7 +57,13 @@ public:
     virtual void Render() {}
     // Called once a frame after the deferred destroys, before scene loads.
     virtual void AfterDestroys() {}
+    // Whether Input runs in the frames of a paused application.
+    virtual bool InputWhilePaused() const { return false; }
 };
+
+// Why the application is paused. Each is counted: a reason holds until it was released as often
+// as it was held.
+enum class PauseReason : int { Background = 0, FullScreenAd = 1, PageHidden = 2 };
 
 class World {
 public:
@@ -115,12 +130,25 @@ public:
         return nullptr;
     }
 
+    // The application sent to the background (a minimised window) or brought back: sets the
+    // Background reason, whatever was held before.
     void SetApplicationPaused(bool paused);
+    void HoldPause(PauseReason reason);
+    void ReleasePause(PauseReason reason);
+    // Paused as the frames see it: a reason held between frames, or since the current frame began.
     bool applicationPaused() const { return m_paused; }
+    bool pausedBy(PauseReason reason) const { return m_pauseHolds[static_cast<int>(reason)] > 0; }
+    // Whether the object belongs to a behaviour that runs while paused, or lies under one.
+    static bool RunsWhilePaused(const GameObject* go);
+
+    // Whether the world still exists (one made and not yet destroyed).
+    static bool IsAlive(const World* world);
 
     // Scenes.
     Scene& activeScene() { return *m_activeScene; }
-    void SetActiveScene(Scene* s) { if (s && s->isLoaded) m_activeScene = s; }
+    void SetActiveScene(Scene* s) {
+        if (s && s->isLoaded) m_activeScene = s;
+    }
     Scene& persistentScene();
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return m_scenes; }
     void QueueSceneLoad(std::string name, LoadSceneMode mode);
@@ -177,7 +205,10 @@ private:
     void ApplySceneChanges();
     Scene& BuildScene(const std::string& name, LoadSceneMode mode);
     void UnloadNow(Scene& s);
-    void RunStarts();
+    void RunStarts(bool paused = false);
+    void PausedFrame(double realDelta);
+    // Brings the paused state the frames see in line with the reasons held, telling every behaviour.
+    void SyncPause();
     void AddRoot(GameObject* go, Scene* s);
     void RemoveRoot(GameObject* go);
 
@@ -206,6 +237,7 @@ private:
     int m_nextListener = 1;
     std::function<void(Component&)> m_enableListener;
     bool m_paused = false;
+    int m_pauseHolds[3] = {0, 0, 0};
     bool m_tearingDown = false;
     // Walks of the frame lists under way: the frame, the pause broadcast, a build's wake hooks, the
     // destroy flush.
@@ -214,9 +246,15 @@ private:
 };
 
 // Shortcuts on the current world, as game code writes them.
-inline void Destroy(GameObject* go) { World::Current().Destroy(go); }
-inline void Destroy(Component* c) { World::Current().Destroy(c); }
-inline void DontDestroyOnLoad(GameObject* go) { World::Current().DontDestroyOnLoad(go); }
+inline void Destroy(GameObject* go) {
+    World::Current().Destroy(go);
+}
+inline void Destroy(Component* c) {
+    World::Current().Destroy(c);
+}
+inline void DontDestroyOnLoad(GameObject* go) {
+    World::Current().DontDestroyOnLoad(go);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return World::Current().FindObjectOfType<T>(includeInactive);

@@ -55,6 +55,8 @@ public:
     InputSystem();
     int Order() const override { return kOrder; }
     void Input() override;
+    // The pointer is still sampled, so a press held across a pause is not taken as a new one.
+    bool InputWhilePaused() const override { return true; }
 
     void Enqueue(const PointerInput& e);
     // One tap at a time (none: nullptr); it must outlive the system or be taken away first.

@@ -31,6 +31,8 @@ class HttpPump final : public engine::WorldSystem {
 public:
     int Order() const override { return -110; }
     void Input() override { HttpClient::Shared().Deliver(); }
+    // Answers are the platform's: they come in while the game is paused too.
+    bool InputWhilePaused() const override { return true; }
 };
 
 std::unique_ptr<HttpClient>& SharedSlot() {

@@ -103,10 +103,14 @@ RaycastResult EventSystem::Raycast(Vector2 p) const {
     // One pass brings every rectangle up to date; handlers may have moved things since the last.
     ui->SyncLayout();
     Hit best;
+    const World* world = World::CurrentOrNull();
+    const bool paused = world && world->applicationPaused();
     for (Graphic* g : ui->graphics()) {
         if (!g->raycastTarget || g->IsDestroying() || g->gameObject->IsDestroying() ||
             !g->isActiveAndEnabled())
             continue;
+        // Under a paused application's platform screen nothing of the game can be pointed at.
+        if (paused && !World::RunsWhilePaused(g->gameObject)) continue;
         RectTransform* rt = g->rectTransform();
         if (!rt || !rt->SyncedContains(p)) continue;
         Hit h;

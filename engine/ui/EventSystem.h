@@ -36,6 +36,8 @@ public:
     EventSystem();
     int Order() const override { return kOrder; }
     void Input() override;
+    // While paused only the platform's screens take presses.
+    bool InputWhilePaused() const override { return true; }
 
     // The current world's event system, or null.
     static EventSystem* current();

@@ -29,6 +29,7 @@ public:
     UISystem();
     int Order() const override { return kOrder; }
     void Input() override;
+    bool InputWhilePaused() const override { return true; }
     void Animate() override;
     void Render() override;
 

@@ -137,6 +137,9 @@ Result Run(int requests, uint32_t seed, int framesPerRequest) {
             if (t->AdType != *type || !t->HasCurrent || !t->Current.AdBase ||
                 t->Current.AdBase->Advertiser() != *net || t->StepsTaken() != t->CurrentAdIdx + 1)
                 continue;
+            // A task that walked past the end of its list keeps its last slot until its answer goes
+            // out a frame later, but asks no network any more.
+            if (!t->AdList || t->CurrentAdIdx >= static_cast<int>(t->AdList->size())) continue;
             auto it = byTask.find(t.get());
             if (it == byTask.end() || (it->second->lastShow && it->second->lastShowSlot == t->CurrentAdIdx))
                 continue;
@@ -154,6 +157,11 @@ Result Run(int requests, uint32_t seed, int framesPerRequest) {
     engine::RandomGenerator rng(seed ^ 0x9E3779B9u);
     world.RunSeconds(3);  // the adapters' start-up
     while (r.requests < requests) {
+        // Under a full-screen ad the game is paused, so it asks for nothing until the ad is gone.
+        if (world.applicationPaused()) {
+            world.RunFrames(1);
+            continue;
+        }
         const float pick = rng.value();
         if (pick < 0.02f) {
             ads->HideBanner();

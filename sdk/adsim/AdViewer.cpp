@@ -1,5 +1,8 @@
 #include "sdk/adsim/AdViewer.h"
 
+#include "engine/core/World.h"
+#include "sdk/adsim/MainThread.h"
+
 namespace adsim {
 namespace {
 AdViewer* g_viewer = nullptr;
@@ -17,11 +20,22 @@ AdViewer* Viewer() {
 
 void EndShow(const ShownAd& ad, const ShowPlan& plan, double simulatedClose,
              std::function<void(bool watched, double close)> end) {
+    // A full-screen ad pauses the application beneath it, as a phone's platform does, for as long
+    // as it is on screen.
+    engine::World* world = engine::World::CurrentOrNull();
+    if (world) world->HoldPause(engine::PauseReason::FullScreenAd);
     if (!g_viewer) {
+        if (world)
+            MainThread::Post(simulatedClose, [] {
+                engine::World::Current().ReleasePause(engine::PauseReason::FullScreenAd);
+            });
         end(plan.outcome == ViewerOutcome::WatchToEnd, simulatedClose);
         return;
     }
-    g_viewer->Present(ad, [end = std::move(end)](bool watched) { end(watched, kCloseAfterViewer); });
+    g_viewer->Present(ad, [end = std::move(end), world](bool watched) {
+        if (world && engine::World::IsAlive(world)) world->ReleasePause(engine::PauseReason::FullScreenAd);
+        end(watched, kCloseAfterViewer);
+    });
 }
 
 }  // namespace adsim

@@ -30,7 +30,8 @@ public:
 void SetViewer(AdViewer* viewer);
 AdViewer* Viewer();
 
-// Ends a show that is going on: end(watched, close) schedules the network's reward (when watched)
+// Ends a show that is going on, and pauses the application (PauseReason::FullScreenAd) until the ad
+// is off the screen: end(watched, close) schedules the network's reward (when watched)
 // and closing events, close seconds from the moment it runs. Headless that is at once, with the
 // plan's outcome and the network's own simulated closing time; with a viewer it is when the person
 // closes the ad, with what they did and the closing event right after.

@@ -76,6 +76,8 @@ TestAdScreen* TestAdScreen::Find() {
 }
 
 void TestAdScreen::Awake() {
+    // The platform's screen: it counts down and takes presses while the game beneath is paused.
+    SetRunsWhilePaused(true);
     Build();
 }
 
@@ -101,8 +103,8 @@ void TestAdScreen::Build() {
     rt->anchorMin = {0.f, 0.f};
     rt->anchorMax = {1.f, 1.f};
     rt->sizeDelta = {};
-    // The backdrop takes every press, so nothing under the ad is played meanwhile.
-    panel->AddComponent<engine::Image>()->color = engine::Color{0.07f, 0.08f, 0.12f, 0.97f};
+    // The backdrop covers the game wholly, as a full-screen ad does, and takes every press.
+    panel->AddComponent<engine::Image>()->color = engine::Color{0.07f, 0.08f, 0.12f, 1.f};
     m_panel = panel;
 
     const engine::Color white = engine::Color::white();
@@ -202,7 +204,7 @@ void TestAdScreen::Refresh() {
 void TestAdScreen::Update() {
     RefreshBanners();
     if (!m_showing) return;
-    m_remaining = std::max(0.0, m_remaining - static_cast<double>(engine::Time::unscaledDeltaTime()));
+    m_remaining = std::max(0.0, m_remaining - static_cast<double>(engine::Time::realDeltaTime()));
     Refresh();
 }
 

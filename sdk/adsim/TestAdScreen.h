@@ -2,7 +2,8 @@
 // The window's viewer of the stand-ins' full-screen ads: a test-ad screen over everything (network,
 // format, placement, a countdown of the ad's length, and a close button). Closing before the
 // countdown ends is closing early, and a rewarded ad then grants nothing; closing after it is
-// watching to the end. The countdown runs on real time, so a paused game does not hold it.
+// watching to the end. While it is up the application is paused; the screen runs on regardless, and
+// its countdown on real time.
 // Ads shown while one is on screen wait their turn. Below it, each banner view on screen is a strip
 // of its reported size at the bottom (or top) of the screen, naming its network. It is built of the
 // engine's own UI, so it is drawn by whichever backend draws, and can be driven by a scripted

@@ -78,6 +78,8 @@ public:
         s.wasPaused = w.applicationPaused();
         Sender::Update(w.time().realtime);
     }
+    // It is the paused frames that send what is queued, and hear the answers.
+    bool InputWhilePaused() const override { return true; }
 };
 
 bool Exec(sqlite3* db, const char* sql) {

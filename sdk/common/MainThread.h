@@ -14,6 +14,8 @@ class MainThread : public engine::WorldSystem {
 public:
     int Order() const override { return -100; }
     void Input() override;
+    // The platform hands its answers on while the game is paused, as a phone's SDKs do.
+    bool InputWhilePaused() const override { return true; }
 
     // Runs fn on the main thread no earlier than delaySeconds of real time from now (and never in
     // the frame that posts it). Posting outside a world drops the work.

@@ -94,6 +94,8 @@ void WriteCache(const Cached& c) {
 class ResumeFetch final : public engine::WorldSystem {
 public:
     void Input() override;
+    // It has to see the pause to know a resume.
+    bool InputWhilePaused() const override { return true; }
     bool wasPaused = false;
 };
 

@@ -1,4 +1,5 @@
 #include "ads/UnityAd.h"
+#include "sdk/adsim/AdViewer.h"
 #include "sdk/unityads/Advertisement.h"
 #include "tests/ads/AdsFixture.h"
 
@@ -77,9 +78,20 @@ TEST_F(UnityAdTest, BannerCallsBackOnlyWhenItsShowIsReportedFinished) {
     EXPECT_EQ(o.ad, Advertiser::UnityAd);
 }
 
+// A person at the screen who closes the ad when the test says so.
+struct HeldViewer final : adsim::AdViewer {
+    std::function<void(bool)> closed;
+    void Present(const adsim::ShownAd&, std::function<void(bool)> c) override { closed = std::move(c); }
+};
+
 TEST_F(UnityAdTest, APlacementOnScreenIsNotShownForASecondRequest) {
     Ads* ads = MakeUnity();
     Run(4);
+    HeldViewer viewer;
+    adsim::SetViewer(&viewer);
+    struct Unset {
+        ~Unset() { adsim::SetViewer(nullptr); }
+    } unset;
     Outcome first, second;
     ads->ShowRewardedVideo(Record(first), AdPlacement::Retry);
     Run(0.1);
@@ -87,6 +99,11 @@ TEST_F(UnityAdTest, APlacementOnScreenIsNotShownForASecondRequest) {
     unityads::Advertisement::Load("rewardedVideo");
     Run(1);
     ASSERT_TRUE(unityads::Advertisement::IsReady("rewardedVideo"));
+    ASSERT_TRUE(viewer.closed);
+    // Watched and closed: the game runs again a moment before the network reports the finish, and
+    // asks for the next show in that moment.
+    auto close = std::move(viewer.closed);
+    close(true);
     ads->ShowRewardedVideo(Record(second), AdPlacement::Retry);
     Run(3);
     ASSERT_EQ(first.calls, 1);

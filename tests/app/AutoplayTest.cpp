@@ -142,6 +142,32 @@ TEST_F(Autoplay, FromLevelThreeTheSkipButtonPassesALevelLostTwice) {
     EXPECT_EQ(gp()->CurrentLevel, 4);
 }
 
+// The skip video pauses the game: the bot waits for it rather than playing the walls behind it, and
+// after a video closed early it plays the level as ever.
+struct SkipVideoCase {
+    const char* name;
+    bool watched;
+    const char* why;
+};
+
+class AutoplaySkipVideo : public Autoplay, public ::testing::WithParamInterface<SkipVideoCase> {};
+
+TEST_P(AutoplaySkipVideo, IsWaitedForAndAfterOneNotWatchedTheLevelIsPlayed) {
+    const SkipVideoCase& c = GetParam();
+    GGame::Game::User().SetLevelNum(3);
+    SetViewer("rewarded", c.watched ? Viewer::Watches : Viewer::ClosesEarly);
+    const std::vector<app::AutoplayRun> runs = Play(3, 1.0);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[2].won, c.watched);
+    EXPECT_NE(runs[2].why.find(c.why), std::string::npos) << runs[2].why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplaySkipVideo,
+                         ::testing::Values(SkipVideoCase{"Watched", true, "skipped by video at wall 1/"},
+                                           SkipVideoCase{"ClosedEarly", false,
+                                                         "after a skip video not watched"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Autoplay, EveryFewRunsItGoesHomeSwitchesTheSettingsAndPlaysALevelFromTheList) {
     const std::vector<app::AutoplayRun> runs = Play(9, 0.0, 600.0);
     ASSERT_EQ(runs.size(), 9u);

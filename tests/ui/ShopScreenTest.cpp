@@ -115,6 +115,16 @@ protected:
         RunFrames(3);
     }
     void Tap(const engine::Component* c) { Tap(c ? c->gameObject : nullptr); }
+    // What a tap on the element does, through its button, while a full-screen ad pauses the game:
+    // no press reaches the game then, but the screen may still change under the ad before its
+    // answer comes.
+    void PressUnderAd(const engine::Component* c) {
+        for (int f = 0; f < 60 && !world().applicationPaused(); ++f) RunFrames(1);
+        ASSERT_TRUE(world().applicationPaused()) << "the video is not on screen";
+        auto* button = c ? c->gameObject->GetComponent<engine::Button>() : nullptr;
+        ASSERT_NE(button, nullptr);
+        button->onClick.Invoke();
+    }
     void TapTab(ShopScreen* shop, Tab tab) {
         Tap(shop->Pages[tab].get());
         RunSeconds(0.4);  // the grid moves for the controls preview
@@ -509,7 +519,8 @@ TEST_F(ShopScreenTest, AVideoThatEndsAfterTheScreenClosedStillCountsForItsItem) 
     TapTab(shop, kColours);
     Tap(Slot(shop, 2));  // colour 2 of car 0: two videos
     Tap(shop->BtnVideo.get());
-    Tap(shop->transform->Find("TitleBar/BtnClose")->gameObject);
+    PressUnderAd(shop->transform->Find("TitleBar/BtnClose")->gameObject->transform);
+    RunFrames(1);
     ASSERT_EQ(ui()->Top->childCount(), 0);
     RunSeconds(5);
     EXPECT_EQ(Cars().DataList[0].Colours[2].VideoWatched, 1);
@@ -522,8 +533,8 @@ TEST_F(ShopScreenTest, AVideoThatEndsAfterTheScreenClosedStillCountsForItsItem) 
     TapTab(shop, kColours);
     Tap(Slot(shop, 2));
     Tap(shop->BtnVideo.get());
-    TapTab(shop, kCars);
-    Tap(Slot(shop, 3));  // car 3, locked: the colours page would show its colours
+    PressUnderAd(shop->Pages[kCars].get());
+    PressUnderAd(Slot(shop, 3));  // car 3, locked: the colours page would show its colours
     RunSeconds(5);
     const ShopColourData& colour = Cars().DataList[0].Colours[2];
     EXPECT_FALSE(colour.Lock);

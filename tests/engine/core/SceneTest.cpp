@@ -27,7 +27,8 @@ protected:
     Scenes() {
         Marker::destroyed = 0;
         Marker::started = 0;
-        SceneManager::RegisterScene("test.A", [](Scene&) { GameObject::Create("a1")->AddComponent<Marker>(); });
+        SceneManager::RegisterScene("test.A",
+                                    [](Scene&) { GameObject::Create("a1")->AddComponent<Marker>(); });
         SceneManager::RegisterScene("test.B", [](Scene&) {
             GameObject::Create("b1");
             GameObject::Create("b2");
@@ -60,8 +61,9 @@ TEST_F(Scenes, LoadsApplyAtTheFrameBoundaryWithNotifications) {
     RunFrames(1);
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     EXPECT_EQ(Marker::destroyed, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"unloaded Untitled", "loaded test.A", "loaded test.B additive",
-                                                "unloaded test.A", "unloaded test.B", "loaded test.B"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"unloaded Untitled", "loaded test.A", "loaded test.B additive",
+                                        "unloaded test.A", "unloaded test.B", "loaded test.B"}));
 }
 
 TEST_F(Scenes, SurvivingObjectsOutliveSingleLoads) {
@@ -138,7 +140,8 @@ TEST(Transforms, ParentingKeepsOrResetsWorldPosition) {
 
 TEST(RandomGenerator, IntegerRangeStaysInBoundsAndCoversEveryValue) {
     RandomGenerator g(42);
-    for (auto [lo, hi] : {std::pair{0, 3}, std::pair{-5, 5}, std::pair{7, 8}, std::pair{INT32_MIN, INT32_MAX}}) {
+    for (auto [lo, hi] :
+         {std::pair{0, 3}, std::pair{-5, 5}, std::pair{7, 8}, std::pair{INT32_MIN, INT32_MAX}}) {
         std::set<int> seen;
         for (int i = 0; i < 2000; ++i) {
             int v = g.Range(lo, hi);
@@ -194,10 +197,10 @@ TEST_F(Scenes, ALoadAskedForFromAHookWaitsForTheFrameBoundary) {
          Loader::From::Update,
          {"first.Update", "load asked, active test.A", "second.Update", "first.OnDestroy",
           "second.OnDestroy"}},
+        // The paused frame runs no update, but still applies the load at its end.
         {"from the pause hook, with a behaviour still to hear it",
          Loader::From::Pause,
-         {"load asked, active test.A", "first.Update", "second.Update", "first.OnDestroy",
-          "second.OnDestroy"}},
+         {"load asked, active test.A", "first.OnDestroy", "second.OnDestroy"}},
         {"from Awake at the end of a build, with a behaviour still to wake",
          Loader::From::Awake,
          {"load asked, active test.A", "first.Update", "second.Update", "first.OnDestroy",
@@ -222,5 +225,6 @@ TEST_F(Scenes, ALoadAskedForFromAHookWaitsForTheFrameBoundary) {
         EXPECT_EQ(SceneManager::GetActiveScene()->name, "test.B");
         Loader::from = Loader::From::Nowhere;
         Loader::log = nullptr;
+        world().SetApplicationPaused(false);
     }
 }

@@ -127,6 +127,23 @@ TEST_F(WindowInputTest, FingersDriveThePointerAndKeysArriveOnce) {
     EXPECT_LT(corner.r + corner.g + corner.b, 60) << "the overlay's dark back";
 }
 
+TEST_F(WindowInputTest, AMinimisedWindowPausesTheGameUntilItIsRestored) {
+    Draw(1);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    window->HandleEvent(e);
+    EXPECT_TRUE(world().applicationPaused());
+    const double time = world().time().time;
+    Draw(30);
+    EXPECT_EQ(world().time().time, time) << "no game time passes while minimised";
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    window->HandleEvent(e);
+    EXPECT_FALSE(world().applicationPaused());
+    Draw(3);
+    EXPECT_GT(world().time().time, time);
+}
+
 TEST_F(WindowInputTest, ClosingTheWindowEndsTheEventLoop) {
     EXPECT_TRUE(window->PumpEvents());
     SDL_Event e{};

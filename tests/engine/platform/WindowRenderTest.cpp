@@ -300,6 +300,11 @@ TEST_F(WindowRenderTest, CanvasGroupAlphaAndButtonTintShowInTheirColour) {
 
 TEST_F(WindowRenderTest, TestAdCoversTheScreenWithItsTextsAndCloseButton) {
     Box({0.f, 0.f, 0.f}, kBox, {3.f, 3.f, 3.f});
+    // A bright word of the game's own screens, where nothing of the ad is drawn but its backdrop.
+    GameObject* canvas = MakeCanvas();
+    Rect("Word", canvas->transform, {0.f, -kHeight * 0.15f}, {200.f, 40.f})
+        ->gameObject->AddComponent<engine::Image>()
+        ->color = Color::white();
     adsim::TestAdScreen::Install();
     bool closed = false;
     adsim::TestAdScreen::Find()->Show({"AdMob", "rewarded", "ca-app-pub-test/unit", 5.0, true},
@@ -309,6 +314,11 @@ TEST_F(WindowRenderTest, TestAdCoversTheScreenWithItsTextsAndCloseButton) {
     // The box is hidden behind the ad's dark backdrop.
     Rgb mid = At(kWidth / 2, kHeight / 2 - 40);
     EXPECT_LT(mid.r, 40);
+    // A full-screen ad covers the game wholly: the word under it does not show through at all.
+    const Rgb overWord = At(kWidth / 2, kHeight * 35 / 100), beside = At(kWidth / 8, kHeight * 35 / 100);
+    EXPECT_TRUE(Near(overWord, Color::FromBytes(beside.r, beside.g, beside.b), 1))
+        << overWord.r << "," << overWord.g << "," << overWord.b << " over the word, " << beside.r << ","
+        << beside.g << "," << beside.b << " beside it";
     // The title stands out in white near the top quarter; the close button is light near the bottom.
     int bright = 0;
     for (int y = kHeight * 70 / 100; y < kHeight * 78 / 100; ++y)

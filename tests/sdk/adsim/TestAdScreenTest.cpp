@@ -94,6 +94,33 @@ TEST_F(TestAdScreenTest, RewardedAdWatchedToTheEndRewardsThenCloses) {
     EXPECT_EQ(events, (std::vector<std::string>{"reward", "closed"}));
 }
 
+TEST_F(TestAdScreenTest, TheGameIsPausedBeneathAnAdOnScreenAndGoesOnOnceItIsClosed) {
+    struct Game : engine::Behaviour {
+        int updates = 0;
+
+    protected:
+        void Update() override { ++updates; }
+    };
+    auto* game = engine::GameObject::Create("game")->AddComponent<Game>();
+    std::vector<std::string> events;
+    auto ad = LoadedRewarded(events);
+    ad->Show();
+    RunFrames(2);
+    ASSERT_TRUE(Screen()->showing());
+    EXPECT_TRUE(world().applicationPaused());
+    const int updates = game->updates;
+    const double time = world().time().time;
+    RunSeconds(3.2);
+    EXPECT_EQ(game->updates, updates);
+    EXPECT_EQ(world().time().time, time);
+    EXPECT_EQ(Screen()->remaining(), 0.0) << "the ad's own countdown runs on";
+    TapClose();
+    EXPECT_FALSE(world().applicationPaused());
+    EXPECT_GT(game->updates, updates);
+    RunSeconds(0.2);
+    EXPECT_EQ(events, (std::vector<std::string>{"reward", "closed"}));
+}
+
 TEST_F(TestAdScreenTest, EveryNetworkShowsItsAdsOnTheScreenAndAnAdWaitsForTheOneBefore) {
     std::vector<std::string> events;
     auto interstitial = audience::InterstitialAd::Create("fan-placement");
