@@ -11,6 +11,23 @@
 
 using engine::PlayerPrefs;
 
+namespace {
+
+// Init stores its result only where the store does not already hold it in that form: a start reads
+// every holder, and rewriting each unchanged value would make one durable write apiece. A key
+// holding the other type reads as the fallback, so two fallbacks tell the types apart.
+bool StoreHoldsInt(const std::string& key, int32_t value) {
+    return PlayerPrefs::HasKey(key) && PlayerPrefs::GetInt(key, value) == value &&
+           PlayerPrefs::GetInt(key, value == 0 ? 1 : 0) == value;
+}
+
+bool StoreHoldsText(const std::string& key, std::string_view text) {
+    return PlayerPrefs::HasKey(key) && PlayerPrefs::GetInt(key, 0) != PlayerPrefs::GetInt(key, 1) &&
+           PlayerPrefs::GetString(key) == text;
+}
+
+}  // namespace
+
 int32_t ClampStored(std::string_view name, int32_t stored, int32_t min, int32_t max) {
     const int32_t value = std::clamp(stored, min, max);
     if (value != stored)
@@ -34,7 +51,10 @@ void IntAttrValue::Add(int32_t delta) {
 }
 
 void IntAttrValue::Init() {
-    SetValue(ClampStored(Name, PlayerPrefs::GetInt(Name, Default), Min, Max));
+    const int32_t value = ClampStored(Name, PlayerPrefs::GetInt(Name, Default), Min, Max);
+    if (!StoreHoldsInt(Name, value)) return SetValue(value);
+    m_value = value;
+    onChanged.Invoke(m_value);
 }
 
 void IntAttrValue::Refresh() {
@@ -51,7 +71,10 @@ void BoolAttrValue::SetValue(bool value) {
 }
 
 void BoolAttrValue::Init() {
-    SetValue(PlayerPrefs::GetInt(Name, Default ? 1 : 0) != 0);
+    const bool value = PlayerPrefs::GetInt(Name, Default ? 1 : 0) != 0;
+    if (!StoreHoldsInt(Name, value ? 1 : 0)) return SetValue(value);
+    m_value = value;
+    onChanged.Invoke(m_value);
 }
 
 void BoolAttrValue::Refresh() {
@@ -68,7 +91,10 @@ void StringAttrValue::SetValue(std::string value) {
 }
 
 void StringAttrValue::Init() {
-    SetValue(PlayerPrefs::GetString(Name, Default));
+    std::string value = PlayerPrefs::GetString(Name, Default);
+    if (!StoreHoldsText(Name, value)) return SetValue(std::move(value));
+    m_value = std::move(value);
+    onChanged.Invoke(m_value);
 }
 
 void StringAttrValue::Refresh() {
@@ -142,7 +168,8 @@ void IntListAttrValue::SetValue(std::shared_ptr<List> list) {
 void IntListAttrValue::Init() {
     m_value = std::make_shared<List>();
     *m_value = Decode(PlayerPrefs::GetString(Name, Default));
-    Save();
+    if (!StoreHoldsText(Name, Encode(*m_value))) return Save();
+    onChanged.Invoke(m_value);
 }
 
 void IntListAttrValue::Refresh() {

@@ -34,7 +34,8 @@ public:
     int32_t Within(int64_t value) const {
         return static_cast<int32_t>(value < Min ? Min : value > Max ? Max : value);
     }
-    // Reads the store (Default when the key is missing) and writes the result back through SetValue.
+    // Reads the store (Default when the key is missing) and writes the result back through SetValue,
+    // unless the store already holds exactly that; notifies either way.
     // A stored value outside the range (an edited store) reads as the nearest bound, with a warning.
     void Init();
     // Notifies with the cached value without touching the store.
@@ -55,7 +56,7 @@ public:
 
     bool Value() const { return m_value; }
     void SetValue(bool value);
-    // A stored 7 reads as true and is rewritten as 1.
+    // A stored 7 reads as true and is rewritten as 1; a stored 1 or 0 is not rewritten.
     void Init();
     void Refresh();
 
@@ -101,7 +102,8 @@ public:
     // Adopts the given list object and notifies; the store is written by the next Save or list operation.
     void SetValue(std::shared_ptr<List> list);
     // Loads the stored text (Default when missing); pieces that are blank are skipped and pieces that do
-    // not parse become 0. Then Save writes the normalised text back and notifies.
+    // not parse become 0. Then Save writes the normalised text back (unless the store holds it already)
+    // and notifies.
     void Init();
     void Refresh();
 

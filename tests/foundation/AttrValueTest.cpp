@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -208,6 +209,78 @@ TEST_F(AttrValueTest, ListInitParsesAndRewritesNormalisedText) {
         EXPECT_EQ(*v.Value(), c.list);
         EXPECT_TRUE(store.HasKey("UnlockedSkin"));
         EXPECT_EQ(store.GetString("UnlockedSkin", "?"), c.text);
+        EXPECT_EQ(notified, 1);
+    }
+}
+
+// Every start reads every holder: Init writes only where the store does not already hold its result
+// in stored form, and notifies either way.
+TEST_F(AttrValueTest, InitWritesOnlyWhatTheStoreDoesNotHoldAlready) {
+    enum class Kind { Int, Bool, String, List };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::optional<int32_t> storedInt;
+        const char* storedText;  // nullptr: none
+        int writes;
+    };
+    const Case cases[] = {
+        {"int equal", Kind::Int, 4, nullptr, 0},
+        {"int zero equal", Kind::Int, 0, nullptr, 0},
+        {"int missing", Kind::Int, std::nullopt, nullptr, 1},
+        {"int under text", Kind::Int, std::nullopt, "4", 1},
+        {"bool one", Kind::Bool, 1, nullptr, 0},
+        {"bool zero", Kind::Bool, 0, nullptr, 0},
+        {"bool seven", Kind::Bool, 7, nullptr, 1},
+        {"bool missing", Kind::Bool, std::nullopt, nullptr, 1},
+        {"string equal", Kind::String, std::nullopt, "ann", 0},
+        {"string empty equal", Kind::String, std::nullopt, "", 0},
+        {"string missing", Kind::String, std::nullopt, nullptr, 1},
+        {"string under int", Kind::String, 0, nullptr, 1},
+        {"list normalised", Kind::List, std::nullopt, "3|5", 0},
+        {"list empty", Kind::List, std::nullopt, "", 0},
+        {"list unnormalised", Kind::List, std::nullopt, "3||5", 1},
+        {"list missing", Kind::List, std::nullopt, nullptr, 1},
+        {"list under int", Kind::List, 0, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = std::string("Init ") + c.name;
+        if (c.storedInt) store.SetInt(key, *c.storedInt);
+        if (c.storedText) store.SetString(key, c.storedText);
+        store.Writes = 0;
+        int notified = 0;
+        switch (c.kind) {
+            case Kind::Int: {
+                IntAttrValue v(key, 4);
+                v.onChanged.Add([&](int32_t) { ++notified; });
+                v.Init();
+                EXPECT_EQ(store.GetInt(key, -1), v.Value());
+                break;
+            }
+            case Kind::Bool: {
+                BoolAttrValue v(key, true);
+                v.onChanged.Add([&](bool) { ++notified; });
+                v.Init();
+                EXPECT_EQ(store.GetInt(key, -1), v.Value() ? 1 : 0);
+                break;
+            }
+            case Kind::String: {
+                StringAttrValue v(key, "ann");
+                v.onChanged.Add([&](const std::string&) { ++notified; });
+                v.Init();
+                EXPECT_EQ(store.GetString(key, "?"), v.Value());
+                break;
+            }
+            case Kind::List: {
+                IntListAttrValue v(key, "3|5");
+                v.onChanged.Add([&](const IntListAttrValue::ListPtr&) { ++notified; });
+                v.Init();
+                EXPECT_EQ(store.GetString(key, "?"), IntListAttrValue::Encode(*v.Value()));
+                break;
+            }
+        }
+        EXPECT_EQ(store.Writes, c.writes);
         EXPECT_EQ(notified, 1);
     }
 }

@@ -110,16 +110,36 @@ void GlUiPass::Flush(unsigned texture, float screenW, float screenH, int& drawCa
 
 void GlUiPass::UploadAtlas() {
     if (!m_text.dirty()) return;
-    // Only the part that changed: the whole atlas is 4 MB, a new glyph a few hundred bytes.
-    const TextAtlas::Rect r = m_text.dirtyRect();
     glBindTexture(GL_TEXTURE_2D, m_atlas);
+    if (m_text.clearFirst()) ClearAtlas();
+    // Only the new glyphs: the whole atlas is 4 MB, a glyph a few hundred bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, TextAtlas::kSize);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.w, r.h, GL_RED, GL_UNSIGNED_BYTE,
-                    m_text.pixels().data() + static_cast<size_t>(r.y) * TextAtlas::kSize + r.x);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    for (const TextAtlas::Patch& p : m_text.patches())
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.rect.x, p.rect.y, p.rect.w, p.rect.h, GL_RED, GL_UNSIGNED_BYTE,
+                        m_text.patchPixels().data() + p.offset);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     m_text.MarkUploaded();
+}
+
+// The padding between glyphs must read as empty, and a texture made without pixels holds
+// undefined ones; a clear through a framebuffer needs no copy of the atlas in memory.
+void GlUiPass::ClearAtlas() {
+    GLint drawn = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_atlas, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
+    glDeleteFramebuffers(1, &fbo);
 }
 
 void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {

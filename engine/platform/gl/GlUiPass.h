@@ -37,6 +37,7 @@ private:
     void AddSlicedQuads(const UIDrawItem& item, int textureWidth, int textureHeight);
     void Flush(unsigned texture, float screenWidth, float screenHeight, int& drawCalls);
     void UploadAtlas();
+    void ClearAtlas();
 
     GlResources& m_resources;
     TextAtlas m_text;

@@ -55,7 +55,6 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 TextAtlas::TextAtlas(std::filesystem::path defaultFont, std::filesystem::path assetsRoot)
     : m_defaultFont(std::move(defaultFont)),
       m_assetsRoot(std::move(assetsRoot)),
-      m_pixels(static_cast<size_t>(kSize) * kSize, 0),
       m_packer(std::make_unique<Packer>()) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("text: SDL2_ttf could not start: ") + TTF_GetError());
@@ -74,11 +73,13 @@ TextAtlas::~TextAtlas() {
 
 void TextAtlas::StartOver() {
     for (auto& [key, face] : m_faces) face.glyphs.clear();
-    std::fill(m_pixels.begin(), m_pixels.end(), uint8_t{0});
+    m_patches.clear();
+    m_patchPixels.clear();
     stbrp_init_target(&m_packer->context, kSize, kSize, m_packer->nodes.data(),
                       static_cast<int>(m_packer->nodes.size()));
     // All of it: the padding around new glyphs must read as empty, not as the old glyphs.
     m_dirty = {0, 0, kSize, kSize};
+    m_clearFirst = true;
     ++m_generation;
 }
 
@@ -202,10 +203,9 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, uint32_t cp) {
                 StartOver();
                 return GlyphFor(face, cp);
             }
+            m_patches.push_back({{ax, ay, w, h}, m_patchPixels.size()});
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    m_pixels[static_cast<size_t>(ay + y) * kSize + static_cast<size_t>(ax + x)] =
-                        alpha(x0 + x, y0 + y);
+                for (int x = 0; x < w; ++x) m_patchPixels.push_back(alpha(x0 + x, y0 + y));
             g.present = true;
             g.x = ax;
             g.y = ay;

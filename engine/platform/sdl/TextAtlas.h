@@ -51,16 +51,29 @@ public:
     bool Layout(std::string_view fontName, int pixelSize, std::string_view text, const TextBox& box,
                 TextAnchor alignment, std::vector<GlyphQuad>& out);
 
-    // The atlas's pixels and whether they changed since the last MarkUploaded.
-    const std::vector<uint8_t>& pixels() const { return m_pixels; }
-    bool dirty() const { return m_dirty.w > 0; }
-    // The part of the atlas that changed since the last MarkUploaded (in pixels, rows from the
-    // top as in pixels()); the whole atlas after it started over; empty when nothing changed.
+    // No copy of the whole atlas is kept: the texture holds it. What changed since the last
+    // MarkUploaded is handed over as the new glyphs' pixels, each its own rectangle (rows from the
+    // top), after a clear of the whole texture when the atlas is new or started over.
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;
     };
+    struct Patch {
+        Rect rect;
+        size_t offset = 0;  // into patchPixels(), rect.w * rect.h bytes, rows packed
+    };
+    bool dirty() const { return m_clearFirst || !m_patches.empty(); }
+    bool clearFirst() const { return m_clearFirst; }
+    const std::vector<Patch>& patches() const { return m_patches; }
+    const std::vector<uint8_t>& patchPixels() const { return m_patchPixels; }
+    // The part of the atlas that changed since the last MarkUploaded; the whole atlas after it
+    // started over; empty when nothing changed.
     Rect dirtyRect() const { return m_dirty; }
-    void MarkUploaded() { m_dirty = {}; }
+    void MarkUploaded() {
+        m_dirty = {};
+        m_clearFirst = false;
+        m_patches.clear();
+        m_patchPixels.clear();
+    }
     // The size glyphs of a text asked for at pixelSize are rasterised at (pixelSize or above).
     static int RasterSize(int pixelSize);
     // Font files opened so far.
@@ -98,8 +111,10 @@ private:
     std::map<std::string, _TTF_Font*, std::less<>> m_files;
     std::vector<_TTF_Font*> m_opened;
     std::map<_TTF_Font*, int> m_sizeSet;
-    std::vector<uint8_t> m_pixels;
     Rect m_dirty{0, 0, kSize, kSize};
+    bool m_clearFirst = true;
+    std::vector<Patch> m_patches;
+    std::vector<uint8_t> m_patchPixels;
     uint32_t m_generation = 0;
     struct Packer;
     std::unique_ptr<Packer> m_packer;

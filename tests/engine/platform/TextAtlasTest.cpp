@@ -132,6 +132,8 @@ TEST_F(TextAtlasTest, GrowingTextOpensItsFontOnceAndAddsOnlyTheNewGlyphsRectangl
     ASSERT_TRUE(atlas.Layout("Fonts/Missing", 30, "LEVEL", box, TextAnchor::MiddleLeft, quads));
     EXPECT_EQ(atlas.fontsOpened(), 1);
 
+    // A new atlas has no pixels yet: the texture is cleared whole before the first glyphs go in.
+    EXPECT_TRUE(atlas.clearFirst());
     atlas.MarkUploaded();
     EXPECT_FALSE(atlas.dirty());
     quads.clear();
@@ -141,4 +143,18 @@ TEST_F(TextAtlasTest, GrowingTextOpensItsFontOnceAndAddsOnlyTheNewGlyphsRectangl
     EXPECT_GT(r.w, 0);
     EXPECT_LT(r.w, 64);
     EXPECT_LT(r.h, 64);
+    // Only the new glyph's own pixels are handed over, within that rectangle, with ink in them.
+    EXPECT_FALSE(atlas.clearFirst());
+    ASSERT_EQ(atlas.patches().size(), 1u);
+    const TextAtlas::Patch& p = atlas.patches()[0];
+    EXPECT_GE(p.rect.x, r.x);
+    EXPECT_GE(p.rect.y, r.y);
+    EXPECT_LE(p.rect.x + p.rect.w, r.x + r.w);
+    EXPECT_LE(p.rect.y + p.rect.h, r.y + r.h);
+    ASSERT_EQ(atlas.patchPixels().size(), p.offset + static_cast<size_t>(p.rect.w) * p.rect.h);
+    EXPECT_TRUE(std::any_of(atlas.patchPixels().begin() + static_cast<std::ptrdiff_t>(p.offset),
+                            atlas.patchPixels().end(), [](uint8_t a) { return a > 128; }));
+    atlas.MarkUploaded();
+    EXPECT_TRUE(atlas.patches().empty());
+    EXPECT_TRUE(atlas.patchPixels().empty());
 }
