@@ -61,6 +61,11 @@ target_link_options(posewall PRIVATE
   "SHELL:--preload-file ${POSEWALL_WEB_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
 set_property(TARGET posewall APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)
 # The page and its script beside the program's files.
-add_custom_command(TARGET posewall POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html
-          ${CMAKE_SOURCE_DIR}/web/page.js ${CMAKE_BINARY_DIR}/page/)
+set(page_files)
+foreach(f index.html page.js)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/page/${f}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${f})
+  list(APPEND page_files ${CMAKE_BINARY_DIR}/page/${f})
+endforeach()
+add_custom_target(posewall_page ALL DEPENDS ${page_files})

@@ -11,8 +11,10 @@ function posewallFault(text) {
   document.title = "Posewall: " + text;
 }
 
+// The game's progress ("playing" at its first frame), with the time since the page was opened.
 function posewallStatus(text) {
   document.body.dataset.status = text;
+  document.body.dataset.statusMs = performance.now().toFixed(1);
 }
 
 // ?autoplay&levels=5&fast&seed=3&device=...&region=... as the program's own options.
