@@ -10,12 +10,13 @@ const pageDir = process.env.POSEWALL_PAGE_DIR || path.resolve(__dirname, "../../
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                 ".data": "application/octet-stream" };
 
-function serve() {
+// `missing`: names of the page's files answered 404, as a host that lost them would.
+function serve({ missing = [] } = {}) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
     const file = path.join(pageDir, name === "/" ? "index.html" : name);
     // Nothing outside the page's folder.
-    if (!file.startsWith(pageDir + path.sep) || !fs.existsSync(file)) {
+    if (!file.startsWith(pageDir + path.sep) || !fs.existsSync(file) || missing.includes(path.basename(file))) {
       res.writeHead(404);
       res.end();
       return;

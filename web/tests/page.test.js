@@ -81,3 +81,25 @@ test("a browser without WebGL 2 gets the message instead of a blank page", async
     await bare.close();
   }
 });
+
+test("a fault shows one line instead of a blank page", async () => {
+  const cases = [
+    { missing: [], query: "?autoplay&levels=0", message: /the page's options: .*levels/ },
+    { missing: ["posewall.data"], query: "", message: /could not be loaded|stopped/ },
+    { missing: ["posewall.js"], query: "", message: /could not be loaded/ },
+  ];
+  for (const c of cases) {
+    const broken = await serve({ missing: c.missing });
+    const context = await chromium.browser.createIncognitoBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${broken.address().port}/${c.query}`);
+      await page.waitForFunction(() => document.getElementById("fault").style.display === "block",
+                                 { timeout: 30000 });
+      assert.match(await fault(page), c.message, JSON.stringify(c));
+    } finally {
+      await context.close();
+      broken.close();
+    }
+  }
+});
