@@ -179,6 +179,8 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
         engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
 #endif
     }
+#ifndef __EMSCRIPTEN__
+    // The sender's queue is an SQLite file, which the page does not have.
     if (!collector.empty() && !dataDir.empty()) {
         sdk::analytics::SenderOptions sender;
         sender.CollectorUrl = collector;
@@ -198,6 +200,7 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
         sender.OsVersion = sender.Platform + " " + (device.osVersion.empty() ? "1" : device.osVersion);
         if (std::string error = sdk::analytics::Sender::Start(sender); !error.empty()) return error;
     }
+#endif
     if (!remote.empty())
         if (std::string error = remoteconfig::UseEndpoint(
                 remote, dataDir, settings.GetInt("remote_config.minimum_fetch_minutes", 720));

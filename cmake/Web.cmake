@@ -26,9 +26,11 @@ add_library(Threads::Threads ALIAS posewall_web_no_threads)
 posewall_layer(posewall_engine DIRS engine EXCLUDE engine/platform DEPS nlohmann_json::nlohmann_json)
 # The SQLite store has a browser counterpart; the file stays out of this build.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/prefs/SqlitePrefs.cpp PROPERTIES HEADER_FILE_ONLY ON)
-# Neither libcurl nor the local service server (cpp-httplib, sockets and threads) is in the page.
+# Neither libcurl, the local service server (cpp-httplib, sockets and threads) nor the analytics
+# sender's SQLite queue is in the page.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/net/CurlTransport.cpp
-  ${CMAKE_SOURCE_DIR}/sdk/server/ServiceServer.cpp PROPERTIES HEADER_FILE_ONLY ON)
+  ${CMAKE_SOURCE_DIR}/sdk/server/ServiceServer.cpp ${CMAKE_SOURCE_DIR}/sdk/analytics/Sender.cpp
+  PROPERTIES HEADER_FILE_ONLY ON)
 target_compile_definitions(posewall_engine PUBLIC POSEWALL_VERSION="${PROJECT_VERSION}"
   POSEWALL_DEFAULT_ASSETS="/assets")
 posewall_layer(posewall_sdk DIRS sdk DEPS posewall_engine)
