@@ -45,8 +45,9 @@ add_library(posewall_app STATIC ${app_srcs})
 target_link_libraries(posewall_app PUBLIC posewall_game posewall_web_headers)
 target_compile_definitions(posewall_app PUBLIC POSEWALL_DEFAULT_FONT="/assets/fonts/DejaVuSans-Bold.ttf")
 
-# The page's backends: canvas events and local storage.
-file(GLOB_RECURSE web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.cpp)
+# The page's backends: canvas events, local storage and Web Audio (through the window's mixer).
+file(GLOB_RECURSE web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/audio/*.cpp)
 add_library(posewall_web_platform STATIC ${web_platform_srcs})
 target_link_libraries(posewall_web_platform PUBLIC posewall_engine)
 

@@ -13,11 +13,13 @@
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -112,6 +114,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::platform::web::InstallInput("#canvas");
+    // The bot plays without sound, as headless.
+    if (!o.autoplay)
+        engine::AudioSystem::Get().SetBackend(std::make_unique<engine::platform::web::WebAudioBackend>());
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     layout::RegisterScenes();
     engine::SceneManager::LoadScene("Launch");

@@ -60,6 +60,21 @@ test("the bot passes level 1 to the success screen, and a reload keeps the level
   await context.close();
 });
 
+test("sound starts on the first tap and not before", async () => {
+  const context = await chromium.browser.createIncognitoBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(base);
+    await page.waitForFunction(() => document.body.dataset.status === "playing", { timeout: 60000 });
+    assert.strictEqual(await page.evaluate(() => Module.posewallAudio === undefined), true);
+    await page.tap("#canvas");
+    await page.waitForFunction(() => Module.posewallAudio && Module.posewallAudio.state === "running",
+                               { timeout: 10000 });
+  } finally {
+    await context.close();
+  }
+});
+
 test("a second tab on the same progress gets the message", async () => {
   const first = await open(chromium.browser, base, "playing");
   const second = await chromium.browser.newPage();
