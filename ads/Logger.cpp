@@ -4,13 +4,14 @@
 #include <string>
 
 #include "ads/ToastMessage.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 
 namespace {
 template <class T>
 std::string Shortest(T value) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    auto [end, ec] = engine::FloatToChars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(value);
 }
 

@@ -10,8 +10,13 @@
 namespace app {
 
 std::span<const Command> Commands() {
+#ifdef __EMSCRIPTEN__
+    // The page has neither the sender's SQLite queue nor sockets to serve on.
+    static const Command all[] = {AdsCommand(), CheckLevelsCommand()};
+#else
     static const Command all[] = {AdsCommand(), AnalyticsBatchCommand(), CheckLevelsCommand(),
-                                   ServeServicesCommand()};
+                                  ServeServicesCommand()};
+#endif
     return all;
 }
 

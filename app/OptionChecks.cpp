@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/CharConv.h"
+
 namespace app {
 
 int64_t WholeNumber(const std::string& option, const std::string& text, int64_t min, int64_t max) {
@@ -24,7 +26,7 @@ int64_t WholeNumber(const std::string& option, const std::string& text, int64_t 
 
 double Probability(const std::string& option, const std::string& text) {
     double p = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), p);
+    auto [end, ec] = engine::FloatFromChars(text.data(), text.data() + text.size(), p);
     // from_chars takes "nan" and "inf" too; neither is a chance.
     if (ec != std::errc() || end != text.data() + text.size() || !(p >= 0.0 && p <= 1.0))
         throw CLI::ValidationError(option, "takes a chance from 0 to 1, not '" + text + "'");

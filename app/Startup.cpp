@@ -170,8 +170,17 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
     const engine::BuildSettings& settings = engine::BuildSettings::Current();
     const std::string collector = o.collectorUrl.value_or(settings.GetString("analytics.collector_url"));
     const std::string remote = o.remoteConfigUrl.value_or(settings.GetString("remote_config.url"));
-    if (!collector.empty() || !remote.empty())
+    if (!collector.empty() || !remote.empty()) {
+#ifdef __EMSCRIPTEN__
+        // The page has no fetch transport yet: what it would send fails as it would offline.
+        engine::Log::Warning("posewall: the page has no network transport; nothing is sent");
+        engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
+#else
         engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+#endif
+    }
+#ifndef __EMSCRIPTEN__
+    // The sender's queue is an SQLite file, which the page does not have.
     if (!collector.empty() && !dataDir.empty()) {
         sdk::analytics::SenderOptions sender;
         sender.CollectorUrl = collector;
@@ -191,6 +200,7 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
         sender.OsVersion = sender.Platform + " " + (device.osVersion.empty() ? "1" : device.osVersion);
         if (std::string error = sdk::analytics::Sender::Start(sender); !error.empty()) return error;
     }
+#endif
     if (!remote.empty())
         if (std::string error = remoteconfig::UseEndpoint(
                 remote, dataDir, settings.GetInt("remote_config.minimum_fetch_minutes", 720));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CharConv.h"
+
 namespace {
 float ParseFloat(std::string_view piece, std::string_view whole) {
     // Surrounding white space is allowed, line ends included (a range read from a text line).
@@ -17,7 +19,7 @@ float ParseFloat(std::string_view piece, std::string_view whole) {
     piece = piece.substr(b, e - b + 1);
     if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
     float v = 0.f;
-    auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
+    auto [ptr, ec] = engine::FloatFromChars(piece.data(), piece.data() + piece.size(), v);
     // from_chars also reads "inf" and "nan", which no range can be made of.
     if (ec != std::errc() || ptr != piece.data() + piece.size() || !std::isfinite(v))
         throw std::invalid_argument("FloatRange.Parse: '" + std::string(whole) + "' is not two numbers");

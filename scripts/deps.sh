@@ -7,6 +7,10 @@ POSEWALL_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev nlohmann-json
                    libsdl2-dev libsdl2-ttf-dev libasound2-dev libepoxy-dev libstb-dev fonts-dejavu-core
                    libegl1 libegl-mesa0 libgl1-mesa-dri
                    clang libclang-rt-14-dev)
+# The browser build (the web preset) and its browser tests; installed only when that build is asked
+# for (posewall_ensure_packages "${POSEWALL_WEB_PACKAGES[@]}"), never for the native one. Its JS
+# optimiser finds acorn through NODE_PATH (see posewall_web_env).
+POSEWALL_WEB_PACKAGES=(emscripten node-acorn nodejs libstb-dev fonts-dejavu-core chromium python3)
 
 posewall_ensure_packages() {
     local missing=()
@@ -26,6 +30,11 @@ posewall_ensure_packages() {
         echo "  sudo apt-get install -y ${missing[*]}"
         exit 1
     fi
+}
+
+# The environment emscripten's tools need here: Debian's node-acorn sits outside node's own path.
+posewall_web_env() {
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 }
 
 posewall_build() {

@@ -1,6 +1,5 @@
 #include "app/replay/RunTape.h"
 
-#include <openssl/evp.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "sdk/adsim/TestAdScreen.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/common/Records.h"
+#include "sdk/common/Sha256.h"
 #include "sdk/remoteconfig/RemoteConfig.h"
 
 namespace app {
@@ -41,16 +41,13 @@ constexpr const char* kScheduleFile = "notifications.json";
 constexpr size_t kScheduleBytes = size_t{1} << 20;
 constexpr size_t kEventLogTail = 64u << 10;
 
+// The digest of texts and files, on the program's own SHA-256 (the browser build has no OpenSSL).
 class Sha256 {
 public:
-    Sha256() : m_ctx(EVP_MD_CTX_new()) {
-        m_ok = m_ctx && EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) == 1;
+    void Add(const void* data, size_t size) {
+        m_hash.Update(std::string_view(static_cast<const char*>(data), size));
     }
-    ~Sha256() { EVP_MD_CTX_free(m_ctx); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void Add(const void* data, size_t size) { m_ok = m_ok && EVP_DigestUpdate(m_ctx, data, size) == 1; }
-    void Add(std::string_view text) { Add(text.data(), text.size()); }
+    void Add(std::string_view text) { m_hash.Update(text); }
     // False when the file could not be read to its end.
     bool AddFile(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -61,21 +58,17 @@ public:
         return in.eof();
     }
     std::string Hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!m_ok || EVP_DigestFinal_ex(m_ctx, digest, &length) != 1) return "unknown";
         std::string out;
         char two[3];
-        for (unsigned int i = 0; i < length; ++i) {
-            std::snprintf(two, sizeof two, "%02x", digest[i]);
+        for (uint8_t byte : m_hash.Finish()) {
+            std::snprintf(two, sizeof two, "%02x", byte);
             out += two;
         }
         return out;
     }
 
 private:
-    EVP_MD_CTX* m_ctx;
-    bool m_ok = false;
+    sdk::Sha256 m_hash;
 };
 
 // FNV-1a over the bytes of each value: one word of the digest.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/CharConv.h"
+
 namespace engine {
 namespace {
 
@@ -154,7 +156,7 @@ std::string NumberText(double value) {
     if (std::trunc(value) == value && std::fabs(value) < 1e15)
         return std::to_string(static_cast<int64_t>(value));
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = FloatToChars(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc()) return std::to_string(value);
     return std::string(buffer, end);
 }

@@ -8,12 +8,25 @@
 // Nothing scheduled in a frame resumes in that same frame; a wait of s seconds resumes in the first
 // frame whose time has reached the wake time (to within 10 microseconds, so that 0.2 s at 60
 // frames per second is exactly 12 frames).
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
 #include "engine/core/RoutineTypes.h"
+
+// The browser build's standard library (libc++ of clang 14) has the coroutine machinery only under
+// its pre-standard name, which that compiler's C++20 coroutines look up.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine {
+namespace coro = std;
+}
+#else
+#include <experimental/coroutine>
+namespace engine {
+namespace coro = std::experimental;
+}
+#endif
 
 namespace engine {
 
@@ -22,15 +35,15 @@ public:
     struct promise_type {
         uint32_t slot = UINT32_MAX;
         Routine get_return_object() noexcept {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         // Logged; the routine ends, the rest of the program goes on.
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine(Routine&& o) noexcept : m_handle(std::exchange(o.m_handle, {})) {}
     Routine& operator=(Routine&& o) noexcept {

@@ -1,7 +1,6 @@
 #pragma once
 // Runs routines and delayed calls. Sleepers wait in heaps ordered by wake time, so any number of
 // them costs nothing per frame until the first one is due.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -42,6 +42,13 @@ public:
     virtual std::optional<std::vector<std::pair<std::string, Value>>> Entries() const { return std::nullopt; }
 };
 
+struct PrefsOpenResult {
+    // Null when no usable store could be had.
+    std::unique_ptr<PrefsStore> store;
+    // Then why, naming where the store is.
+    std::string error;
+};
+
 // Holds a group of changes open for its lifetime (see BeginChanges); no store means nothing to group.
 class PrefsChangeGroup {
 public:

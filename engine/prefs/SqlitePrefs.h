@@ -19,13 +19,6 @@ enum class PrefsSync {
     Full,
 };
 
-struct PrefsOpenResult {
-    // Null when no usable store could be had.
-    std::unique_ptr<PrefsStore> store;
-    // Then why, naming the file.
-    std::string error;
-};
-
 // Opens (or creates) the store at `file`, creating its folder if missing, and loads every entry
 // so that gets never touch the disk. A file that SQLite finds is not a database or is malformed,
 // or that has a foreign schema, is moved aside as "<file>.damaged-YYYYMMDD-HHMMSS[-N]" (with its

@@ -1,7 +1,15 @@
 #include "sdk/analytics/CollectorBatch.h"
 
+// The browser build has neither OpenSSL nor zlib: there the HMAC is the self-contained one, and the
+// batch is not compressed (Gzip gives nothing, which the caller reports).
+#if __has_include(<openssl/evp.h>)
 #include <openssl/evp.h>
+#define POSEWALL_HAVE_OPENSSL 1
+#endif
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define POSEWALL_HAVE_ZLIB 1
+#endif
 
 #include <set>
 
@@ -10,6 +18,7 @@
 #include "engine/core/JsonInput.h"
 #include "sdk/analytics/EventRules.h"
 #include "sdk/analytics/Sender.h"
+#include "sdk/common/Sha256.h"
 
 namespace sdk::analytics {
 
@@ -94,6 +103,10 @@ std::string BuildCollectorBatch(const std::filesystem::path& eventLog, bool gzip
 }
 
 std::string CollectorAuthorization(std::string_view body, std::string_view secretKey) {
+#ifndef POSEWALL_HAVE_OPENSSL
+    const Sha256Digest digest = HmacSha256(secretKey, body);
+    return Base64(digest.data(), digest.size());
+#else
     unsigned char digest[EVP_MAX_MD_SIZE];
     size_t length = 0;
     if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, secretKey.data(), secretKey.size(),
@@ -106,9 +119,14 @@ std::string CollectorAuthorization(std::string_view body, std::string_view secre
     if (written < 0) return {};
     encoded.resize(static_cast<size_t>(written));
     return encoded;
+#endif
 }
 
 std::string Gzip(std::string_view data) {
+#ifndef POSEWALL_HAVE_ZLIB
+    (void)data;
+    return {};
+#else
     z_stream zs{};
     // 15 + 16: the largest window, with the gzip header and trailer rather than zlib's.
     if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
@@ -123,9 +141,17 @@ std::string Gzip(std::string_view data) {
     if (result != Z_STREAM_END) return {};
     out.resize(produced);
     return out;
+#endif
 }
 
 bool Gunzip(std::string_view data, size_t maxBytes, std::string& out, std::string& error) {
+#ifndef POSEWALL_HAVE_ZLIB
+    (void)data;
+    (void)maxBytes;
+    out.clear();
+    error = "gzip is not in this build";
+    return false;
+#else
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) {
         error = "cannot start unpacking";
@@ -156,6 +182,7 @@ bool Gunzip(std::string_view data, size_t maxBytes, std::string& out, std::strin
         return false;
     }
     return true;
+#endif
 }
 
 }  // namespace sdk::analytics

@@ -399,19 +399,7 @@ std::string Open(State& s) {
     return {};
 }
 
-bool IsHex(std::string_view text, size_t length) {
-    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-           });
-}
-
 }  // namespace
-
-std::string CheckServiceKeys(std::string_view gameKey, std::string_view secretKey) {
-    if (!IsHex(gameKey, 32)) return "analytics.game_key must be 32 hexadecimal characters";
-    if (!IsHex(secretKey, 40)) return "analytics.secret_key must be 40 hexadecimal characters";
-    return {};
-}
 
 std::string Sender::Start(const SenderOptions& options) {
     Reset();

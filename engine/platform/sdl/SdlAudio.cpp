@@ -87,38 +87,4 @@ void SdlAudioBackend::Callback(void* self, unsigned char* stream, int bytes) {
     b->m_mixer->Mix(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
-VoiceId SdlAudioBackend::Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
-    VoiceId id = m_clock.Play(clip, settings);
-    if (id.valid()) m_mixer->Start(id, std::move(clip), settings);
-    return id;
-}
-
-void SdlAudioBackend::Stop(VoiceId voice) {
-    m_clock.Stop(voice);
-    m_mixer->Stop(voice);
-}
-
-void SdlAudioBackend::Update(VoiceId voice, const VoiceSettings& settings) {
-    m_clock.Update(voice, settings);
-    m_mixer->Update(voice, settings);
-}
-
-bool SdlAudioBackend::IsPlaying(VoiceId voice) const {
-    return m_clock.IsPlaying(voice);
-}
-
-double SdlAudioBackend::PlaybackTime(VoiceId voice) const {
-    return m_clock.PlaybackTime(voice);
-}
-
-void SdlAudioBackend::SetListenerVolume(float volume) {
-    m_clock.SetListenerVolume(volume);
-    m_mixer->SetListenerVolume(volume);
-}
-
-void SdlAudioBackend::Advance(double seconds) {
-    m_clock.Advance(seconds);
-    m_mixer->StopWhere([this](VoiceId id) { return !m_clock.IsPlaying(id); });
-}
-
 }  // namespace engine::platform

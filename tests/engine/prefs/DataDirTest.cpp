@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <signal.h>
 #include <unistd.h>
+#include <fstream>
 
 #include <cstdlib>
 #include <functional>

@@ -4,18 +4,21 @@
 
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "tests/engine/prefs/MemoryMedium.h"
 #include "tests/engine/prefs/TempDir.h"
 
 namespace engine {
 namespace {
 
-enum class Backend { Memory, Sqlite, SqliteReopened };
+enum class Backend { Memory, Sqlite, SqliteReopened, Snapshot, SnapshotReopened };
 
 constexpr int32_t kDefaultInt = 424242;
 const std::string kDefaultString = "<default>";
@@ -108,13 +111,18 @@ protected:
 
     std::unique_ptr<PrefsStore> Open(const std::filesystem::path& file) const {
         if (GetParam() == Backend::Memory) return MakeMemoryPrefs();
-        PrefsOpenResult opened = OpenSqlitePrefs(file);
+        const bool snapshot = GetParam() == Backend::Snapshot || GetParam() == Backend::SnapshotReopened;
+        if (snapshot && !m_media.count(file)) m_media[file] = std::make_shared<test::MediumState>();
+        PrefsOpenResult opened =
+            snapshot ? OpenSnapshotPrefs(test::MakeMemoryMedium(m_media[file])) : OpenSqlitePrefs(file);
         EXPECT_NE(opened.store, nullptr) << opened.error;
         return opened.store ? std::move(opened.store) : MakeMemoryPrefs();
     }
 
     test::TempDir m_dir;
     LogCapture m_log;
+    // The snapshot stores' media, one per file name, kept across a reopening.
+    mutable std::map<std::filesystem::path, std::shared_ptr<test::MediumState>> m_media;
 };
 
 TEST_P(PrefsBackendTest, BehavesAsTheTableSays) {
@@ -125,7 +133,7 @@ TEST_P(PrefsBackendTest, BehavesAsTheTableSays) {
         auto store = Open(file);
         c.write(*store);
         EXPECT_EQ(store->FailedChanges(), 0);
-        if (GetParam() == Backend::SqliteReopened) {
+        if (GetParam() == Backend::SqliteReopened || GetParam() == Backend::SnapshotReopened) {
             store.reset();
             store = Open(file);
         }
@@ -141,7 +149,8 @@ TEST_P(PrefsBackendTest, BehavesAsTheTableSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PrefsBackendTest,
-                         ::testing::Values(Backend::Memory, Backend::Sqlite, Backend::SqliteReopened),
+                         ::testing::Values(Backend::Memory, Backend::Sqlite, Backend::SqliteReopened,
+                                           Backend::Snapshot, Backend::SnapshotReopened),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              switch (info.param) {
                                  case Backend::Memory:
@@ -150,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, PrefsBackendTest,
                                      return std::string("Sqlite");
                                  case Backend::SqliteReopened:
                                      return std::string("SqliteReopened");
+                                 case Backend::Snapshot:
+                                     return std::string("Snapshot");
+                                 case Backend::SnapshotReopened:
+                                     return std::string("SnapshotReopened");
                              }
                              return std::string();
                          });

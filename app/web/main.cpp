@@ -1,0 +1,140 @@
+// The posewall program in a web page: the same game as the desktop's, its options taken from the
+// page's URL (the page turns "?autoplay&levels=5" into "--autoplay --levels 5"), its progress in the
+// browser's local storage, its frames driven by the browser's animation frames.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/Options.h"
+#include "app/Startup.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebInput.h"
+#include "engine/platform/web/WebStorage.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "layout/MainScene.h"
+#include "sdk/common/Records.h"
+
+namespace {
+
+// clang-format off
+// The page's one-line message in place of the game (posewallFault is the page script's).
+EM_JS(void, posewall_fault, (const char* text), {
+    if (typeof posewallFault === "function") posewallFault(UTF8ToString(text)); else console.error(UTF8ToString(text));
+});
+EM_JS(void, posewall_status, (const char* text), {
+    if (typeof posewallStatus === "function") posewallStatus(UTF8ToString(text));
+});
+// clang-format on
+
+struct Game {
+    std::unique_ptr<engine::PrefsStore> prefs;
+    std::unique_ptr<engine::World> world;
+    double last = 0;
+    long frames = 0;
+    // The bot's outcome stays the page's status once it has played.
+    bool autoplayed = false;
+};
+Game* g_game = nullptr;
+
+void Fault(const std::string& text) {
+    std::fprintf(stderr, "posewall: %s\n", text.c_str());
+    posewall_fault(text.c_str());
+}
+
+void Frame() {
+    Game& g = *g_game;
+    const double now = emscripten_get_now();
+    // A hidden page gets no animation frames; on its return the world does not see the gap as one
+    // frame (its maximum delta would cap it anyway).
+    const double dt = g.last == 0 ? 1.0 / 60.0 : (now - g.last) / 1000.0;
+    g.last = now;
+    g.world->Frame(dt);
+    if (++g.frames == 1 && !g.autoplayed) posewall_status("playing");
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (g_game && g_game->world) g_game->world->SetApplicationPaused(e->hidden != 0);
+    if (g_game && !e->hidden) g_game->last = 0;
+    return EM_TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        Fault("the page's options: " + parsed.error);
+        return 2;
+    }
+    app::Options o = parsed.options;
+    engine::DeviceProfile::SetCurrent(o.device);
+    engine::Random::InitState(o.seed ? *o.seed : static_cast<uint32_t>(emscripten_random() * 4294967295.0));
+
+    static Game game;
+    g_game = &game;
+    // The stand-ins' records and the event log stay in the page's memory.
+    sdk_common::KeepRecords(false);
+    const std::filesystem::path dataDir = "/data";
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (std::string error = app::LoadBuildSettings(o); !error.empty()) {
+        Fault(error);
+        return 2;
+    }
+    engine::PrefsOpenResult opened = engine::OpenSnapshotPrefs(engine::platform::web::MakeLocalStorageMedium(
+        (engine::Application::Identifier().empty() ? std::string("posewall")
+                                                   : engine::Application::Identifier()) +
+        ".prefs"));
+    if (!opened.store) {
+        Fault("the browser refuses this page its storage, so progress cannot be kept (" + opened.error + ")");
+        return 2;
+    }
+    game.prefs = std::move(opened.store);
+    if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
+        Fault(error);
+        return 2;
+    }
+    engine::PlayerPrefs::SetStore(game.prefs.get());
+    game.world = std::make_unique<engine::World>();
+    if (std::string error = app::ConfigureWorldServices(o, dataDir); !error.empty()) {
+        Fault(error);
+        return 2;
+    }
+    engine::platform::web::InstallInput("#canvas");
+    // The bot plays without sound, as headless.
+    if (!o.autoplay)
+        engine::AudioSystem::Get().SetBackend(std::make_unique<engine::platform::web::WebAudioBackend>());
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    layout::RegisterScenes();
+    engine::SceneManager::LoadScene("Launch");
+
+    if (o.autoplay) {
+        // The bot's loop is its own and does not give the browser its frames back, so in the page
+        // it plays as fast as it can and reports on the console.
+        engine::Log::SetEchoLevel(engine::LogLevel::Warning);
+        app::AutoplayOptions play;
+        if (o.levels) play.levels = *o.levels;
+        if (o.mistakes) play.mistakes = *o.mistakes;
+        if (o.seed) play.seed = *o.seed;
+        play.reportSaves = o.reportSaves;
+        const int result = app::RunAutoplay(*game.world, play, true, std::cout, std::cerr);
+        std::cout.flush();
+        game.autoplayed = true;
+        posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
+    }
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
