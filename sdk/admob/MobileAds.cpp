@@ -6,6 +6,7 @@
 #include "engine/core/DeviceProfile.h"
 #include "sdk/adsim/AdViewer.h"
 #include "sdk/adsim/Banners.h"
+#include "sdk/adsim/Delivery.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -20,14 +21,8 @@ ResponseInfo Response() {
     return {n.responseAdapter.empty() ? std::string("sim.mediation.AdMobAdapter") : n.responseAdapter};
 }
 
-// Posts a call of one of the ad's handlers, looked up when it runs, unless the ad is gone.
-template <class Ad, class Fn>
-void Later(const std::shared_ptr<Ad>& ad, double delay, Fn fn) {
-    std::weak_ptr<Ad> weak = ad;
-    adsim::MainThread::Post(delay, [weak, fn]() {
-        if (auto a = weak.lock()) fn(*a);
-    });
-}
+// Handlers are looked up when an event runs, so one set after the call still hears it.
+using adsim::PostTo;
 
 }  // namespace
 
@@ -103,25 +98,23 @@ void BannerView::LoadAd(const AdRequest&) {
     const char* fmt = m_size.width == 300 && m_size.height == 250 ? "big_banner" : "banner";
     adsim::LoadPlan p = adsim::PlanLoad(kNet, fmt);
     if (!p.answers) return;
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p, repeat = i > 0](BannerView& v) {
-            if (v.m_destroyed) return;
-            // A repeated answer repeats the event only: the first one settled the view.
-            if (!repeat) {
-                v.m_loading = false;
-                if (p.fills) v.m_response = Response();
-            }
-            if (p.fills) {
-                if (v.OnAdLoaded) v.OnAdLoaded();
-            } else if (v.OnAdFailedToLoad) {
-                v.OnAdFailedToLoad(AdError{"No fill."});
-            }
-        });
-    }
+    adsim::DeliverAnswer(shared_from_this(), p, p.delay, [p](BannerView& v, bool repeat) {
+        if (v.m_destroyed) return;
+        // A repeated answer repeats the event only: the first one settled the view.
+        if (!repeat) {
+            v.m_loading = false;
+            if (p.fills) v.m_response = Response();
+        }
+        if (p.fills) {
+            if (v.OnAdLoaded) v.OnAdLoaded();
+        } else if (v.OnAdFailedToLoad) {
+            v.OnAdFailedToLoad(AdError{"No fill."});
+        }
+    });
     if (p.fills) {
         adsim::ShowPlan s = adsim::PlanShow(kNet, fmt);
         if (s.click)
-            Later(shared_from_this(), p.delay + s.viewTime, [](BannerView& v) {
+            PostTo(shared_from_this(), p.delay + s.viewTime, [](BannerView& v) {
                 if (!v.m_destroyed && v.m_visible && v.OnAdOpening) v.OnAdOpening();
             });
     }
@@ -135,25 +128,23 @@ void FullScreenAd::LoadAd(const AdRequest&) {
     m_loading = true;
     adsim::LoadPlan p = adsim::PlanLoad(kNet, m_format);
     if (!p.answers) return;
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i) {
-        Later(shared_from_this(), p.delay + i * 0.01, [p, repeat = i > 0](FullScreenAd& a) {
-            if (a.m_destroyed) return;
-            // A repeated answer repeats the event only: an ad shown in between stays on screen
-            // and not loaded.
-            if (!repeat) {
-                a.m_loading = false;
-                if (p.fills) {
-                    a.m_loaded = true;
-                    a.m_response = Response();
-                }
-            }
+    adsim::DeliverAnswer(shared_from_this(), p, p.delay, [p](FullScreenAd& a, bool repeat) {
+        if (a.m_destroyed) return;
+        // A repeated answer repeats the event only: an ad shown in between stays on screen and
+        // not loaded.
+        if (!repeat) {
+            a.m_loading = false;
             if (p.fills) {
-                if (a.OnAdLoaded) a.OnAdLoaded();
-            } else if (a.OnAdFailedToLoad) {
-                a.OnAdFailedToLoad(AdError{"No fill."});
+                a.m_loaded = true;
+                a.m_response = Response();
             }
-        });
-    }
+        }
+        if (p.fills) {
+            if (a.OnAdLoaded) a.OnAdLoaded();
+        } else if (a.OnAdFailedToLoad) {
+            a.OnAdFailedToLoad(AdError{"No fill."});
+        }
+    });
 }
 
 std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
@@ -163,7 +154,7 @@ std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
     adsim::ShowPlan p = adsim::PlanShow(kNet, m_format);
     if (!p.answers) return std::nullopt;
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(shared_from_this(), kOpenDelay, [serial = p.serial](FullScreenAd& a) {
+        PostTo(shared_from_this(), kOpenDelay, [serial = p.serial](FullScreenAd& a) {
             a.m_showing = false;
             adsim::Delivered(serial, adsim::ShowEvent::Failure);
             if (a.OnAdFailedToShow) a.OnAdFailedToShow(AdError{"The ad could not be shown."});
@@ -174,12 +165,11 @@ std::optional<adsim::ShowPlan> FullScreenAd::BeginShow() {
 }
 
 void FullScreenAd::PostClose(const adsim::ShowPlan& p, double at) {
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(shared_from_this(), at + i * 0.02, [serial = p.serial](FullScreenAd& a) {
-            a.m_showing = false;
-            adsim::Delivered(serial, adsim::ShowEvent::Close);
-            if (a.OnAdClosed) a.OnAdClosed();
-        });
+    adsim::DeliverClosing(shared_from_this(), p, at, [serial = p.serial](FullScreenAd& a, bool) {
+        a.m_showing = false;
+        adsim::Delivered(serial, adsim::ShowEvent::Close);
+        if (a.OnAdClosed) a.OnAdClosed();
+    });
 }
 
 std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unitId) {
@@ -192,13 +182,13 @@ void InterstitialAd::Show() {
     auto open = [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     };
-    if (!p->reorder) Later(shared_from_this(), kOpenDelay, open);
+    if (!p->reorder) PostTo(shared_from_this(), kOpenDelay, open);
     std::weak_ptr<InterstitialAd> weak = std::static_pointer_cast<InterstitialAd>(shared_from_this());
     adsim::EndShow({"AdMob", "interstitial", m_unitId, p->viewTime, false}, *p, kOpenDelay + p->viewTime,
                    [weak, plan = *p, open](bool, double close) {
                        auto a = weak.lock();
                        if (!a) return;
-                       if (plan.reorder) Later(a, close + 0.01, open);
+                       if (plan.reorder) PostTo(a, close + 0.01, open);
                        a->PostClose(plan, close);
                    });
 }
@@ -210,7 +200,7 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unitId) {
 void RewardedAd::Show() {
     std::optional<adsim::ShowPlan> p = BeginShow();
     if (!p) return;
-    Later(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
+    PostTo(shared_from_this(), kOpenDelay, [](FullScreenAd& a) {
         if (a.OnAdOpening) a.OnAdOpening();
     });
     const double simulated =
@@ -222,7 +212,7 @@ void RewardedAd::Show() {
                        if (!a) return;
                        if (watched) {
                            double earned = plan.reorder ? close + 0.01 : close - 0.01;
-                           Later(a, earned, [serial = plan.serial](FullScreenAd& ad) {
+                           PostTo(a, earned, [serial = plan.serial](FullScreenAd& ad) {
                                adsim::Delivered(serial, adsim::ShowEvent::Reward);
                                auto& r = static_cast<RewardedAd&>(ad);
                                if (r.OnUserEarnedReward) r.OnUserEarnedReward(Reward{"coins", 1.0});
@@ -238,13 +228,12 @@ void RewardedInterstitialAd::LoadAd(std::string unitId, const AdRequest&, LoadCa
     adsim::LoadPlan p = adsim::PlanLoad(kNet, "rewarded_interstitial");
     if (!p.answers || !onDone) return;
     auto ad = p.fills ? std::make_shared<RewardedInterstitialAd>(unitId) : nullptr;
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        adsim::MainThread::Post(p.delay + i * 0.01, [onDone, ad]() {
-            if (ad)
-                onDone(ad, std::nullopt);
-            else
-                onDone(nullptr, AdError{"No fill."});
-        });
+    adsim::DeliverAnswer(p, p.delay, [onDone, ad](bool) {
+        if (ad)
+            onDone(ad, std::nullopt);
+        else
+            onDone(nullptr, AdError{"No fill."});
+    });
 }
 
 void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
@@ -254,14 +243,14 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
     if (!p.answers) return;
     auto self = shared_from_this();
     if (p.outcome == adsim::ViewerOutcome::ShowFails) {
-        Later(self, kOpenDelay, [serial = p.serial](RewardedInterstitialAd& a) {
+        PostTo(self, kOpenDelay, [serial = p.serial](RewardedInterstitialAd& a) {
             adsim::Delivered(serial, adsim::ShowEvent::Failure);
             if (a.OnAdFailedToPresentFullScreenContent)
                 a.OnAdFailedToPresentFullScreenContent(AdError{"The ad could not be presented."});
         });
         return;
     }
-    Later(self, kOpenDelay, [](RewardedInterstitialAd& a) {
+    PostTo(self, kOpenDelay, [](RewardedInterstitialAd& a) {
         if (a.OnAdDidPresentFullScreenContent) a.OnAdDidPresentFullScreenContent();
         if (a.OnPaidEvent) a.OnPaidEvent();
     });
@@ -274,17 +263,18 @@ void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onEarned) {
                        if (!self) return;
                        if (watched) {
                            double earned = p.reorder ? close + 0.01 : close - 0.01;
-                           Later(self, earned, [onEarned, serial = p.serial](RewardedInterstitialAd& a) {
+                           PostTo(self, earned, [onEarned, serial = p.serial](RewardedInterstitialAd& a) {
                                if (a.m_destroyed) return;
                                adsim::Delivered(serial, adsim::ShowEvent::Reward);
                                if (onEarned) onEarned(Reward{"coins", 1.0});
                            });
                        }
-                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-                           Later(self, close + i * 0.02, [serial = p.serial](RewardedInterstitialAd& a) {
-                               adsim::Delivered(serial, adsim::ShowEvent::Close);
-                               if (a.OnAdDidDismissFullScreenContent) a.OnAdDidDismissFullScreenContent();
-                           });
+                       adsim::DeliverClosing(self, p, close,
+                                             [serial = p.serial](RewardedInterstitialAd& a, bool) {
+                                                 adsim::Delivered(serial, adsim::ShowEvent::Close);
+                                                 if (a.OnAdDidDismissFullScreenContent)
+                                                     a.OnAdDidDismissFullScreenContent();
+                                             });
                    });
 }
 

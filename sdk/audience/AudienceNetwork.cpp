@@ -4,6 +4,7 @@
 
 #include "sdk/adsim/AdViewer.h"
 #include "sdk/adsim/Banners.h"
+#include "sdk/adsim/Delivery.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -12,13 +13,9 @@ namespace {
 
 constexpr const char* kNet = "audience";
 
-template <class Ad, class Fn>
-void Later(const std::shared_ptr<Ad>& ad, double delay, Fn fn) {
-    std::weak_ptr<Ad> weak = ad;
-    adsim::MainThread::Post(delay, [weak, fn]() {
-        if (auto a = weak.lock()) fn(*a);
-    });
-}
+constexpr double kOpenDelay = 0.05;
+
+using adsim::PostTo;
 
 template <class F, class... A>
 void Fire(const F& f, A&&... a) {
@@ -33,13 +30,87 @@ void SimLoad(Ad& ad, const char* format, bool& loading, bool& loaded, OnLoad onL
     loading = true;
     adsim::LoadPlan p = adsim::PlanLoad(kNet, format);
     if (!p.answers) return;
-    for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-        Later(ad.shared_from_this(), p.delay + i * 0.01, [p, onLoad, onFail, repeat = i > 0](Ad& a) {
-            p.fills ? onLoad(a, repeat) : onFail(a, repeat);
-        });
+    adsim::DeliverAnswer(ad.shared_from_this(), p, p.delay, [p, onLoad, onFail](Ad& a, bool repeat) {
+        p.fills ? onLoad(a, repeat) : onFail(a, repeat);
+    });
 }
 
+struct InterstitialEvents {
+    static constexpr const char* format = "interstitial";
+    static constexpr bool rewarded = false;
+    static void Impression(InterstitialAd& a) { Fire(a.InterstitialAdWillLogImpression); }
+    static void Click(InterstitialAd& a) { Fire(a.InterstitialAdDidClick); }
+    static void Closed(InterstitialAd& a) { Fire(a.InterstitialAdDidClose); }
+};
+
+struct RewardedVideoEvents {
+    static constexpr const char* format = "rewarded";
+    static constexpr bool rewarded = true;
+    static void Impression(RewardedVideoAd& a) { Fire(a.RewardedVideoAdWillLogImpression); }
+    static void Complete(RewardedVideoAd& a) { Fire(a.RewardedVideoAdComplete); }
+    static void Succeed(RewardedVideoAd& a) { Fire(a.RewardedVideoAdDidSucceed); }
+    static void Closed(RewardedVideoAd& a) { Fire(a.RewardedVideoAdDidClose); }
+};
+
 }  // namespace
+
+template <class Events, class Ad>
+bool AdBaseObject::SimShow(Ad& ad) {
+    if (!ad.IsValid()) return false;
+    ad.m_loaded = false;
+    adsim::ShowPlan p = adsim::PlanShow(kNet, Events::format);
+    // This network reports a refused show only through the return value.
+    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
+        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
+        return false;
+    }
+    ad.m_showing = true;
+    if (!p.answers) return true;
+    auto self = ad.shared_from_this();
+    auto impression = [](Ad& a) {
+        if (a.Deliverable()) Events::Impression(a);
+    };
+    // Out of order, an interstitial's impression follows its closing, a video's reward does.
+    if (Events::rewarded || !p.reorder) PostTo(self, kOpenDelay, impression);
+    if constexpr (!Events::rewarded) {
+        if (p.click)
+            PostTo(self, kOpenDelay + p.viewTime * 0.5, [](Ad& a) {
+                if (a.Deliverable()) Events::Click(a);
+            });
+    }
+    // A video closed early ends halfway; an interstitial runs its time whatever the viewer does.
+    const bool watchedPlan = p.outcome == adsim::ViewerOutcome::WatchToEnd;
+    const double simulated = kOpenDelay + (Events::rewarded && !watchedPlan ? p.viewTime * 0.5 : p.viewTime);
+    std::weak_ptr<Ad> weak = self;
+    adsim::EndShow({"Audience Network", Events::format, ad.m_placementId, p.viewTime, Events::rewarded}, p,
+                   simulated, [weak, p, impression](bool watched, double close) {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       if constexpr (Events::rewarded) {
+                           if (watched) {
+                               double at = p.reorder ? close + 0.01 : close - 0.02;
+                               PostTo(self, at, [serial = p.serial](Ad& a) {
+                                   if (!a.Deliverable()) return;
+                                   adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                                   Events::Complete(a);
+                               });
+                               PostTo(self, at + 0.005, [](Ad& a) {
+                                   if (a.Deliverable()) Events::Succeed(a);
+                               });
+                           }
+                       } else {
+                           (void)watched;
+                           if (p.reorder) PostTo(self, close + 0.01, impression);
+                       }
+                       adsim::DeliverClosing(self, p, close, [serial = p.serial](Ad& a, bool) {
+                           a.m_showing = false;
+                           if (!a.Deliverable()) return;
+                           adsim::Delivered(serial, adsim::ShowEvent::Close);
+                           Events::Closed(a);
+                       });
+                   });
+    return true;
+}
 
 std::shared_ptr<AdView> AdView::Create(std::string placementId, AdSize size) {
     auto view = std::make_shared<AdView>(std::move(placementId), size);
@@ -73,11 +144,11 @@ bool AdView::Show(AdPosition position) {
     adsim::ShowPlan p = adsim::PlanShow(kNet, "banner");
     if (!p.answers) return true;
     auto self = shared_from_this();
-    Later(self, 0.05, [](AdView& v) {
+    PostTo(self, 0.05, [](AdView& v) {
         if (v.Deliverable()) Fire(v.AdViewWillLogImpression);
     });
     if (p.click)
-        Later(self, p.viewTime, [](AdView& v) {
+        PostTo(self, p.viewTime, [](AdView& v) {
             if (v.Deliverable() && v.m_visible) Fire(v.AdViewDidClick);
         });
     return true;
@@ -100,40 +171,7 @@ void InterstitialAd::LoadAd() {
 }
 
 bool InterstitialAd::Show() {
-    if (!IsValid()) return false;
-    m_loaded = false;
-    adsim::ShowPlan p = adsim::PlanShow(kNet, "interstitial");
-    // This network reports a refused show only through the return value.
-    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
-        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
-        return false;
-    }
-    m_showing = true;
-    if (!p.answers) return true;
-    auto self = shared_from_this();
-    auto impression = [](InterstitialAd& a) {
-        if (a.Deliverable()) Fire(a.InterstitialAdWillLogImpression);
-    };
-    if (!p.reorder) Later(self, 0.05, impression);
-    if (p.click)
-        Later(self, 0.05 + p.viewTime * 0.5, [](InterstitialAd& a) {
-            if (a.Deliverable()) Fire(a.InterstitialAdDidClick);
-        });
-    std::weak_ptr<InterstitialAd> weak = self;
-    adsim::EndShow({"Audience Network", "interstitial", m_placementId, p.viewTime, false}, p,
-                   0.05 + p.viewTime, [weak, p, impression](bool, double close) {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       if (p.reorder) Later(self, close + 0.01, impression);
-                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-                           Later(self, close + i * 0.02, [serial = p.serial](InterstitialAd& a) {
-                               a.m_showing = false;
-                               if (!a.Deliverable()) return;
-                               adsim::Delivered(serial, adsim::ShowEvent::Close);
-                               Fire(a.InterstitialAdDidClose);
-                           });
-                   });
-    return true;
+    return SimShow<InterstitialEvents>(*this);
 }
 
 std::shared_ptr<RewardedVideoAd> RewardedVideoAd::Create(std::string placementId) {
@@ -153,46 +191,7 @@ void RewardedVideoAd::LoadAd() {
 }
 
 bool RewardedVideoAd::Show() {
-    if (!IsValid()) return false;
-    m_loaded = false;
-    adsim::ShowPlan p = adsim::PlanShow(kNet, "rewarded");
-    if (p.answers && p.outcome == adsim::ViewerOutcome::ShowFails) {
-        adsim::Delivered(p.serial, adsim::ShowEvent::Failure);
-        return false;
-    }
-    m_showing = true;
-    if (!p.answers) return true;
-    auto self = shared_from_this();
-    Later(self, 0.05, [](RewardedVideoAd& a) {
-        if (a.Deliverable()) Fire(a.RewardedVideoAdWillLogImpression);
-    });
-    const double simulated =
-        0.05 + (p.outcome == adsim::ViewerOutcome::WatchToEnd ? p.viewTime : p.viewTime * 0.5);
-    std::weak_ptr<RewardedVideoAd> weak = self;
-    adsim::EndShow({"Audience Network", "rewarded", m_placementId, p.viewTime, true}, p, simulated,
-                   [weak, p](bool watched, double close) {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       if (watched) {
-                           double at = p.reorder ? close + 0.01 : close - 0.02;
-                           Later(self, at, [serial = p.serial](RewardedVideoAd& a) {
-                               if (!a.Deliverable()) return;
-                               adsim::Delivered(serial, adsim::ShowEvent::Reward);
-                               Fire(a.RewardedVideoAdComplete);
-                           });
-                           Later(self, at + 0.005, [](RewardedVideoAd& a) {
-                               if (a.Deliverable()) Fire(a.RewardedVideoAdDidSucceed);
-                           });
-                       }
-                       for (int i = 0; i < (p.duplicate ? 2 : 1); ++i)
-                           Later(self, close + i * 0.02, [serial = p.serial](RewardedVideoAd& a) {
-                               a.m_showing = false;
-                               if (!a.Deliverable()) return;
-                               adsim::Delivered(serial, adsim::ShowEvent::Close);
-                               Fire(a.RewardedVideoAdDidClose);
-                           });
-                   });
-    return true;
+    return SimShow<RewardedVideoEvents>(*this);
 }
 
 }  // namespace audience

@@ -31,6 +31,10 @@ public:
 protected:
     explicit AdBaseObject(std::string id) : m_placementId(std::move(id)) {}
     bool Deliverable() const { return !m_disposed && m_owner; }
+    // The show flow the full-screen ads share; Events names the ad's own handlers and whether it
+    // rewards. False when the ad cannot be shown.
+    template <class Events, class Ad>
+    static bool SimShow(Ad& ad);
     // Takes a load's answer: the first copy settles the ad, a repeated copy only repeats the event
     // (an ad shown in between stays on screen, not valid). False when the ad can no longer be told.
     bool TakeLoadAnswer(bool fills, bool repeat) {

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "sdk/adsim/AdViewer.h"
 #include "sdk/adsim/Banners.h"
+#include "sdk/adsim/Delivery.h"
 #include "sdk/adsim/MainThread.h"
 #include "sdk/adsim/Plans.h"
 
@@ -119,21 +120,19 @@ void Advertisement::Load(const std::string& placementId) {
     if (!plan.answers) return;
     uint64_t gen = p.generation;
     double delay = plan.delay + adsim::SimProfiles::Network(kNet).initDelay * (s->initialized ? 0 : 1);
-    for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-        adsim::MainThread::Post(delay + i * 0.01, [placementId, gen, plan] {
-            Sdk* s = sdk();
-            if (!s) return;
-            Placement& p = s->placements[placementId];
-            if (p.generation != gen) return;
-            p.loading = false;
-            if (plan.fills) {
-                p.ready = true;
-                ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsReady(placementId); });
-            } else {
-                ToListeners(
-                    [&](IUnityAdsListener* l) { l->OnUnityAdsDidError("No fill for " + placementId); });
-            }
-        });
+    adsim::DeliverAnswer(plan, delay, [placementId, gen, plan](bool) {
+        Sdk* s = sdk();
+        if (!s) return;
+        Placement& p = s->placements[placementId];
+        if (p.generation != gen) return;
+        p.loading = false;
+        if (plan.fills) {
+            p.ready = true;
+            ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsReady(placementId); });
+        } else {
+            ToListeners([&](IUnityAdsListener* l) { l->OnUnityAdsDidError("No fill for " + placementId); });
+        }
+    });
 }
 
 bool Advertisement::IsReady(const std::string& placementId) {
@@ -163,11 +162,10 @@ void Advertisement::Show(const std::string& placementId) {
     adsim::ShowPlan plan = adsim::PlanShow(kNet, FormatOf(*s, placementId));
     if (!plan.answers) return;
     if (plan.outcome == adsim::ViewerOutcome::ShowFails) {
-        for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-            adsim::MainThread::Post(0.05 + i * 0.02, [placementId, serial = plan.serial] {
-                adsim::Delivered(serial, adsim::ShowEvent::Failure);
-                Finish(placementId, ShowResult::Failed);
-            });
+        adsim::DeliverClosing(plan, 0.05, [placementId, serial = plan.serial](bool) {
+            adsim::Delivered(serial, adsim::ShowEvent::Failure);
+            Finish(placementId, ShowResult::Failed);
+        });
         return;
     }
     adsim::MainThread::Post(0.05, [placementId] {
@@ -180,15 +178,14 @@ void Advertisement::Show(const std::string& placementId) {
         0.05 + (watchedPlan ? plan.viewTime : plan.viewTime * 0.5),
         [placementId, plan, rewarded](bool watched, double end) {
             ShowResult r = watched ? ShowResult::Finished : ShowResult::Skipped;
-            for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-                adsim::MainThread::Post(end + i * 0.02, [placementId, r, i, rewarded, serial = plan.serial] {
-                    // A finished rewarded show is its reward and its close at once; a repeat is no new
-                    // reward.
-                    if (rewarded && r == ShowResult::Finished && i == 0)
-                        adsim::Delivered(serial, adsim::ShowEvent::Reward);
-                    adsim::Delivered(serial, adsim::ShowEvent::Close);
-                    Finish(placementId, r);
-                });
+            adsim::DeliverClosing(plan, end, [placementId, r, rewarded, serial = plan.serial](bool repeat) {
+                // A finished rewarded show is its reward and its close at once; a repeat is no new
+                // reward.
+                if (rewarded && r == ShowResult::Finished && !repeat)
+                    adsim::Delivered(serial, adsim::ShowEvent::Reward);
+                adsim::Delivered(serial, adsim::ShowEvent::Close);
+                Finish(placementId, r);
+            });
         });
 }
 
@@ -220,8 +217,7 @@ void Advertisement::Banner::Show(const std::string& placementId) {
     if (!plan.answers) return;
     ShowResult r =
         plan.outcome == adsim::ViewerOutcome::ShowFails ? ShowResult::Failed : ShowResult::Finished;
-    for (int i = 0; i < (plan.duplicate ? 2 : 1); ++i)
-        adsim::MainThread::Post(plan.viewTime + i * 0.02, [placementId, r] { Finish(placementId, r); });
+    adsim::DeliverClosing(plan, plan.viewTime, [placementId, r](bool) { Finish(placementId, r); });
 }
 
 void Advertisement::Banner::Hide(bool) {

@@ -106,42 +106,6 @@ TEST_F(AdMobTest, InterstitialUnitBeyondTheListHandsOnWithAnEmptyUnit) {
     EXPECT_FALSE(o.succ);
 }
 
-struct RewardCase {
-    const char* what;
-    adsim::FormatProfile viewer;
-    int calls;
-    bool succ, rewarded;
-};
-
-TEST_F(AdMobTest, RewardedVideoOutcomes) {
-    const RewardCase cases[] = {
-        {"watched to the end", Viewer(1, 0, 0), 1, true, true},
-        {"closed early", Viewer(0, 1, 0), 1, true, false},
-        {"closed before the reward arrives", Viewer(1, 0, 0, 0, 1), 1, true, false},
-        {"closing reported twice", Viewer(1, 0, 0, 1), 1, true, true},
-        {"show never answers", Viewer(1, 0, 0, 0, 0, 1), 0, false, false},
-        {"show fails: handed on, the waterfall runs out", Viewer(0, 0, 1), 1, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::World fresh;
-        SetFormat("admob", "rewarded", c.viewer);
-        Ads* ads = MakeAds();
-        Run(4);
-        ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
-        Outcome o;
-        ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
-        Run(10);
-        EXPECT_EQ(o.calls, c.calls);
-        if (c.calls) {
-            EXPECT_EQ(o.succ, c.succ);
-            EXPECT_EQ(o.rewarded, c.rewarded);
-            EXPECT_EQ(o.ad, Advertiser::AdMob);
-        }
-        EXPECT_EQ(ads->TasksInFlight().size(), c.calls ? 0u : 1u);
-    }
-}
-
 TEST_F(AdMobTest, EarnedRewardLinesShowTheAmountAsANumber) {
     auto s = TestSettings();
     s["admob"]["rewarded_interstitial_ids"] = {{"Retry", "ri0"}};

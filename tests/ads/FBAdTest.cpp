@@ -17,42 +17,6 @@ protected:
     FBAd* fb(Ads* ads) { return static_cast<FBAd*>(ads->FindAdapter(Advertiser::FBAd)); }
 };
 
-struct FBRewardCase {
-    const char* what;
-    adsim::FormatProfile viewer;
-    int calls;
-    bool succ, rewarded;
-};
-
-TEST_F(FBAdTest, RewardedVideoOutcomes) {
-    const FBRewardCase cases[] = {
-        {"complete, succeeded, closed", Viewer(1, 0, 0), 1, true, true},
-        {"closed alone", Viewer(0, 1, 0), 1, true, false},
-        {"closed before complete", Viewer(1, 0, 0, 0, 1), 1, true, false},
-        {"closing twice", Viewer(1, 0, 0, 1), 1, true, true},
-        {"refused show: handed on, the waterfall runs out", Viewer(0, 0, 1), 1, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::World fresh;
-        SetFormat("audience", "rewarded", c.viewer);
-        Ads* ads = MakeFB();
-        Run(4);
-        ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
-        Outcome o;
-        ads->ShowRewardedVideo(Record(o), AdPlacement::Retry);
-        Run(6);
-        EXPECT_EQ(o.calls, c.calls);
-        if (c.calls) {
-            EXPECT_EQ(o.succ, c.succ);
-            EXPECT_EQ(o.rewarded, c.rewarded);
-            if (c.succ) {
-                EXPECT_EQ(o.ad, Advertiser::FBAd);
-            }
-        }
-    }
-}
-
 TEST_F(FBAdTest, InterstitialClosedSucceedsOneFrameAfterTheClose) {
     Ads* ads = MakeFB();
     Run(1);

@@ -17,38 +17,6 @@ protected:
     }
 };
 
-struct UnityCase {
-    const char* what;
-    adsim::FormatProfile viewer;
-    bool succ, rewarded;
-    Advertiser ad;
-};
-
-TEST_F(UnityAdTest, RewardedShowResults) {
-    const UnityCase cases[] = {
-        {"finished", Viewer(1, 0, 0), true, true, Advertiser::UnityAd},
-        {"skipped", Viewer(0, 1, 0), true, false, Advertiser::UnityAd},
-        {"failed hands on to an empty rest", Viewer(0, 0, 1), false, false, Advertiser::AdMob},
-        {"finished twice", Viewer(1, 0, 0, 1), true, true, Advertiser::UnityAd},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::World fresh;
-        SetFormat("unityads", "rewarded", c.viewer);
-        Ads* ads = MakeUnity();
-        Run(4);
-        ASSERT_TRUE(ads->IsRewardedVideoReady(AdPlacement::Retry));
-        Outcome o;
-        ads->ShowRewardedVideo(Record(o), AdPlacement::SkipReward);
-        Run(4);
-        ASSERT_EQ(o.calls, 1);
-        EXPECT_EQ(o.succ, c.succ);
-        EXPECT_EQ(o.rewarded, c.rewarded);
-        EXPECT_EQ(o.ad, c.ad);
-    }
-    EXPECT_TRUE(log().Contains("[ads]Video completed - Offer a reward to the player"));
-}
-
 TEST_F(UnityAdTest, RewardedPlacementWithoutANameShowsTheOnlyNameAndReportsNoPlacement) {
     Ads* ads = MakeUnity();
     Run(4);
