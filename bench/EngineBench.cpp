@@ -1,4 +1,5 @@
-// Frame cost of the engine core: updates of many behaviours and many sleeping routines.
+// Cost of the engine core: frames with many behaviours and many sleeping routines, and lookup of
+// components by type.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -54,3 +58,42 @@ void BM_SleepingRoutines(benchmark::State& state) {
 BENCHMARK(BM_SleepingRoutines)->Arg(0)->Arg(10000);
 
 }  // namespace
+
+// Component lookup by type on an object as the game builds a prop: a mesh, its renderer, a box
+// collider, a rigidbody and a behaviour. Each iteration asks for a type it has (added last), for a
+// base of one it has (the collider), and for one it lacks. The baseline is the plain way to write
+// lookup: every component in order through dynamic_cast.
+struct EngineLookup {
+    template <class T>
+    static T* Find(const engine::GameObject& go) {
+        return go.GetComponent<T>();
+    }
+};
+struct DynamicCastScan {
+    template <class T>
+    static T* Find(const engine::GameObject& go) {
+        for (auto& c : go.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        return nullptr;
+    }
+};
+
+template <class Lookup>
+void BM_GetComponent(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::World world;
+    engine::GameObject* go = engine::GameObject::Create("prop");
+    go->AddComponent<engine::MeshFilter>();
+    go->AddComponent<engine::MeshRenderer>();
+    go->AddComponent<engine::BoxCollider>();
+    go->AddComponent<engine::Rigidbody>();
+    go->AddComponent<Trivial>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Lookup::template Find<Trivial>(*go));
+        benchmark::DoNotOptimize(Lookup::template Find<engine::Collider>(*go));
+        benchmark::DoNotOptimize(Lookup::template Find<engine::SphereCollider>(*go));
+    }
+    engine::Log::SetEchoToStderr(true);
+}
+BENCHMARK(BM_GetComponent<DynamicCastScan>);
+BENCHMARK(BM_GetComponent<EngineLookup>);

@@ -1,6 +1,7 @@
 #pragma once
 // Components and behaviours. The lifecycle hooks are called only by World, in the order written
 // in World.h.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,18 @@ class GameObject;
 class Transform;
 class Collider;
 class World;
+
+// A small number naming one concrete component type, handed out on the type's first use; 0 for
+// none. Lookup by type compares these instead of casting every component it passes.
+using ComponentType = uint32_t;
+namespace detail {
+ComponentType NewComponentType();
+}
+template <class T>
+ComponentType ComponentTypeOf() {
+    static const ComponentType id = detail::NewComponentType();
+    return id;
+}
 
 class Component : public Object {
 public:
@@ -63,6 +76,7 @@ private:
     bool m_started = false;
     bool m_startQueued = false;
     bool m_pendingBuild = false;
+    ComponentType m_componentType = 0;
 };
 
 class Behaviour : public Component {

@@ -1,20 +1,25 @@
 #include "engine/core/GameObject.h"
 
+#include <atomic>
+
 #include "engine/core/World.h"
 
 namespace engine {
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return CreateInternal(std::move(name), parent, std::make_unique<Transform>());
+    return CreateInternal(std::move(name), parent, std::make_unique<Transform>(),
+                          ComponentTypeOf<Transform>());
 }
 
-GameObject* GameObject::CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> t) {
+GameObject* GameObject::CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> t,
+                                       ComponentType type) {
     World& w = World::Current();
     auto* go = new GameObject();
     go->name = std::move(name);
     go->transform = t.get();
     t->gameObject = go;
     t->transform = t.get();
+    t->m_componentType = type;
     go->m_components.push_back(std::move(t));
     w.Register(go);
     if (parent) {
@@ -32,6 +37,11 @@ GameObject* GameObject::CreateInternal(std::string name, Transform* parent, std:
 GameObject::~GameObject() {
     // Components go in reverse order of addition; the transform last.
     while (!m_components.empty()) m_components.pop_back();
+}
+
+ComponentType detail::NewComponentType() {
+    static std::atomic<ComponentType> last{0};
+    return ++last;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

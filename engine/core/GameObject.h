@@ -24,9 +24,10 @@ public:
     // run at once unless a template or scene build is under way.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     template <class TTransform>
-        requires std::is_base_of_v<Transform, TTransform>
+    requires std::is_base_of_v<Transform, TTransform>
     static GameObject* CreateWith(std::string name, Transform* parent = nullptr) {
-        return CreateInternal(std::move(name), parent, std::make_unique<TTransform>());
+        return CreateInternal(std::move(name), parent, std::make_unique<TTransform>(),
+                              ComponentTypeOf<TTransform>());
     }
 
     ~GameObject() override;
@@ -42,6 +43,7 @@ public:
     T* AddComponent(Args&&... args) {
         static_assert(!std::is_base_of_v<Transform, T>, "the transform is given at creation");
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        static_cast<Component&>(*c).m_componentType = ComponentTypeOf<T>();
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
@@ -49,13 +51,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (T* t = As<T>(*c); t && !c->IsDestroying()) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (T* t = As<T>(*c); t && !c->IsDestroying()) out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -98,7 +100,12 @@ private:
     friend class World;
     friend class Transform;
     GameObject() = default;
-    static GameObject* CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> t);
+    static GameObject* CreateInternal(std::string name, Transform* parent, std::unique_ptr<Transform> t,
+                                      ComponentType type);
+    // The component as a T, or null. A component of exactly that type is told by its number; one
+    // that may derive from T is cast once per concrete type and the answer kept.
+    template <class T>
+    static T* As(Component& c);
     void Attach(std::unique_ptr<Component> c);
 
     std::vector<std::unique_ptr<Component>> m_components;
@@ -107,6 +114,34 @@ private:
     bool m_destroying = false;
     Scene* m_scene = nullptr;  // for root objects; children use their root's
 };
+
+namespace detail {
+// Whether components of each concrete type are a T, by type number: -1 not known yet.
+template <class T>
+std::vector<int8_t>& DerivesFrom() {
+    static std::vector<int8_t> known;
+    return known;
+}
+}  // namespace detail
+
+template <class T>
+T* GameObject::As(Component& c) {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+        return dynamic_cast<T*>(&c);  // an interface beside the component's own line
+    } else {
+        if (c.m_componentType == ComponentTypeOf<T>()) return static_cast<T*>(&c);
+        if constexpr (std::is_final_v<T>) {
+            return nullptr;
+        } else {
+            if (c.m_componentType == 0) return dynamic_cast<T*>(&c);
+            std::vector<int8_t>& known = detail::DerivesFrom<T>();
+            if (c.m_componentType >= known.size()) known.resize(c.m_componentType + 1, -1);
+            int8_t& is = known[c.m_componentType];
+            if (is < 0) is = dynamic_cast<T*>(&c) ? 1 : 0;
+            return is ? static_cast<T*>(&c) : nullptr;
+        }
+    }
+}
 
 template <class T>
 T* Component::GetComponent() const {
