@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "bench/PairSearchBaselines.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ Track BuildTrack() {
 // Ten walls go past the figure in a run.
 constexpr int kSteps = 1400;
 
-void RunTriggerStep(benchmark::State& state, PhysicsSystem::PairSearch search) {
+void RunTriggerStep(benchmark::State& state, decltype(PhysicsSystem::pairSearch) search) {
     Log::SetEchoToStderr(false);
     World world;
     Track track = BuildTrack();
@@ -121,13 +122,13 @@ void BM_TriggerStepLevelMoveOnly(benchmark::State& state) {
 }
 
 void BM_TriggerStep(benchmark::State& state) {
-    RunTriggerStep(state, PhysicsSystem::PairSearch::Broadphase);
+    RunTriggerStep(state, {});
 }
 void BM_TriggerStepNaive(benchmark::State& state) {
-    RunTriggerStep(state, PhysicsSystem::PairSearch::BodyCollidersAgainstAll);
+    RunTriggerStep(state, bench::BodyCollidersAgainstAll);
 }
 void BM_TriggerStepAllPairs(benchmark::State& state) {
-    RunTriggerStep(state, PhysicsSystem::PairSearch::AllPairs);
+    RunTriggerStep(state, bench::AllPairs);
 }
 
 BENCHMARK(BM_TriggerStepLevelMoveOnly)->Unit(benchmark::kMicrosecond);

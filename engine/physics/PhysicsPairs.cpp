@@ -1,4 +1,4 @@
-// The pair search (the broadphase's groups, or one of its baselines), the contacts open
+// The pair search (the broadphase's groups, or a search given from outside), the contacts open
 // between steps, and the trigger events handed out after the search.
 #include <algorithm>
 
@@ -115,47 +115,30 @@ void PhysicsSystem::SelfGroup(const Group& g) {
 
 void PhysicsSystem::PlaceAllShapes() {
     const uint32_t n = static_cast<uint32_t>(m_proxies.size());
-    m_allShapes.resize(n);
-    m_allBounds.resize(n);
-    for (uint32_t i = 0; i < n; ++i)
-        if (m_proxies[i].collider) {
-            m_allShapes[i] = WorldShapeOf(i);
-            m_allBounds[i] = m_allShapes[i].Bounds().Grown(Vector3::one() * physics::kScreenMargin);
-        }
-}
-
-void PhysicsSystem::BodyCollidersAgainstAll() {
-    PlaceAllShapes();
-    const uint32_t n = static_cast<uint32_t>(m_proxies.size());
-    for (Rigidbody* rb : m_bodies)
-        for (uint32_t i : rb->m_proxies)
-            for (uint32_t j = 0; j < n; ++j) {
-                const Proxy& q = m_proxies[j];
-                if (!q.collider || q.body == rb) continue;
-                // Two bodies' colliders meet from both bodies: the lower slot asks.
-                if (q.body && j < i) continue;
-                if (m_allBounds[i].Overlaps(m_allBounds[j]))
-                    ConsiderPair(i, j, &m_allShapes[i], &m_allShapes[j]);
-            }
-}
-
-void PhysicsSystem::AllPairs() {
-    PlaceAllShapes();
-    const uint32_t n = static_cast<uint32_t>(m_proxies.size());
+    m_placed.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
-        if (!m_proxies[i].collider) continue;
-        for (uint32_t j = i + 1; j < n; ++j)
-            if (m_proxies[j].collider && m_allBounds[i].Overlaps(m_allBounds[j]))
-                ConsiderPair(i, j, &m_allShapes[i], &m_allShapes[j]);
+        PlacedCollider& placed = m_placed[i];
+        placed.collider = m_proxies[i].collider;
+        placed.body = m_proxies[i].body;
+        if (!placed.collider) continue;
+        placed.shape = WorldShapeOf(i);
+        placed.bounds = placed.shape.Bounds().Grown(Vector3::one() * physics::kScreenMargin);
     }
+}
+
+void PhysicsSystem::ConsiderPlaced(uint32_t i, uint32_t j) {
+    if (!m_searching || i == j || i >= m_placed.size() || j >= m_placed.size()) return;
+    if (!m_placed[i].collider || !m_placed[j].collider) return;
+    ConsiderPair(i, j, &m_placed[i].shape, &m_placed[j].shape);
 }
 
 void PhysicsSystem::FindPairs() {
     ++m_stamp;
-    if (pairSearch == PairSearch::AllPairs) {
-        AllPairs();
-    } else if (pairSearch == PairSearch::BodyCollidersAgainstAll) {
-        BodyCollidersAgainstAll();
+    if (pairSearch) {
+        PlaceAllShapes();
+        m_searching = true;
+        pairSearch(*this, m_placed);
+        m_searching = false;
     } else {
         if (m_groupOrderStale) {
             m_groupOrderStale = false;

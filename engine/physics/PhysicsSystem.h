@@ -19,6 +19,8 @@
 // holding a body's collider look for pairs. Versions of the transforms tell what moved, so a still
 // scene costs one comparison per collider.
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -46,16 +48,22 @@ public:
     Vector2 gravity2D{0.f, -9.81f};
     float groundHeight = 0.f;
     bool queriesHitTriggers = true;
-    // How a step finds the pairs that touch. Each finds the same contacts; the two without the
-    // broadphase serve as baselines and as the tests' oracle.
-    enum class PairSearch {
-        Broadphase,
-        // Each collider of a body against every collider, from shapes placed afresh each step.
-        BodyCollidersAgainstAll,
-        // Every pair of colliders.
-        AllPairs,
+    // Each collider as a step placed it afresh, by slot (a free slot has none), with its bounds
+    // grown by the screening margin: what a plain pair search reads.
+    struct PlacedCollider {
+        Collider* collider = nullptr;
+        Rigidbody* body = nullptr;
+        physics::WorldShape shape;
+        physics::Aabb bounds;
     };
-    PairSearch pairSearch = PairSearch::Broadphase;
+    // A pair search in place of the broadphase, so that benchmarks can measure the broadphase
+    // against plain searches and tests can check every search against the geometry. Each step it
+    // is handed the placed colliders and passes each pair of slots that may touch to
+    // ConsiderPlaced; the system keeps those that do as it keeps the broadphase's. Empty: the
+    // broadphase.
+    std::function<void(PhysicsSystem&, std::span<const PlacedCollider>)> pairSearch;
+    // A pair of slots the search of this step found near; ignored outside a search.
+    void ConsiderPlaced(uint32_t i, uint32_t j);
 
     // Brings every shape up to date with its transform (queries do this themselves).
     void SyncShapes();
@@ -157,8 +165,6 @@ private:
     void CrossGroups(int32_t ga, int32_t gb);
     void SelfGroup(const Group& g);
     void PlaceAllShapes();
-    void BodyCollidersAgainstAll();
-    void AllPairs();
     void ConsiderPair(uint32_t i, uint32_t j, const physics::WorldShape* si, const physics::WorldShape* sj);
     void PurgePairs(uint32_t proxy);
     void ErasePair(uint64_t key);
@@ -183,8 +189,8 @@ private:
     uint32_t m_stamp = 0;
     std::vector<Event> m_events;
     std::vector<uint64_t> m_scratchKeys;
-    std::vector<physics::WorldShape> m_allShapes;
-    std::vector<physics::Aabb> m_allBounds;
+    std::vector<PlacedCollider> m_placed;
+    bool m_searching = false;  // a pair search given from outside is running
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "bench/PairSearchBaselines.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/WorldFixture.h"
 
@@ -226,25 +227,19 @@ TEST_F(Triggers, LevelMovingPastTheFigureEntersEachPartOnce) {
     }
 }
 
-using Search = PhysicsSystem::PairSearch;
-
-const char* Name(Search s) {
-    switch (s) {
-        case Search::Broadphase:
-            return "broadphase";
-        case Search::BodyCollidersAgainstAll:
-            return "body colliders against all";
-        case Search::AllPairs:
-            return "all pairs";
-    }
-    return "?";
-}
+struct Search {
+    const char* name;
+    decltype(PhysicsSystem::pairSearch) search;  // empty: the broadphase
+};
+const Search kBroadphase{"broadphase", {}};
+const Search kBodyCollidersAgainstAll{"body colliders against all", bench::BodyCollidersAgainstAll};
+const Search kAllPairs{"all pairs", bench::AllPairs};
 
 // Random parents, rotations, scales and shapes, moved every step: the contacts the events open must
 // be exactly the pairs whose shapes touch, in every pair search.
 TEST_F(Triggers, ContactsMatchTheGeometryEveryStep) {
-    for (Search search : {Search::Broadphase, Search::BodyCollidersAgainstAll, Search::AllPairs}) {
-        SCOPED_TRACE(Name(search));
+    for (const Search& search : {kBroadphase, kBodyCollidersAgainstAll, kAllPairs}) {
+        SCOPED_TRACE(search.name);
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(-1.f, 1.f);
         std::vector<Collider*> colliders;
@@ -273,7 +268,7 @@ TEST_F(Triggers, ContactsMatchTheGeometryEveryStep) {
             colliders.push_back(c);
         }
         PhysicsSystem* sys = world().GetSystem<PhysicsSystem>();
-        sys->pairSearch = search;
+        sys->pairSearch = search.search;
         std::set<std::pair<std::string, std::string>> open;
         size_t contactSteps = 0;
         for (int step = 0; step < 60; ++step) {
@@ -337,8 +332,8 @@ TEST_F(Triggers, ReparentingMovesAColliderBetweenBodies) {
 // events of testing every pair.
 TEST_F(Triggers, EverySearchGivesTheEventsOfTestingEveryPair) {
     PhysicsSystem& sys = world().GetOrAddSystem<PhysicsSystem>();
-    auto run = [&](Search search) {
-        sys.pairSearch = search;
+    auto run = [&](const Search& search) {
+        sys.pairSearch = search.search;
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> u(-1.f, 1.f);
         std::vector<GameObject*> roots;
@@ -451,7 +446,7 @@ TEST_F(Triggers, EverySearchGivesTheEventsOfTestingEveryPair) {
         EXPECT_EQ(sys.ColliderCount(), 0u);
         return steps;
     };
-    const auto oracle = run(Search::AllPairs);
+    const auto oracle = run(kAllPairs);
     size_t total = 0;
     // Pairs of two bodies' colliders: the pack inside the figure, and the ball against the figure.
     const std::set<std::string> bodyPairs = {"+pack>torso", "+ball>torso", "+ball>head", "+ball>arm",
@@ -463,8 +458,8 @@ TEST_F(Triggers, EverySearchGivesTheEventsOfTestingEveryPair) {
     }
     EXPECT_GT(total, 100u) << "the run should open and close many contacts";
     EXPECT_GE(bodyAgainstBody, 2u) << "the run should bring two bodies together";
-    for (Search search : {Search::Broadphase, Search::BodyCollidersAgainstAll}) {
-        SCOPED_TRACE(Name(search));
+    for (const Search& search : {kBroadphase, kBodyCollidersAgainstAll}) {
+        SCOPED_TRACE(search.name);
         const auto got = run(search);
         ASSERT_EQ(got.size(), oracle.size());
         for (size_t i = 0; i < oracle.size(); ++i) ASSERT_EQ(got[i], oracle[i]) << "step " << i;
