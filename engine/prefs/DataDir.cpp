@@ -73,42 +73,70 @@ std::variant<DataDirLock, std::string> DataDirLock::Acquire(const fs::path& dir)
     // The system's own answer, which also knows read-only file systems and access lists.
     if (::access(dir.c_str(), W_OK | X_OK) != 0) return Folder(dir) + " cannot be written: " + Errno(errno);
 
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return Folder(dir) + " cannot be locked: " + Errno(errno);
     const fs::path file = dir / FileName;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return Folder(dir) + " cannot be locked: " + file.string() + ": " + Errno(errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        std::string text = error == EWOULDBLOCK
-                               ? Folder(dir) + " is in use by another running copy of the game" +
-                                     HolderOf(fd) + "; only one may use it at a time"
-                               : Folder(dir) + " cannot be locked: " + Errno(error);
-        ::close(fd);
-        return text;
+        std::string holder;
+        if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+            holder = HolderOf(fd);
+            ::close(fd);
+        }
+        ::close(folder);
+        return error == EWOULDBLOCK ? Folder(dir) + " is in use by another running copy of the game" +
+                                          holder + "; only one may use it at a time"
+                                    : Folder(dir) + " cannot be locked: " + Errno(error);
     }
-    // For a second process's message only: should it fail, that message lacks the id, no more.
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    // Written over the last holder's id and then cut to length: emptying the file first frees its
-    // block, which on a file system mounted with discard waits for the disk (tens of ms at start).
-    if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()))
-        (void)::ftruncate(fd, static_cast<off_t>(pid.size()));
-    return DataDirLock(dir, fd);
+    // The holder's id, for a second copy's message only: should it fail, that message lacks the id.
+    // The file is locked as well, which is all that copies of the game before the folder lock knew.
+    const bool existed = fs::exists(fs::symlink_status(file, ec));
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const std::string holder = HolderOf(fd);
+            ::close(fd);
+            ::close(folder);
+            return Folder(dir) + " is in use by another running copy of the game" + holder +
+                   "; only one may use it at a time";
+        }
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        // Written over the last holder's id and then cut to length: emptying the file first frees its
+        // block, which on a file system mounted with discard waits for the disk (tens of ms at start).
+        if (::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size())) {
+            (void)::ftruncate(fd, static_cast<off_t>(pid.size()));
+        } else if (!existed) {
+            // No room for even the id (a full disk): an empty file would only mislead.
+            ::unlink(file.c_str());
+        }
+    }
+    return DataDirLock(dir, folder, fd);
 }
 
 DataDirLock::DataDirLock(DataDirLock&& other) noexcept
-    : m_dir(std::move(other.m_dir)), m_fd(std::exchange(other.m_fd, -1)) {}
+    : m_dir(std::move(other.m_dir)),
+      m_folderFd(std::exchange(other.m_folderFd, -1)),
+      m_fileFd(std::exchange(other.m_fileFd, -1)) {}
 
 DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0) ::close(m_fd);
+        Release();
         m_dir = std::move(other.m_dir);
-        m_fd = std::exchange(other.m_fd, -1);
+        m_folderFd = std::exchange(other.m_folderFd, -1);
+        m_fileFd = std::exchange(other.m_fileFd, -1);
     }
     return *this;
 }
 
 DataDirLock::~DataDirLock() {
-    // Closing drops the lock; the file stays, so the next process locks the same inode.
-    if (m_fd >= 0) ::close(m_fd);
+    Release();
+}
+
+void DataDirLock::Release() {
+    // Closing drops the locks; the file stays, with the last holder's id.
+    if (m_fileFd >= 0) ::close(m_fileFd);
+    if (m_folderFd >= 0) ::close(m_folderFd);
+    m_fileFd = m_folderFd = -1;
 }
 
 }  // namespace engine

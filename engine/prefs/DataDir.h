@@ -12,9 +12,11 @@ namespace engine {
 std::filesystem::path DefaultDataDir();
 
 // Two processes writing one data folder would overwrite each other's progress, so a process that
-// means to write there holds this lock for as long as it runs. It is an advisory lock on a file in
-// the folder, dropped by the system when the process ends however it ends, so a crash never leaves
-// the folder locked.
+// means to write there holds this lock for as long as it runs. It is an advisory lock on the folder
+// itself, which a second copy must open to reach the store and which cannot be removed while the
+// store is in it (a lock on a file in it would let a copy in once someone deleted that file), and
+// it is dropped by the system when the process ends however it ends, so a crash never leaves the
+// folder locked. The file posewall.lock in it only tells a second copy who holds the lock.
 class DataDirLock {
 public:
     static constexpr const char* FileName = "posewall.lock";
@@ -33,10 +35,13 @@ public:
     const std::filesystem::path& Dir() const { return m_dir; }
 
 private:
-    DataDirLock(std::filesystem::path dir, int fd) : m_dir(std::move(dir)), m_fd(fd) {}
+    DataDirLock(std::filesystem::path dir, int folderFd, int fileFd)
+        : m_dir(std::move(dir)), m_folderFd(folderFd), m_fileFd(fileFd) {}
+    void Release();
 
     std::filesystem::path m_dir;
-    int m_fd = -1;
+    int m_folderFd = -1;
+    int m_fileFd = -1;
 };
 
 }  // namespace engine

@@ -179,3 +179,52 @@ TEST(DataDirLock, OneProcessAtATimeAndFreeOnceTheHolderEnds) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Whatever is done to the file that names the holder, a second copy is kept out while the holder runs.
+TEST(DataDirLock, RemovingTheLockFileLetsNoSecondCopyIn) {
+    struct Tamper {
+        const char* name;
+        void (*apply)(const fs::path& dir);
+    };
+    const Tamper tampers[] = {
+        {"the lock file deleted", [](const fs::path& dir) { fs::remove(dir / DataDirLock::FileName); }},
+        {"the lock file replaced",
+         [](const fs::path& dir) {
+             fs::remove(dir / DataDirLock::FileName);
+             std::ofstream(dir / DataDirLock::FileName) << "1\n";
+         }},
+    };
+    for (const Tamper& t : tampers) {
+        SCOPED_TRACE(t.name);
+        test::TempDir tmp;
+        const fs::path dir = tmp.Path() / "data";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = testing_support::ForkChild([&]() {
+            auto lock = DataDirLock::Acquire(dir);
+            const char ok = std::holds_alternative<DataDirLock>(lock) ? 1 : 0;
+            if (::write(ready[1], &ok, 1) != 1 || !ok) return 1;
+            for (;;) ::pause();
+        });
+        ASSERT_GT(holder, 0);
+        ::close(ready[1]);
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(ok, 1) << "the holder could not take the lock";
+
+        t.apply(dir);
+        const std::string refused = AcquireError(dir);
+        EXPECT_NE(refused.find("data folder " + dir.string() + " is in use"), std::string::npos) << refused;
+
+        ::kill(holder, SIGKILL);
+        EXPECT_EQ(testing_support::WaitForChild(holder, std::chrono::seconds(10)), 128 + SIGKILL);
+        EXPECT_EQ(AcquireError(dir), "");
+    }
+}
+
+}  // namespace
+}  // namespace engine
