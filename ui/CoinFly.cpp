@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UITweens.h"
@@ -82,6 +83,10 @@ void CoinFly::OnOneCoinFlyEnd() {
         if (co == 10) screen->OnCoinFlyEndNext();
     }
     if (!m_coinGets.empty()) {
+        // The last share completes the grant and reaches the device, the earlier ones with it.
+        engine::PrefsChangeGroup grant(engine::PlayerPrefs::Store(), m_coinGets.size() == 1
+                                                                         ? engine::PrefsCommit::PowerSafe
+                                                                         : engine::PrefsCommit::Normal);
         AddCoins(m_coinGets.front());
         m_coinGets.erase(m_coinGets.begin());
     }

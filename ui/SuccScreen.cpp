@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Level.h"
@@ -73,8 +74,12 @@ void SuccScreen::ClickNextLevel() {
 }
 
 void SuccScreen::OnCoinFlyEndNext() {
-    IntAttrValue& coins = GGame::Game::User().Coins;
-    coins.SetValue(coins.Within(static_cast<int64_t>(num) + Gemcount - counNum));
+    {
+        // The level's bonus, granted: a power cut must not take it back.
+        engine::PrefsChangeGroup grant(engine::PlayerPrefs::Store(), engine::PrefsCommit::PowerSafe);
+        IntAttrValue& coins = GGame::Game::User().Coins;
+        coins.SetValue(coins.Within(static_cast<int64_t>(num) + Gemcount - counNum));
+    }
     Invoke("NextInterLevel", 0.2f, [this] { NextInterLevel(); });
 }
 

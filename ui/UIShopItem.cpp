@@ -146,7 +146,7 @@ void UIShopItem::Buy() {
         // The price, the item and its being current are stored as one: a kill in between must not
         // keep the coins spent without the item. The item is made current before the catalogue is
         // saved, so the next run opens with the item bought, as a video unlock does.
-        engine::PrefsChangeGroup purchase(engine::PlayerPrefs::Store());
+        engine::PrefsChangeGroup purchase(engine::PlayerPrefs::Store(), engine::PrefsCommit::PowerSafe);
         coins.SetValue(coins.Value() - item->Coin);
         item->Lock = false;
         SetCurrent();

@@ -62,7 +62,9 @@ public:
         return std::vector<std::pair<std::string, Value>>(m_entries.begin(), m_entries.end());
     }
 
-    void BeginChanges() override {
+    // Every write of the medium is already as durable as the medium makes anything: a PowerSafe
+    // group asks nothing more of it.
+    void BeginChanges(PrefsCommit) override {
         if (m_groupDepth++ == 0) m_groupChanges = 0;
     }
     bool CommitChanges() override {

@@ -26,8 +26,8 @@ using test::ReadBytes;
 using test::WriteBytes;
 
 // A store that must open; the test stops at once when it does not.
-std::unique_ptr<PrefsStore> MustOpen(const fs::path& file) {
-    PrefsOpenResult opened = OpenSqlitePrefs(file);
+std::unique_ptr<PrefsStore> MustOpen(const fs::path& file, const PrefsOptions& options = {}) {
+    PrefsOpenResult opened = OpenSqlitePrefs(file, options);
     EXPECT_NE(opened.store, nullptr) << opened.error;
     if (!opened.store) throw std::runtime_error(opened.error);
     return std::move(opened.store);
@@ -268,6 +268,15 @@ void MakeHealthyStore(const fs::path& file) {
     ASSERT_TRUE(store->SetInt("kept", 7));
 }
 
+// Waits for another program's lock no longer than a test needs to see that it is held.
+PrefsOptions ShortWaits() {
+    PrefsOptions options;
+    options.changeWait = std::chrono::milliseconds(1);
+    options.openCloseWait = std::chrono::milliseconds(20);
+    options.pollEvery = std::chrono::milliseconds(0);
+    return options;
+}
+
 // Opens the store in a child process and reports what the child saw: empty when a store opened
 // and took a change, else the error.
 std::optional<std::string> OpenInChild(const fs::path& file, const std::function<void()>& setUp,
@@ -275,7 +284,7 @@ std::optional<std::string> OpenInChild(const fs::path& file, const std::function
     return testing_support::TextFromChild(
         [&]() -> std::string {
             if (setUp) setUp();
-            PrefsOpenResult opened = OpenSqlitePrefs(file);
+            PrefsOpenResult opened = OpenSqlitePrefs(file, ShortWaits());
             if (!opened.store) return opened.error.empty() ? "no store and no reason" : opened.error;
             return opened.store->SetInt("child", 1) ? "" : "the store opened but took no change";
         },
@@ -372,12 +381,15 @@ TEST_F(SqlitePrefsTest, StoreThatCannotBeUsedIsLeftAsItIsAndNoStoreIsGiven) {
 }
 
 // Failures after the store opened: another program holds the file's write lock for longer than a
-// change may wait, or the file system refuses to let it grow (a full disk, a size quota).
-TEST_F(SqlitePrefsTest, ChangeThatCannotBeStoredIsReportedNotDone) {
+// change may wait, or the file system refuses to let it grow (a full disk, a size quota). Each is
+// said once, the changes wait in memory, and they are stored once the file takes changes again;
+// a store closed while the cause lasts leaves the file as it last stored it, nothing half-done.
+TEST_F(SqlitePrefsTest, ChangeThatCannotBeStoredIsSaidOnceAndStoredOnceItCanBe) {
     struct Breakage {
         const char* name;
         std::function<void(const fs::path& file)> apply;
         std::function<void(const fs::path& file)> undo;
+        PrefsHealth health;
         const char* reason;
     };
     sqlite3* locker = nullptr;
@@ -393,7 +405,7 @@ TEST_F(SqlitePrefsTest, ChangeThatCannotBeStoredIsReportedNotDone) {
              sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
              sqlite3_close(locker);
          },
-         "locked"},
+         PrefsHealth::Waiting, "locked"},
         {"the file may not grow",
          [&](const fs::path& file) {
              ::getrlimit(RLIMIT_FSIZE, &sizeLimit);
@@ -406,43 +418,195 @@ TEST_F(SqlitePrefsTest, ChangeThatCannotBeStoredIsReportedNotDone) {
              ::setrlimit(RLIMIT_FSIZE, &sizeLimit);
              ::signal(SIGXFSZ, oldHandler);
          },
-         "disk I/O error"},
+         PrefsHealth::Failing, "disk I/O error"},
     };
     for (const Breakage& b : breakages) {
-        SCOPED_TRACE(b.name);
+        for (const bool mendedBeforeClosing : {true, false}) {
+            SCOPED_TRACE(std::string(b.name) + (mendedBeforeClosing ? ", mended" : ", closed so"));
+            test::TempDir dir;
+            const fs::path file = dir.Path() / "prefs.db";
+            auto store = MustOpen(file, ShortWaits());
+            ASSERT_TRUE(store->SetInt("coins", 10));
+            ASSERT_TRUE(store->SetString("gone", "soon"));
+            m_log.Clear();
+
+            b.apply(file);
+            EXPECT_FALSE(store->SetInt("coins", 99));
+            EXPECT_FALSE(store->SetString("name", std::string(5000, 'n')));
+            EXPECT_FALSE(store->DeleteKey("gone"));
+            EXPECT_EQ(store->FailedChanges(), 3);
+            EXPECT_EQ(store->Health(), b.health);
+            const std::vector<std::string> errors = ErrorLines();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("\"coins\""), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find(b.reason), std::string::npos) << errors[0];
+            EXPECT_NE(store->Trouble().find(b.reason), std::string::npos) << store->Trouble();
+            // The session goes on with what the player did.
+            EXPECT_EQ(store->GetInt("coins"), 99);
+            EXPECT_FALSE(store->HasKey("gone"));
+
+            if (mendedBeforeClosing) {
+                b.undo(file);
+                EXPECT_TRUE(store->SetInt("level", 2));
+                EXPECT_EQ(store->FailedChanges(), 0);
+                EXPECT_EQ(store->Health(), PrefsHealth::Stored);
+                EXPECT_EQ(ErrorLines().size(), 1u);
+                const auto& lines = m_log.Lines();
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) {
+                    return l.level == LogLevel::Warning && l.text.find("saves again") != std::string::npos;
+                }));
+                store.reset();
+                store = MustOpen(file);
+                EXPECT_EQ(store->GetInt("coins"), 99);
+                EXPECT_EQ(store->GetString("name"), std::string(5000, 'n'));
+                EXPECT_FALSE(store->HasKey("gone"));
+                EXPECT_EQ(store->GetInt("level"), 2);
+            } else {
+                store.reset();
+                b.undo(file);
+                store = MustOpen(file);
+                EXPECT_EQ(store->GetInt("coins"), 10);
+                EXPECT_EQ(store->GetString("gone"), "soon");
+                EXPECT_FALSE(store->HasKey("name"));
+            }
+        }
+    }
+}
+
+// Writes into a file that was deleted succeed and are lost: the store must see that its file, or
+// its log, is not the one it opened, say so once, and confirm nothing after.
+TEST_F(SqlitePrefsTest, StoreWhoseFileIsGoneConfirmsNothingMore) {
+    struct Removal {
+        const char* name;
+        void (*apply)(const fs::path& file);
+    };
+    const Removal removals[] = {
+        {"its folder deleted", [](const fs::path& file) { fs::remove_all(file.parent_path()); }},
+        {"its folder deleted and made anew",
+         [](const fs::path& file) {
+             fs::remove_all(file.parent_path());
+             fs::create_directories(file.parent_path());
+         }},
+        {"the file deleted", [](const fs::path& file) { fs::remove(file); }},
+        {"the file replaced by a copy",
+         [](const fs::path& file) {
+             fs::copy_file(file, file.native() + ".copy");
+             fs::rename(file.native() + ".copy", file);
+         }},
+        {"its log deleted", [](const fs::path& file) { fs::remove(file.native() + "-wal"); }},
+    };
+    for (const Removal& r : removals) {
+        for (const bool byPoll : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (byPoll ? ", seen by a poll" : ", seen by a change"));
+            test::TempDir dir;
+            const fs::path file = dir.Path() / "data" / "prefs.db";
+            auto store = MustOpen(file, ShortWaits());
+            ASSERT_TRUE(store->SetInt("level", 43));
+            m_log.Clear();
+
+            r.apply(file);
+            if (byPoll) {
+                store->Poll();
+                EXPECT_EQ(store->Health(), PrefsHealth::Gone);
+            }
+            EXPECT_FALSE(store->SetInt("level", 44));
+            {
+                PrefsChangeGroup group(store.get(), PrefsCommit::PowerSafe);
+                store->SetInt("coins", 5);
+            }
+            EXPECT_FALSE(store->SetString("name", "x"));
+            EXPECT_EQ(store->Health(), PrefsHealth::Gone);
+            EXPECT_EQ(store->FailedChanges(), 3);
+            EXPECT_EQ(store->GetInt("level"), 44);
+            const std::vector<std::string> errors = ErrorLines();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("preference store " + file.string() + " is gone"), std::string::npos)
+                << errors[0];
+            store.reset();
+        }
+    }
+}
+
+// A store found empty, or its log found without it, is never a silent fresh start.
+TEST_F(SqlitePrefsTest, EmptyStoreOrALogWithoutItIsSetAsideAndSaid) {
+    // A session killed before its log was merged leaves its changes in the log alone.
+    const auto killedWithLevelInLog = [](const fs::path& file) {
+        const pid_t pid = testing_support::ForkChild([&]() {
+            auto store = OpenSqlitePrefs(file).store;
+            if (!store || !store->SetInt("level", 43)) return 1;
+            ::raise(SIGKILL);
+            return 1;
+        });
+        ASSERT_EQ(testing_support::WaitForChild(pid, std::chrono::seconds(10)), 128 + SIGKILL);
+        ASSERT_GT(fs::file_size(file.native() + "-wal"), 0u);
+    };
+    struct Loss {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+        // The start of the name the lost data was moved to, and what the one line says.
+        const char* asideAs;
+        const char* said;
+    };
+    const Loss losses[] = {
+        {"the file cut to nothing",
+         [](const fs::path& file) {
+             MakeHealthyStore(file);
+             fs::resize_file(file, 0);
+         },
+         "prefs.db.damaged-", "is damaged (it is empty"},
+        {"the file deleted, its log left",
+         [&](const fs::path& file) {
+             killedWithLevelInLog(file);
+             fs::remove(file);
+         },
+         "prefs.db-wal.orphan-", "is missing but its log was there"},
+    };
+    for (const Loss& l : losses) {
+        SCOPED_TRACE(l.name);
         test::TempDir dir;
         const fs::path file = dir.Path() / "prefs.db";
-        auto store = MustOpen(file);
-        ASSERT_TRUE(store->SetInt("coins", 10));
-        ASSERT_TRUE(store->SetString("gone", "soon"));
+        l.make(file);
+        const std::string lost = fs::exists(file) ? ReadBytes(file) : ReadBytes(file.native() + "-wal");
         m_log.Clear();
 
-        b.apply(file);
-        const bool setInt = store->SetInt("coins", 99);
-        const bool setString = store->SetString("name", std::string(5000, 'n'));
-        const bool deleted = store->DeleteKey("gone");
-        b.undo(file);
-
-        EXPECT_FALSE(setInt);
-        EXPECT_FALSE(setString);
-        EXPECT_FALSE(deleted);
-        EXPECT_EQ(store->FailedChanges(), 3);
+        auto store = MustOpen(file);
+        EXPECT_FALSE(store->HasKey("level"));
         const std::vector<std::string> errors = ErrorLines();
-        ASSERT_EQ(errors.size(), 3u);
-        EXPECT_NE(errors[0].find("\"coins\""), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(b.reason), std::string::npos) << errors[0];
-        EXPECT_NE(errors[2].find("\"gone\""), std::string::npos) << errors[2];
-        // The session goes on with what the player did.
-        EXPECT_EQ(store->GetInt("coins"), 99);
-        EXPECT_FALSE(store->HasKey("gone"));
-
-        // The file holds the last changes that were reported stored, and nothing half-done.
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(l.said), std::string::npos) << errors[0];
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().starts_with(l.asideAs)) aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+        EXPECT_EQ(ReadBytes(aside[0]), lost);
+        // The fresh store is a whole one, with no trace of the old log.
+        ASSERT_TRUE(store->SetInt("fresh", 1));
         store.reset();
+        m_log.Clear();
         store = MustOpen(file);
-        EXPECT_EQ(store->GetInt("coins"), 10);
-        EXPECT_EQ(store->GetString("gone"), "soon");
-        EXPECT_FALSE(store->HasKey("name"));
+        EXPECT_EQ(store->GetInt("fresh"), 1);
+        EXPECT_FALSE(store->HasKey("level"));
+        EXPECT_TRUE(ErrorLines().empty());
     }
+}
+
+// A start killed while it built a new store leaves no file that a later start could take for an
+// emptied store, and what it left is cleared away.
+TEST_F(SqlitePrefsTest, StartKilledWhileBuildingTheStoreLeavesNothingToComplainAbout) {
+    const fs::path file = File();
+    // What a killed start leaves: its half-built store under its own name, its process gone.
+    const pid_t gone = testing_support::ForkChild([] { return 0; });
+    ASSERT_EQ(testing_support::WaitForChild(gone, std::chrono::seconds(10)), 0);
+    const fs::path left = file.native() + ".new-" + std::to_string(gone);
+    WriteBytes(left, "half");
+    WriteBytes(left.native() + "-journal", "half");
+
+    auto store = MustOpen(file);
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(left.native() + "-journal"));
+    EXPECT_TRUE(DamagedCopies(m_dir.Path()).empty());
 }
 
 TEST_F(SqlitePrefsTest, ProcessesOpeningOneNewStoreAtOnceAllGetIt) {
@@ -467,7 +631,11 @@ TEST_F(SqlitePrefsTest, ProcessesOpeningOneNewStoreAtOnceAllGetIt) {
                     WriteBytes(dir.Path() / ("child" + std::to_string(i) + ".error"), opened.error);
                     return 1;
                 }
-                return opened.store->SetInt("child " + std::to_string(i), i) ? 0 : 2;
+                // With the others writing at the same moment the change may have to wait for them:
+                // it is stored by the time the store is closed.
+                opened.store->SetInt("child " + std::to_string(i), i);
+                opened.store.reset();
+                return 0;
             }));
             ASSERT_GT(children.back(), 0);
         }
