@@ -465,6 +465,7 @@ private:
     }
 
     bool Failed(int rc, std::string_view key, std::optional<Value> value) {
+        m_error = ErrorText(m_db, rc);
         m_waiting.insert_or_assign(std::string(key), std::move(value));
         if (IsFull(rc) && Checkpoint()) return Flush(key);
         return Settle(rc, key);
@@ -497,15 +498,19 @@ private:
     int WriteWaiting() {
         const bool alone = m_waiting.size() == 1;
         int rc = alone ? SQLITE_OK : Exec("BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) return rc;
+        if (rc != SQLITE_OK) {
+            m_error = ErrorText(m_db, rc);
+            return rc;
+        }
         for (const auto& [key, value] : m_waiting) {
             rc = Write(key, value);
             if (rc != SQLITE_DONE) break;
             rc = SQLITE_OK;
         }
-        if (alone) return rc;
-        if (rc == SQLITE_OK) rc = Exec("COMMIT");
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+        if (rc == SQLITE_OK && !alone) rc = Exec("COMMIT");
+        // In SQLite's words before the rollback replaces them.
+        if (rc != SQLITE_OK) m_error = ErrorText(m_db, rc);
+        if (rc != SQLITE_OK && !alone && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
         return rc;
     }
 
@@ -539,7 +544,7 @@ private:
             m_health = health;
             m_trouble = "preference store " + m_file.string() +
                         (health == PrefsHealth::Waiting ? " is locked by another program" : " cannot save") +
-                        " (" + ErrorText(m_db, rc) + ")";
+                        " (" + m_error + ")";
             Log::Error(m_trouble + ": \"" + std::string(key) +
                        "\" and the changes after it are kept for this session and tried again");
         }
@@ -615,6 +620,8 @@ private:
     bool m_waitingPowerSafe = false;
     PrefsHealth m_health = PrefsHealth::Stored;
     std::string m_trouble;
+    // SQLite's words for the last failed try.
+    std::string m_error;
     std::chrono::steady_clock::time_point m_nextPoll{};
     int m_groupDepth = 0;
     bool m_groupPowerSafe = false;
