@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/WindowModuleLoader.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
-#include "app/WindowModuleLoader.h"
 #include "engine/render/RenderSystem.h"
 #include "sdk/adsim/TestAdScreen.h"
 
@@ -100,6 +100,10 @@ std::string Frontend::EndFrame(bool last) {
     }
     m_window->Present();
     return {};
+}
+
+void Frontend::ShowMessage(const std::string& text) {
+    if (m_window && !m_offscreen) m_window->ShowMessage(text);
 }
 
 void Frontend::FinishFrame() {

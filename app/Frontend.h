@@ -42,6 +42,9 @@ public:
     // After a frame: the picture is written when due (of the last frame, or of the frame
     // --screenshot-on names), and the frame shown. An error says what could not be written.
     std::string EndFrame(bool last);
+    // Tells the person at the window something they must act on, in a dialog that waits for them;
+    // nothing without a window a person can see (the log has said it already).
+    void ShowMessage(const std::string& text);
     // Waits until the frame shown last is wholly drawn (the moment a person would see it).
     void FinishFrame();
     // After the run: why the picture --screenshot-on asked for was never taken; empty when it was

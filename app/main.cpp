@@ -15,6 +15,7 @@
 #include "app/Commands.h"
 #include "app/Frontend.h"
 #include "app/Options.h"
+#include "app/SaveWatch.h"
 #include "app/Startup.h"
 #include "app/StopSignal.h"
 #include "app/replay/RunTape.h"
@@ -49,9 +50,17 @@ std::string NoPlayableLevel() {
     return gp ? gp->NoPlayableLevel : std::string();
 }
 
+// After a frame: why the run must stop for the sake of the player's progress (empty while it goes
+// on), the window told first.
+std::string CheckSaving(app::SaveWatch& watch, app::Frontend& frontend) {
+    std::string stop = watch.AfterFrame();
+    if (std::string message = watch.TakeMessage(); !message.empty()) frontend.ShowMessage(message);
+    return stop;
+}
+
 // Frames of 1/60 s back to back until the first one in play, which is shown (and pictured with
 // --screenshot) before the exit. 1 when play never begins.
-int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
+int RunUntilPlay(engine::World& world, app::Frontend& frontend, app::SaveWatch& saving) {
     constexpr int kMaxFrames = 600;
     for (int ran = 1; ran <= kMaxFrames; ++ran) {
         if (app::StopSignal() || !frontend.BeginFrame()) return 0;
@@ -62,7 +71,9 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend) {
         }
         const GamePlay* gp = GamePlay::Instance.get();
         const bool playing = gp && gp->GameState == GameState::Gaming;
-        if (std::string error = frontend.EndFrame(playing); !error.empty()) {
+        std::string error = frontend.EndFrame(playing);
+        if (error.empty()) error = CheckSaving(saving, frontend);
+        if (!error.empty()) {
             std::fprintf(stderr, "posewall: %s\n", error.c_str());
             return 1;
         }
@@ -133,6 +144,8 @@ int RunGame(app::Options o) {
     }
     app::Frontend& frontend = *std::get<std::unique_ptr<app::Frontend>>(made);
     engine::PlayerPrefs::SetStore(data.prefs.get());
+    // The bot plays on only while what it plays is kept.
+    app::SaveWatch saving(data.prefs.get(), o.autoplay);
 
     int result = 0;
     {
@@ -156,13 +169,14 @@ int RunGame(app::Options o) {
             // In a window the bot is seen playing.
             app::AutoplayFrames shown;
             shown.before = tape.BeforeFrame([&frontend] { return frontend.BeginFrame(); });
-            shown.after = [&frontend, &tape] {
+            shown.after = [&frontend, &tape, &saving] {
                 std::string error = tape.AfterFrame();
-                return error.empty() ? frontend.EndFrame(false) : error;
+                if (error.empty()) error = frontend.EndFrame(false);
+                return error.empty() ? CheckSaving(saving, frontend) : error;
             };
             result = app::RunAutoplay(world, play, o.fast, tape.Report(std::cout), std::cerr, shown);
         } else if (o.exitOnPlay) {
-            result = RunUntilPlay(world, frontend);
+            result = RunUntilPlay(world, frontend, saving);
         } else {
             // A window runs until it is closed; headless runs and pictures end by themselves.
             std::optional<int> frames = o.frames;
@@ -188,6 +202,7 @@ int RunGame(app::Options o) {
                 }
                 std::string error = tape.AfterFrame();
                 if (error.empty()) error = frontend.EndFrame(frames && ran == *frames);
+                if (error.empty()) error = CheckSaving(saving, frontend);
                 if (!error.empty()) {
                     std::fprintf(stderr, "posewall: %s\n", error.c_str());
                     result = 1;

@@ -48,6 +48,9 @@ public:
     // Waits until the frame shown last is wholly drawn: offscreen a swap shows nothing, so drivers
     // may still be drawing it.
     virtual void Finish() = 0;
+    // Tells the person at the window something they must act on, in a dialog of its own that waits
+    // for them; returns once it is closed (at once when no dialog can be shown).
+    virtual void ShowMessage(const std::string& text) = 0;
     // The finished frame as a PNG (before Present); false with the reason in error.
     virtual bool SavePng(const std::filesystem::path& file, std::string* error) const = 0;
     // The backend to hand the render system; the window keeps using it for its overlay and capture.
@@ -56,7 +59,7 @@ public:
 
 // The module's entry points, as one table so a module of another build is told by its version.
 struct WindowModule {
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
     int version = kVersion;
     DisplayProbe (*probeDisplay)() = nullptr;
     // The window, or what stood in the way ("no OpenGL 3.3 core context: ...").

@@ -2,12 +2,16 @@
 // the built program, its exit code and what it prints.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -125,6 +130,97 @@ TEST(DataFolderStartup, DamagedStoreIsSetAsideAndTheGameGoesOn) {
     ASSERT_NE(store.store, nullptr) << store.error;
     // Every start stores the player's A/B-test group.
     EXPECT_TRUE(store.store->HasKey("ABTest"));
+}
+
+// Waits until the output holds `text`; false when the time ran out first.
+bool WaitForOutput(const fs::path& output, const std::string& text, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Has(ReadBytes(output), text)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Writes into a deleted folder succeed and are lost: a run that goes on after it confirms saves
+// that are not kept. It stops instead, with one line from the store and a failing status.
+TEST(DataFolderWhileRunning, DeletedFolderStopsTheRunAndNothingMoreIsSaidSaved) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        // What the output shows once the run is under way.
+        const char* running;
+    };
+    const Case cases[] = {
+        {"the bot",
+         {"--headless", "--autoplay", "--fast", "--report-saves", "--levels", "100000", "--seed", "3"},
+         "saved: level"},
+        {"a headless run", {"--headless", "--frames", "100000"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const fs::path dir = tmp.Path() / "data";
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", dir.string()});
+        const fs::path output = tmp.Path() / "output.txt";
+        const Started run = Start(args, output);
+        ASSERT_TRUE(WaitForOutput(output, c.running, std::chrono::seconds(60))) << ReadBytes(output);
+        // Long enough for the main scene to have started saving.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        fs::remove_all(dir);
+        const ProgramRun ended = Finish(run);
+
+        EXPECT_EQ(ended.exitCode, 1) << ended.output;
+        const std::string gone = "preference store " + (dir / "prefs.db").string() + " is gone";
+        const size_t said = ended.output.find(gone);
+        ASSERT_NE(said, std::string::npos) << ended.output;
+        EXPECT_EQ(ended.output.find(gone, said + 1), std::string::npos) << "said more than once";
+        EXPECT_EQ(ended.output.find("saved:", said), std::string::npos) << ended.output;
+        EXPECT_FALSE(fs::exists(dir / "prefs.db"));
+    }
+}
+
+// On a disk that fills up while it plays, the bot says so once and stops with a failing status
+// rather than play on keeping nothing.
+TEST(DataFolderWhileRunning, BotStopsOnceSavingFails) {
+    TempDir tmp;
+    const fs::path disk = tmp.Path() / "disk";
+    const fs::path output = tmp.Path() / "output.txt";
+    const std::optional<std::string> said = testing_support::TextFromChild(
+        [&]() -> std::string {
+            std::string why;
+            if (!testing_support::MountSmallDisk(disk, 4 << 20, &why)) return "skip: " + why;
+            const pid_t bot = testing_support::SpawnProgram(
+                POSEWALL_PROGRAM,
+                {"--headless", "--autoplay", "--fast", "--report-saves", "--levels", "100000", "--seed", "5",
+                 "--data-dir", (disk / "data").string()},
+                output);
+            if (!WaitForOutput(output, "saved: level", std::chrono::seconds(60)))
+                return "the bot saved nothing";
+            // Whatever the store frees by merging its log is taken again at once.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            int status = 0;
+            while (::waitpid(bot, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ::kill(bot, SIGKILL);
+                    return "the bot played on";
+                }
+                (void)testing_support::FillDisk(disk / "filler", 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "killed";
+        },
+        false, std::chrono::seconds(150));
+    ASSERT_TRUE(said.has_value());
+    if (said->starts_with("skip: ")) GTEST_SKIP() << *said;
+    const std::string out = ReadBytes(output);
+    EXPECT_EQ(*said, "exit 1") << out;
+    const std::string failing = "cannot save (no space left";
+    const size_t first = out.find(failing);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(failing, first + 1), std::string::npos) << out;
+    EXPECT_TRUE(Has(out, "autoplay stopped: progress can no longer be saved")) << out;
 }
 
 TEST(DataFolderStartup, TwoCopiesStartedTogetherOnANewFolderOneRunsOneStops) {

@@ -232,6 +232,11 @@ int SdlWindow::framesInFlight() const {
     return pending;
 }
 
+void SdlWindow::ShowMessage(const std::string& text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Posewall", text.c_str(), m_window) != 0)
+        Log::Warning("the message could not be shown in a dialog: " + std::string(SDL_GetError()));
+}
+
 Vector2 SdlWindow::ToScreen(float wx, float wy) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(m_window, &ww, &wh);

@@ -45,6 +45,7 @@ public:
     // be done, so the driver never queues more than two frames (and their memory).
     void Present() override;
     void Finish() override;
+    void ShowMessage(const std::string& text) override;
     // Frames shown whose drawing is not done yet, as the driver tells now (at most two).
     int framesInFlight() const;
     static constexpr int kMaxFramesInFlight = 2;
