@@ -231,6 +231,7 @@ int RunGame(app::Options o) {
         }
     }
     engine::PlayerPrefs::SetStore(nullptr);
+    data.prefs->SaveWaiting();
     if (const int lost = data.prefs->FailedChanges(); lost > 0) {
         engine::Log::Error("posewall: " + std::to_string(lost) +
                            " preference changes of this session were not saved");

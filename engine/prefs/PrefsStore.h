@@ -55,6 +55,9 @@ public:
     // Call once a frame: about once a second the store checks that its file is still its own and
     // tries waiting changes again. Costs nothing in the other frames.
     virtual void Poll() {}
+    // At the end of a run, when no frame waits: tries the waiting changes once more, waiting for
+    // another program's lock as long as opening may. Closing the store does the same.
+    virtual void SaveWaiting() {}
 
     // The changes made between BeginChanges and the matching CommitChanges are stored as one: a
     // kill or a crash in between keeps none of them, never a part (coins spent without the item

@@ -349,11 +349,13 @@ public:
     static std::variant<std::unique_ptr<SqlitePrefs>, Failure> Open(const fs::path& file,
                                                                     const PrefsOptions& options);
 
-    ~SqlitePrefs() override {
-        // No frame waits for the last try of what still waits: it may wait as long as opening.
+    ~SqlitePrefs() override { SaveWaiting(); }
+
+    void SaveWaiting() override {
         if (m_health == PrefsHealth::Gone || m_groupDepth > 0 || m_waiting.empty()) return;
         sqlite3_busy_timeout(m_db, Milliseconds(m_options.openCloseWait));
         if (StillThere()) Flush(m_waiting.begin()->first);
+        sqlite3_busy_timeout(m_db, Milliseconds(m_options.changeWait));
     }
 
     // Reads come from the copy in memory; only changes reach the file.

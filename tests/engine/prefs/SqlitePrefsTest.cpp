@@ -447,6 +447,9 @@ TEST_F(SqlitePrefsTest, ChangeThatCannotBeStoredIsSaidOnceAndStoredOnceItCanBe) 
 
             if (mendedBeforeClosing) {
                 b.undo(file);
+                // Tried again without waiting for another change.
+                store->Poll();
+                EXPECT_EQ(store->Health(), PrefsHealth::Stored);
                 EXPECT_TRUE(store->SetInt("level", 2));
                 EXPECT_EQ(store->FailedChanges(), 0);
                 EXPECT_EQ(store->Health(), PrefsHealth::Stored);
