@@ -11,14 +11,19 @@
 // (every 100 ms, so kills fall during sends); after the trials one clean run sends what is left, and
 // every event of the event log must have reached the collector, at most one batch per kill twice.
 //
+// The trials take turns: a kill at a random moment; a kill 0-4 ms after the child said a purchase
+// was kept (or at the random moment when none came by then); and a second copy started on the
+// folder while the child runs, with posewall.lock deleted first, which must be refused.
+//
 // Ends with "N trials, L lost", L counting every acknowledged value found missing; exits 1 when
-// something was lost or a start failed.
+// something was lost, a start failed or a second copy was let in.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -215,11 +220,15 @@ Child Spawn(const std::vector<std::string>& args, const fs::path& errFile) {
 }
 
 // Takes the complete lines of what has come from the child so far.
-// Gives how many said something was kept.
-int TakeLines(std::string& pending, Acknowledged& ack) {
+// Gives how many said something was kept; `bought` is set when one of them was a purchase.
+int TakeLines(std::string& pending, Acknowledged& ack, bool* bought = nullptr) {
     int said = 0;
     for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-        said += Acknowledge(pending.substr(0, nl), ack) ? 1 : 0;
+        const std::string line = pending.substr(0, nl);
+        if (Acknowledge(line, ack)) {
+            ++said;
+            if (bought && line.starts_with("saved: bought ")) *bought = true;
+        }
         pending.erase(0, nl + 1);
     }
     return said;
@@ -254,6 +263,44 @@ std::string CompareWithCollector(const fs::path& dir, const sdk::server::Service
     // A kill re-sends at most the batch that was in flight; a batch holds at most 500 events.
     if (lost > 0) return std::to_string(lost) + " events never reached the collector";
     if (twice > static_cast<long>(trials) * 500) return "more events stored twice than one batch per kill";
+    return {};
+}
+
+enum class TrialKind { RandomKill, KillAfterPurchase, SecondCopy };
+
+// True once the lock file names `pid`: the child holds the folder.
+bool Holds(const fs::path& dir, pid_t pid) {
+    std::ifstream in(dir / engine::DataDirLock::FileName);
+    long holder = 0;
+    return (in >> holder) && holder == pid;
+}
+
+// With the lock file deleted, a second copy on the folder of a running one must be refused, never
+// run beside it. Empty when it was; else what it did.
+std::string TrySecondCopy(std::vector<std::string> args, const fs::path& dir, const fs::path& errFile) {
+    fs::remove(dir / engine::DataDirLock::FileName);
+    Child second = Spawn(args, errFile);
+    if (second.pid < 0) return "the second copy could not be started";
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(second.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(second.pid, SIGKILL);
+            ::waitpid(second.pid, &status, 0);
+            ::close(second.out);
+            return "a second copy ran on the folder beside the first";
+        }
+        char buf[4096];
+        pollfd p{second.out, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0 && ::read(second.out, buf, sizeof buf) <= 0) {
+        }
+    }
+    ::close(second.out);
+    std::ifstream errors(errFile);
+    const std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 2) || text.find("is in use") == std::string::npos)
+        return "the second copy was not refused as it should be (status " + std::to_string(status) +
+               "): " + text;
     return {};
 }
 
@@ -329,7 +376,8 @@ int main(int argc, char** argv) {
     Found known;
     std::set<std::string> knownItems;
     uint64_t logCheckedUpTo = 0;
-    int lost = 0, failedStarts = 0, acknowledged = 0, purchases = 0;
+    int lost = 0, failedStarts = 0, acknowledged = 0, purchases = 0, secondCopies = 0, letIn = 0;
+    const fs::path secondErrFile = dir.parent_path() / (dir.filename().string() + ".second.stderr");
     for (int trial = 1; trial <= trials; ++trial) {
         std::vector<std::string> args = {posewall,
                                          "--autoplay",
@@ -353,7 +401,13 @@ int main(int argc, char** argv) {
         Acknowledged ack;
         ack.level = known.level;
         std::string pending;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(rng));
+        const TrialKind kind = static_cast<TrialKind>(trial % 3);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(rng));
+        // A purchase may take a few levels to come.
+        if (kind == TrialKind::KillAfterPurchase) deadline += std::chrono::milliseconds(4 * maxMs);
+        bool killNearPurchase = kind == TrialKind::KillAfterPurchase;
+        bool secondCopyDue = kind == TrialKind::SecondCopy;
+        std::uniform_int_distribution<int> nearPurchase(0, 4);
         bool exited = false;
         int status = 0;
         char buf[4096];
@@ -369,7 +423,24 @@ int main(int argc, char** argv) {
                 break;
             }
             pending.append(buf, static_cast<size_t>(n));
-            acknowledged += TakeLines(pending, ack);
+            bool bought = false;
+            acknowledged += TakeLines(pending, ack, &bought);
+            if (bought && killNearPurchase) {
+                deadline = std::min(deadline, std::chrono::steady_clock::now() +
+                                                  std::chrono::milliseconds(nearPurchase(rng)));
+                killNearPurchase = false;
+            }
+            if (secondCopyDue && Holds(dir, child.pid)) {
+                secondCopyDue = false;
+                ++secondCopies;
+                std::vector<std::string> secondArgs = args;
+                const auto seedAt = std::find(secondArgs.begin(), secondArgs.end(), "--seed") + 1;
+                *seedAt = std::to_string(seed + 1000000u + static_cast<uint32_t>(trial));
+                if (std::string problem = TrySecondCopy(secondArgs, dir, secondErrFile); !problem.empty()) {
+                    ++letIn;
+                    std::cerr << "kill-trials: trial " << trial << ": " << problem << "\n";
+                }
+            }
         }
         if (!exited) ::kill(child.pid, SIGKILL);
         ::waitpid(child.pid, &status, 0);
@@ -450,10 +521,13 @@ int main(int argc, char** argv) {
     if (ownDir) {
         fs::remove_all(dir);
         fs::remove(errFile);
+        fs::remove(secondErrFile);
     }
     std::cout << acknowledged << " values said kept (" << purchases << " purchases); at the end level "
               << known.level << ", coins " << known.coins << ", " << known.items.size() << " items owned\n";
     std::cout << trials << " trials, " << lost << " lost" << std::endl;
     if (failedStarts > 0) std::cout << failedStarts << " starts failed" << std::endl;
-    return lost > 0 || failedStarts > 0 || !unsent.empty() ? 1 : 0;
+    std::cout << secondCopies << " second copies started with the lock file deleted, " << letIn << " let in"
+              << std::endl;
+    return lost > 0 || failedStarts > 0 || letIn > 0 || !unsent.empty() ? 1 : 0;
 }
