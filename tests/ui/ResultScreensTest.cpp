@@ -3,6 +3,7 @@
 // button is tapped through the UI event system, as a player would.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/Stimulate.h"
 
 #include "engine/ui/Graphic.h"
+#include "tests/support/PrefsRecorder.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/CoinFly.h"
 #include "ui/CoinUI.h"
@@ -78,6 +80,7 @@ TEST_F(ResultScreens, TheBonusIsTheGemsOnceMoreForEachStepOfTheMultiplierAndFlie
         EXPECT_EQ(counter->text, std::to_string(start));
 
         engine::Ref<SuccScreen> alive = screen;
+        testing_support::PrefsRecorder recorder(prefs());
         Tap(screen->BtnNext.get());
         if (c.landings.empty()) {
             EXPECT_FALSE(alive) << "no bonus: straight on to the next level";
@@ -98,6 +101,9 @@ TEST_F(ResultScreens, TheBonusIsTheGemsOnceMoreForEachStepOfTheMultiplierAndFlie
         }
         EXPECT_EQ(landed, c.landings);
         EXPECT_EQ(Coins(), start + c.gems * (c.multiple - 1));
+        // The bonus, once paid, reaches the device: a power cut cannot take it back.
+        ASSERT_FALSE(recorder.powerSafeGroups.empty());
+        EXPECT_EQ(recorder.powerSafeGroups.back(), (std::set<std::string>{"Coins"}));
         EXPECT_EQ(lastText, std::to_string(Coins())) << "the screen's own counter";
         ASSERT_TRUE(RunUntilNewRun(played));
         EXPECT_FALSE(SuccScreen::Instance) << "entering play destroys the screen";
@@ -139,6 +145,7 @@ TEST_F(ResultScreens, AFlightOfTenCoinsPaysItsAmountInSharesAndEndsAFifthOfASeco
     int ends = 0;
     fly->onCoinFlyEnd.Add([&] { ++ends; });
     const int start = Coins();
+    testing_support::PrefsRecorder recorder(prefs());
     fly->FlyCoin(300);
     // The pop of the "CoinFly" animation, then the launch; the tenth coin lands 0.75 s later.
     ASSERT_TRUE(RunUntil([&] { return fly->CoinsInFlight() == 10; }, 1.0));
@@ -150,6 +157,9 @@ TEST_F(ResultScreens, AFlightOfTenCoinsPaysItsAmountInSharesAndEndsAFifthOfASeco
         if (Coins() != start + static_cast<int>(landed.size()) * 30) landed.push_back(Coins() - start);
     }
     EXPECT_EQ(landed, (std::vector<int>{30, 60, 90, 120, 150, 180, 210, 240, 270, 300}));
+    // The last share completes the grant, and reaches the device.
+    ASSERT_EQ(recorder.powerSafeGroups.size(), 1u);
+    EXPECT_EQ(recorder.powerSafeGroups[0], (std::set<std::string>{"Coins"}));
     // 0.75 s to the last landing and 0.1 s to the end: 51 frames at 60 a second, give or take the
     // frame the launch fell in.
     EXPECT_NEAR(frames, 51, 1);

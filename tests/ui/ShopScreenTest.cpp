@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "layout/ScreenLayouts.h"
 #include "shop/ShopCatalogues.h"
 #include "tests/ads/AdsFixture.h"
+#include "tests/support/PrefsRecorder.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/TestFiles.h"
 #include "ui/ShopPage.h"
@@ -310,7 +312,14 @@ TEST_P(ShopBuy, TooFewCoinsShowTheNoMoneyButtonAndExactlyThePriceBuys) {
     Tap(slot);
     EXPECT_TRUE(Shown(shop->BtnBuy));
     EXPECT_FALSE(Shown(shop->BtnBuyNoMoney));
-    Tap(shop->BtnBuy.get());
+    {
+        // The coins and the item reach the device together: a power cut cannot take them back.
+        testing_support::PrefsRecorder recorder(prefs());
+        Tap(shop->BtnBuy.get());
+        ASSERT_EQ(recorder.powerSafeGroups.size(), 1u);
+        EXPECT_EQ(recorder.powerSafeGroups[0].count("Coins"), 1u);
+        EXPECT_EQ(recorder.powerSafeGroups[0].count(c.key), 1u);
+    }
     EXPECT_EQ(Coins().Value(), 0);
     EXPECT_EQ(prefs().GetInt("Coins"), 0);
     EXPECT_FALSE(slot->Item()->Lock);
