@@ -5,8 +5,11 @@
 //     BM_PrefsSetDurable (WAL, synchronous NORMAL)   vs  BM_PrefsSetWholeFileNoFlush
 //   survives a power cut too:
 //     BM_PrefsSetDurableSyncFull (device flush each)  vs  BM_PrefsSetWholeFile
+// and what a change costs the frame while another program holds the store's write lock:
+//     BM_PrefsSetWhileLocked (tries again once a second)  vs  BM_PrefsSetWhileLockedTryingEachChange
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -97,6 +100,44 @@ void BM_PrefsSetDurableSyncFull(benchmark::State& state) {
     SetDurable(state, engine::PrefsSync::Full);
 }
 BENCHMARK(BM_PrefsSetDurableSyncFull)->UseRealTime();
+
+// Another program holds the write lock for the whole run; each change waits for it (changeWait, 4 ms)
+// only when a try is due. The baseline tries with every change, as a store without a pause between
+// tries would.
+void SetWhileLocked(benchmark::State& state, std::chrono::milliseconds pollEvery) {
+    engine::Log::SetEchoToStderr(false);
+    BenchDir dir;
+    const fs::path file = dir.Path() / "prefs.db";
+    {
+        engine::PrefsOptions options;
+        options.pollEvery = pollEvery;
+        engine::PrefsOpenResult opened = engine::OpenSqlitePrefs(file, options);
+        sqlite3* locker = nullptr;
+        if (!opened.store || sqlite3_open(file.c_str(), &locker) != SQLITE_OK ||
+            sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(locker);
+            engine::Log::SetEchoToStderr(true);
+            state.SkipWithError("no store, or its lock could not be taken");
+            return;
+        }
+        int32_t i = 0;
+        for (auto _ : state) opened.store->SetInt("score", ++i);
+        state.counters["waiting"] = opened.store->FailedChanges();
+        sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(locker);
+    }
+    engine::Log::SetEchoToStderr(true);
+}
+
+void BM_PrefsSetWhileLocked(benchmark::State& state) {
+    SetWhileLocked(state, std::chrono::milliseconds(1000));
+}
+BENCHMARK(BM_PrefsSetWhileLocked)->UseRealTime();
+
+void BM_PrefsSetWhileLockedTryingEachChange(benchmark::State& state) {
+    SetWhileLocked(state, std::chrono::milliseconds(0));
+}
+BENCHMARK(BM_PrefsSetWhileLockedTryingEachChange)->UseRealTime();
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;

@@ -41,8 +41,8 @@ public:
     virtual int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const = 0;
     virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
     // True once the change is stored. False when it could not be (see Health): the change holds in
-    // memory, and the store tries it again with the next change and at Poll. The store says so once
-    // when saving starts to fail and once when it works again, not at every change.
+    // memory, and the store tries it again with a later change or at Poll, at most once a second.
+    // The store says so once when saving starts to fail and once when it works again.
     virtual bool SetInt(std::string_view key, int32_t value) = 0;
     virtual bool SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) const = 0;

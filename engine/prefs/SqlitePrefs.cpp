@@ -421,7 +421,7 @@ public:
         const bool powerSafe = std::exchange(m_groupPowerSafe, false);
         if (m_waiting.empty()) return true;
         m_waitingPowerSafe = m_waitingPowerSafe || powerSafe;
-        if (!StillThere()) return false;
+        if (!StillThere() || !RetryDue()) return false;
         return Flush(m_waiting.begin()->first);
     }
 
@@ -457,13 +457,19 @@ private:
     bool Direct() { return m_groupDepth == 0 && m_waiting.empty() && StillThere(); }
 
     // A change that cannot go straight to the file waits with the others: in a group until its
-    // commit; otherwise all that wait are tried together now, so none is stored before an older one.
+    // commit; otherwise all that wait are tried together, so none is stored before an older one.
     bool Queue(std::string_view key, std::optional<Value> value) {
         m_waiting.insert_or_assign(std::string(key), std::move(value));
         if (m_health == PrefsHealth::Gone) return false;
         if (m_groupDepth > 0) return true;
-        if (!StillThere()) return false;
+        if (!StillThere() || !RetryDue()) return false;
         return Flush(key);
+    }
+
+    // Once a try has failed the next waits for pollEvery: a frame's many changes under another
+    // program's lock would each wait changeWait again, and each try on a full disk merges the log.
+    bool RetryDue() const {
+        return m_health == PrefsHealth::Stored || std::chrono::steady_clock::now() >= m_nextRetry;
     }
 
     bool Failed(int rc, std::string_view key, std::optional<Value> value) {
@@ -541,6 +547,7 @@ private:
             }
             return true;
         }
+        m_nextRetry = std::chrono::steady_clock::now() + m_options.pollEvery;
         const PrefsHealth health = IsBusy(rc) ? PrefsHealth::Waiting : PrefsHealth::Failing;
         if (health != m_health) {
             m_health = health;
@@ -625,6 +632,7 @@ private:
     // SQLite's words for the last failed try.
     std::string m_error;
     std::chrono::steady_clock::time_point m_nextPoll{};
+    std::chrono::steady_clock::time_point m_nextRetry{};
     int m_groupDepth = 0;
     bool m_groupPowerSafe = false;
 };

@@ -28,7 +28,8 @@ struct PrefsOptions {
     // How long opening, and the last try of waiting changes at closing, may wait for it: no frame
     // is drawn then.
     std::chrono::milliseconds openCloseWait{2000};
-    // How often Poll checks the file and tries waiting changes again.
+    // How often Poll checks the file and tries waiting changes again; after a failed try, how long
+    // changes wait before the next.
     std::chrono::milliseconds pollEvery{1000};
 };
 

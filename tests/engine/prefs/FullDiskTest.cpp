@@ -63,7 +63,10 @@ TEST(PrefsOnASmallDisk, FullDiskIsSaidOnceAndSavingGoesOnOnceThereIsRoom) {
     const fs::path disk = tmp.Path() / "disk";
     RUN_ON_SMALL_DISK(disk, 1 << 20, [&]() -> std::string {
         LogCapture log;
-        PrefsOpenResult opened = OpenSqlitePrefs(disk / "prefs.db");
+        // Every change tries the waiting ones again, not only one a second.
+        PrefsOptions options;
+        options.pollEvery = std::chrono::milliseconds(0);
+        PrefsOpenResult opened = OpenSqlitePrefs(disk / "prefs.db", options);
         if (!opened.store) return opened.error;
         PrefsStore& store = *opened.store;
         Seed(store);
