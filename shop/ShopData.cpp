@@ -241,7 +241,7 @@ ShopCarData* ShopCars::At(int32_t idx) {
 bool ShopCars::Reward(int32_t idx) {
     ShopCarData* car = At(idx);
     if (!car) return false;
-    engine::PrefsChangeGroup reward(engine::PlayerPrefs::Store());
+    engine::PrefsChangeGroup reward(engine::PlayerPrefs::Store(), engine::PrefsCommit::PowerSafe);
     car->Lock = false;
     SetCurrent(idx);
     Save();

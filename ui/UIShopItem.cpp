@@ -200,7 +200,7 @@ void UIShopItem::OnRewardedVideo(const VideoRequest& request) {
     if (slot && slot->m_ShopItemData != &item) slot = nullptr;
 
     // The count, the unlock with the item made current, and the catalogue are stored as one.
-    engine::PrefsChangeGroup grant(engine::PlayerPrefs::Store());
+    engine::PrefsChangeGroup grant(engine::PlayerPrefs::Store(), engine::PrefsCommit::PowerSafe);
     item.VideoWatched = engine::Mathf::SaturatingAdd(item.VideoWatched, 1);
     if (slot)
         if (engine::Text* text = slot->AdText.get()) text->text = Progress(item);

@@ -3,6 +3,8 @@
 // skin the player's, and where the game offers them. Buttons are tapped as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "shop/ShopCatalogues.h"
+#include "tests/support/PrefsRecorder.h"
 #include "tests/ui/ScreensFixture.h"
 #include "ui/CoinReward.h"
 #include "ui/CoinUI.h"
@@ -191,10 +194,14 @@ TEST_F(RewardScreens, ARewardedSkinIsStillTheCarAfterTheCatalogueLoadsAgain) {
     Step(2);
     SkinReward* screen = Screen<SkinReward>();
     ASSERT_NE(screen, nullptr);
+    testing_support::PrefsRecorder recorder(prefs());
     Tap(Find(Find(screen, "Panel")->GetComponent<engine::RectTransform>(), "BtnGet"));
     ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(SuccScreen::Instance); }, 6.0));
     EXPECT_FALSE(ShopCatalogues::Cars()->IsLock(skin));
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), skin);
+    // The car granted reaches the device: a power cut cannot take it back.
+    EXPECT_TRUE(std::any_of(recorder.powerSafeGroups.begin(), recorder.powerSafeGroups.end(),
+                            [](const std::set<std::string>& keys) { return keys.count("ShopCars") == 1; }));
 
     ShopCatalogues::Reset();  // read anew from the store, as in the next run
     EXPECT_FALSE(ShopCatalogues::Cars()->IsLock(skin));

@@ -467,7 +467,13 @@ TEST_F(ShopScreenTest, VideoUnlockCountsWatchedVideosAcrossARestartOfTheStore) {
     WatchVideo(shop);
     EXPECT_EQ(Slot(shop, 2)->AdText->text, "2/3");
     EXPECT_TRUE(Shown(shop->BtnVideo));
-    WatchVideo(shop);
+    {
+        // The unlock reaches the device: a power cut cannot take it back.
+        testing_support::PrefsRecorder recorder(*store);
+        WatchVideo(shop);
+        ASSERT_EQ(recorder.powerSafeGroups.size(), 1u);
+        EXPECT_EQ(recorder.powerSafeGroups[0].count("ShopCars"), 1u);
+    }
     EXPECT_EQ(Slot(shop, 2)->AdText->text, "3/3");
     EXPECT_FALSE(Cars().DataList[2].Lock);
     EXPECT_EQ(Cars().GetCurrent(), 2);
