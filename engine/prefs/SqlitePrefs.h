@@ -13,7 +13,8 @@ namespace engine {
 enum class PrefsSync {
     // Committed to the log and handed to the OS: survives a crash or a kill of the program; a power
     // cut loses only what the OS had not yet written, and never corrupts the file. The default: it
-    // keeps a change to tens of microseconds. Groups committed PowerSafe are flushed all the same.
+    // keeps a change to tens of microseconds, but for the one in 32 that merges the log into the
+    // file (two device flushes). Groups committed PowerSafe are flushed all the same.
     Normal,
     // Also flushed to the device on every change (one device flush each, ~0.1-0.2 ms on a typical
     // disk). For builds that prefer that to speed.
