@@ -168,7 +168,11 @@ TEST(DataFolderWhileRunning, DeletedFolderStopsTheRunAndNothingMoreIsSaidSaved) 
         ASSERT_TRUE(WaitForOutput(output, c.running, std::chrono::seconds(60))) << ReadBytes(output);
         // Long enough for the main scene to have started saving.
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        fs::remove_all(dir);
+        // The running program may add a file while the folder is being emptied: again until it is gone.
+        std::error_code ec;
+        for (int tries = 0; tries < 100 && (fs::remove_all(dir, ec), ec); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(ec) << ec.message();
         const ProgramRun ended = Finish(run);
 
         EXPECT_EQ(ended.exitCode, 1) << ended.output;
