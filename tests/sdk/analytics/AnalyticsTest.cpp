@@ -579,8 +579,10 @@ TEST_F(AnalyticsTest, EditedCountsInTheStoreGoOnWithoutOverflow) {
 namespace {
 
 size_t StoredAttemptCounts(const engine::PrefsStore& store) {
+    // Held here: a range-for over *Entries() would walk a temporary that is gone before the loop.
+    const auto entries = store.Entries();
     size_t n = 0;
-    for (const auto& [key, value] : *store.Entries()) n += key.starts_with("analytics.attempts.");
+    for (const auto& [key, value] : *entries) n += key.starts_with("analytics.attempts.");
     return n;
 }
 
