@@ -153,18 +153,6 @@ int main(int argc, char** argv) {
         Fault(error);
         return 2;
     }
-    if (std::string error = MakeContext(); !error.empty()) {
-        Fault(error);
-        return 2;
-    }
-    {
-        auto renderer = std::make_unique<engine::platform::GlRenderer>(
-            engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT),
-            engine::Resources::Root());
-        game.renderer = renderer.get();
-        game.world->GetOrAddSystem<engine::RenderSystem>().SetBackend(std::move(renderer));
-        SizeCanvas(game);
-    }
     engine::platform::web::InstallInput("#canvas");
     // The bot plays without sound, as headless.
     if (!o.autoplay)
@@ -186,6 +174,20 @@ int main(int argc, char** argv) {
         std::cout.flush();
         game.autoplayed = true;
         posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
+    }
+    // The bot's frames above are never shown (its loop keeps the browser from showing any), so
+    // drawing starts with the page's own frames after it.
+    if (std::string error = MakeContext(); !error.empty()) {
+        Fault(error);
+        return 2;
+    }
+    {
+        auto renderer = std::make_unique<engine::platform::GlRenderer>(
+            engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT),
+            engine::Resources::Root());
+        game.renderer = renderer.get();
+        game.world->GetOrAddSystem<engine::RenderSystem>().SetBackend(std::move(renderer));
+        SizeCanvas(game);
     }
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
