@@ -45,11 +45,15 @@ add_library(posewall_app STATIC ${app_srcs})
 target_link_libraries(posewall_app PUBLIC posewall_game posewall_web_headers)
 target_compile_definitions(posewall_app PUBLIC POSEWALL_DEFAULT_FONT="/assets/fonts/DejaVuSans-Bold.ttf")
 
-# The page's backends: canvas events, local storage and Web Audio (through the window's mixer).
+# The page's backends: canvas events, local storage, Web Audio (through the window's mixer), and the
+# desktop's GL renderer drawing into WebGL 2 with its text rasterised by stb_truetype.
 file(GLOB_RECURSE web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.cpp
-  ${CMAKE_SOURCE_DIR}/engine/platform/audio/*.cpp)
+  ${CMAKE_SOURCE_DIR}/engine/platform/audio/*.cpp ${CMAKE_SOURCE_DIR}/engine/platform/gl/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/image/*.cpp)
+list(APPEND web_platform_srcs ${CMAKE_SOURCE_DIR}/engine/platform/sdl/GlRenderer.cpp
+  ${CMAKE_SOURCE_DIR}/engine/platform/sdl/TextAtlas.cpp)
 add_library(posewall_web_platform STATIC ${web_platform_srcs})
-target_link_libraries(posewall_web_platform PUBLIC posewall_engine)
+target_link_libraries(posewall_web_platform PUBLIC posewall_engine posewall_web_headers)
 
 # posewall.js, posewall.wasm and posewall.data (the assets under /assets and the font), for the
 # page under web/ to load: emscripten's own page output is not used.
@@ -59,7 +63,7 @@ target_link_libraries(posewall PRIVATE posewall_app posewall_web_platform)
 set_target_properties(posewall PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 target_link_options(posewall PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s ENVIRONMENT=web" "SHELL:-s EXIT_RUNTIME=0"
-  "SHELL:-s INITIAL_MEMORY=67108864"
+  "SHELL:-s INITIAL_MEMORY=67108864" "SHELL:-s MAX_WEBGL_VERSION=2" "SHELL:-s MIN_WEBGL_VERSION=2"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${POSEWALL_WEB_FONT}@/assets/fonts/DejaVuSans-Bold.ttf")
 set_property(TARGET posewall APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/assets)

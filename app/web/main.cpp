@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -15,14 +16,17 @@
 #include "app/Startup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSystem.h"
 #include "layout/MainScene.h"
 #include "sdk/common/Records.h"
 
@@ -45,6 +49,8 @@ struct Game {
     long frames = 0;
     // The bot's outcome stays the page's status once it has played.
     bool autoplayed = false;
+    // The world's render backend, drawing into the canvas's WebGL 2 context.
+    engine::platform::GlRenderer* renderer = nullptr;
 };
 Game* g_game = nullptr;
 
@@ -53,8 +59,42 @@ void Fault(const std::string& text) {
     posewall_fault(text.c_str());
 }
 
+// The canvas's drawing buffer follows its box on the page at the screen's pixel density, so the
+// picture stays sharp as the page is resized or turned.
+void SizeCanvas(Game& g) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int w = std::max(1, static_cast<int>(cssW * ratio + 0.5));
+    const int h = std::max(1, static_cast<int>(cssH * ratio + 0.5));
+    int curW = 0, curH = 0;
+    emscripten_get_canvas_element_size("#canvas", &curW, &curH);
+    if (curW != w || curH != h) emscripten_set_canvas_element_size("#canvas", w, h);
+    g.renderer->SetDrawableSize(w, h);
+}
+
+// A WebGL 2 context on the canvas, current; empty with the reason when the browser gives none.
+std::string MakeContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_TRUE;
+    // The finished frame stays readable after it is shown (a page test checks what was drawn).
+    attrs.preserveDrawingBuffer = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attrs);
+    if (context <= 0)
+        return "this browser gives the page no WebGL 2 context (" + std::to_string(context) + ")";
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS)
+        return "the page's WebGL 2 context cannot be made current";
+    return {};
+}
+
 void Frame() {
     Game& g = *g_game;
+    if (g.renderer) SizeCanvas(g);
     const double now = emscripten_get_now();
     // A hidden page gets no animation frames; on its return the world does not see the gap as one
     // frame (its maximum delta would cap it anyway).
@@ -134,6 +174,20 @@ int main(int argc, char** argv) {
         std::cout.flush();
         game.autoplayed = true;
         posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
+    }
+    // The bot's frames above are never shown (its loop keeps the browser from showing any), so
+    // drawing starts with the page's own frames after it.
+    if (std::string error = MakeContext(); !error.empty()) {
+        Fault(error);
+        return 2;
+    }
+    {
+        auto renderer = std::make_unique<engine::platform::GlRenderer>(
+            engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT),
+            engine::Resources::Root());
+        game.renderer = renderer.get();
+        game.world->GetOrAddSystem<engine::RenderSystem>().SetBackend(std::move(renderer));
+        SizeCanvas(game);
     }
     emscripten_set_main_loop(Frame, 0, false);
     return 0;

@@ -23,6 +23,42 @@ test("the page starts the game and its frames run", async () => {
   await page.close();
 });
 
+// What share of the canvas's pixels the play scene's wall (blue) and figure (orange) cover; the
+// loading screen's lighter orange counts as neither. The context keeps its drawing buffer, so the
+// frame read is the last one drawn.
+function sceneColours() {
+  const canvas = document.getElementById("canvas");
+  const copy = document.createElement("canvas");
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const ctx = copy.getContext("2d");
+  ctx.drawImage(canvas, 0, 0);
+  const d = ctx.getImageData(0, 0, copy.width, copy.height).data;
+  let wall = 0, figure = 0;
+  for (let i = 0; i < d.length; i += 4) {
+    const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
+    if (b > r + 80 && b > g + 30) ++wall;
+    else if (r > 170 && g > 70 && g < 150 && b < 90) ++figure;
+  }
+  const n = d.length / 4;
+  return { wall: wall / n, figure: figure / n };
+}
+
+test("the canvas shows the wall and the figure once play starts", async () => {
+  const { page, lines } = await open(chromium.browser, base, "playing");
+  assert.strictEqual(await fault(page), "", lines.join("\n"));
+  // The first frames are the loading screen's; play follows within a few seconds.
+  const shown = await page
+    .waitForFunction((source) => {
+      const seen = new Function("return " + source)()();
+      return seen.wall > 0.02 && seen.figure > 0.005;
+    }, { timeout: 30000 }, sceneColours.toString())
+    .then(() => true, () => false);
+  const seen = await page.evaluate(sceneColours);
+  assert.ok(shown, `wall ${seen.wall}, figure ${seen.figure} of the canvas\n` + lines.join("\n"));
+  await page.close();
+});
+
 // The bot's summary line: "1 runs: 1 won, 0 lost; level 1 -> 2; coins 0 -> 84".
 function summary(lines) {
   const m = /level (\d+) -> (\d+); coins (\d+) -> (\d+)/.exec(lines.join("\n"));

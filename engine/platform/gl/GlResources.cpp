@@ -1,7 +1,7 @@
 #include "engine/platform/gl/GlResources.h"
 
-#include <epoxy/gl.h>
 #include <stb/stb_image.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include <cstring>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlScenePass.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/gl/GlResources.h"
@@ -48,7 +48,7 @@ GlScenePass::~GlScenePass() {
 
 void GlScenePass::LinkParticles() {
     if (m_particle.id) return;
-    m_particle.id = Link(ParticleProgram(Dialect::Gl33Core));
+    m_particle.id = Link(ParticleProgram(kDialect));
     m_particle.view = glGetUniformLocation(m_particle.id, "uView");
     m_particle.projection = glGetUniformLocation(m_particle.id, "uProjection");
     m_particle.right = glGetUniformLocation(m_particle.id, "uRight");
@@ -60,7 +60,7 @@ void GlScenePass::LinkParticles() {
 
 void GlScenePass::LinkBlit() {
     if (m_blit.id) return;
-    m_blit.id = Link(BlitProgram(Dialect::Gl33Core));
+    m_blit.id = Link(BlitProgram(kDialect));
     m_blit.texture = glGetUniformLocation(m_blit.id, "uTexture");
     m_blit.second = glGetUniformLocation(m_blit.id, "uSecond");
     m_blit.tint = glGetUniformLocation(m_blit.id, "uTint");
@@ -70,7 +70,7 @@ void GlScenePass::LinkBlit() {
 GlScenePass::MeshProgramGl& GlScenePass::MeshVariant(int index) {
     MeshProgramGl& mesh = m_meshPrograms[index];
     if (mesh.id) return mesh;
-    mesh.id = Link(MeshProgram(Dialect::Gl33Core, MeshVariantAt(index)));
+    mesh.id = Link(MeshProgram(kDialect, MeshVariantAt(index)));
     mesh.view = glGetUniformLocation(mesh.id, "uView");
     mesh.projection = glGetUniformLocation(mesh.id, "uProjection");
     mesh.texture = glGetUniformLocation(mesh.id, "uTexture");

@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlShaders.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include <algorithm>
 

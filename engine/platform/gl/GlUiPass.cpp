@@ -1,6 +1,6 @@
 #include "engine/platform/gl/GlUiPass.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
                    const std::filesystem::path& assetsRoot)
     : m_resources(resources), m_text(std::move(fontFile), assetsRoot) {
     std::string error;
-    m_program = LinkProgram(UiProgram(Dialect::Gl33Core), error);
+    m_program = LinkProgram(UiProgram(kDialect), error);
     if (!error.empty()) Log::Error("GL: the UI program: " + error);
     m_screen = glGetUniformLocation(m_program, "uScreen");
     m_texture = glGetUniformLocation(m_program, "uTexture");

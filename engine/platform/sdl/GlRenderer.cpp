@@ -1,6 +1,6 @@
 #include "engine/platform/sdl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/platform/gl/GlApi.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,5 @@
 #include "engine/platform/sdl/TextAtlas.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <stb/stb_rect_pack.h>
 
 #include <algorithm>
@@ -56,20 +54,12 @@ TextAtlas::TextAtlas(std::filesystem::path defaultFont, std::filesystem::path as
     : m_defaultFont(std::move(defaultFont)),
       m_assetsRoot(std::move(assetsRoot)),
       m_packer(std::make_unique<Packer>()) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        Log::Error(std::string("text: SDL2_ttf could not start: ") + TTF_GetError());
-        m_usable = false;
-    }
     stbrp_init_target(&m_packer->context, kSize, kSize, m_packer->nodes.data(),
                       static_cast<int>(m_packer->nodes.size()));
     m_codepoints.reserve(256);
 }
 
-TextAtlas::~TextAtlas() {
-    for (_TTF_Font* font : m_opened) TTF_CloseFont(font);
-    m_faces.clear();
-    if (m_usable && TTF_WasInit()) TTF_Quit();
-}
+TextAtlas::~TextAtlas() = default;
 
 void TextAtlas::StartOver() {
     for (auto& [key, face] : m_faces) face.glyphs.clear();
@@ -104,35 +94,29 @@ int TextAtlas::RasterSize(int pixelSize) {
     }
 }
 
-_TTF_Font* TextAtlas::FontFile(const std::string& fontName) {
+FontFile* TextAtlas::FileFor(const std::string& fontName) {
     if (auto it = m_files.find(fontName); it != m_files.end()) return it->second;
-    _TTF_Font* font = nullptr;
+    FontFile* font = nullptr;
+    std::string error;
     if (!fontName.empty()) {
-        const std::filesystem::path file = m_assetsRoot / (fontName + ".ttf");
-        font = TTF_OpenFont(file.c_str(), kMinPixels);
-        if (font) m_opened.push_back(font);
+        if (auto opened = OpenFontFile(m_assetsRoot / (fontName + ".ttf"), error)) {
+            font = opened.get();
+            m_opened.push_back(std::move(opened));
+        }
     }
     // A missing file draws in the default font, opened once for all such names.
-    if (!font && !fontName.empty()) font = FontFile({});
+    if (!font && !fontName.empty()) font = FileFor({});
     if (!font && fontName.empty()) {
-        font = TTF_OpenFont(m_defaultFont.c_str(), kMinPixels);
-        if (font) {
-            m_opened.push_back(font);
+        if (auto opened = OpenFontFile(m_defaultFont, error)) {
+            font = opened.get();
+            m_opened.push_back(std::move(opened));
         } else if (!m_reportedMissing) {
-            Log::Error("text: no font to draw with: " + m_defaultFont.string() + ": " + TTF_GetError());
+            Log::Error("text: no font to draw with: " + m_defaultFont.string() + ": " + error);
             m_reportedMissing = true;
         }
     }
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     m_files.emplace(fontName, font);
     return font;
-}
-
-void TextAtlas::Use(Face& face) {
-    int& current = m_sizeSet[face.font];
-    if (current == face.pixelSize) return;
-    TTF_SetFontSize(face.font, face.pixelSize);
-    current = face.pixelSize;
 }
 
 bool TextAtlas::Place(int w, int h, int& x, int& y) {
@@ -151,12 +135,9 @@ TextAtlas::Face* TextAtlas::FaceFor(std::string_view fontName, int pixelSize) {
     auto key = std::make_pair(std::string(fontName), pixelSize);
     if (auto it = m_faces.find(key); it != m_faces.end()) return it->second.font ? &it->second : nullptr;
     Face face;
-    face.font = FontFile(key.first);
+    face.font = FileFor(key.first);
     face.pixelSize = pixelSize;
-    if (face.font) {
-        Use(face);
-        face.lineSkip = TTF_FontLineSkip(face.font);
-    }
+    if (face.font) face.lineSkip = face.font->LineSkip(pixelSize);
     auto [it, added] = m_faces.emplace(std::move(key), std::move(face));
     return it->second.font ? &it->second : nullptr;
 }
@@ -164,59 +145,31 @@ TextAtlas::Face* TextAtlas::FaceFor(std::string_view fontName, int pixelSize) {
 const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, uint32_t cp) {
     if (auto it = face.glyphs.find(cp); it != face.glyphs.end()) return &it->second;
     Glyph g;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
+    FontFile::Glyph r;
+    if (!face.font->Rasterise(cp, face.pixelSize, r, m_glyphPixels)) {
         // A character the font lacks shows as its replacement glyph.
-        if (cp != 0xFFFD) {
-            const Glyph* r = GlyphFor(face, 0xFFFD);
-            return r;
-        }
+        if (cp != 0xFFFD) return GlyphFor(face, 0xFFFD);
         return &face.glyphs.emplace(cp, g).first->second;
     }
-    g.advance = advance;
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
-    if (s) {
-        // The cropped box of the pixels that show.
-        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-        auto alpha = [&](int x, int y) {
-            const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-            return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
-        };
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x)
-                if (alpha(x, y)) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-        if (x1 >= 0) {
-            const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-            int ax = 0, ay = 0;
-            if (!Place(w, h, ax, ay)) {
-                SDL_UnlockSurface(s);
-                SDL_FreeSurface(s);
-                // Every glyph of the old atlas goes, this one included; the next call starts fresh.
-                StartOver();
-                return GlyphFor(face, cp);
-            }
-            m_patches.push_back({{ax, ay, w, h}, m_patchPixels.size()});
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) m_patchPixels.push_back(alpha(x0 + x, y0 + y));
-            g.present = true;
-            g.x = ax;
-            g.y = ay;
-            g.w = w;
-            g.h = h;
-            g.offX = x0;
-            g.offTop = y0;
-            MarkDirty(ax, ay, w, h);
+    g.advance = r.advance;
+    if (r.w > 0 && r.h > 0) {
+        int ax = 0, ay = 0;
+        if (!Place(r.w, r.h, ax, ay)) {
+            // Every glyph of the old atlas goes, this one included; the next call starts fresh.
+            StartOver();
+            return GlyphFor(face, cp);
         }
-        SDL_UnlockSurface(s);
-        SDL_FreeSurface(s);
+        m_patches.push_back({{ax, ay, r.w, r.h}, m_patchPixels.size()});
+        m_patchPixels.insert(m_patchPixels.end(), m_glyphPixels.begin(),
+                             m_glyphPixels.begin() + static_cast<ptrdiff_t>(r.w) * r.h);
+        g.present = true;
+        g.x = ax;
+        g.y = ay;
+        g.w = r.w;
+        g.h = r.h;
+        g.offX = r.offX;
+        g.offTop = r.offTop;
+        MarkDirty(ax, ay, r.w, r.h);
     }
     return &face.glyphs.emplace(cp, g).first->second;
 }
@@ -225,7 +178,6 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
                        TextAnchor alignment, std::vector<GlyphQuad>& out) {
     Face* face = FaceFor(fontName, pixelSize);
     if (!face) return false;
-    Use(*face);
     // Glyph metrics are the raster size's; the text is laid out at the size asked for.
     const float scale = static_cast<float>(std::clamp(pixelSize, kMinPixels, kMaxPixels)) /
                         static_cast<float>(face->pixelSize);
@@ -245,7 +197,7 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
         const Glyph* g = GlyphFor(*face, cps[i]);
         int a = g ? g->advance : 0;
         if (i + 1 < cps.size() && cps[i + 1] != '\n')
-            a += TTF_GetFontKerningSizeGlyphs32(face->font, cps[i], cps[i + 1]);
+            a += face->font->Kerning(cps[i], cps[i + 1], face->pixelSize);
         return static_cast<float>(a) * scale;
     };
 

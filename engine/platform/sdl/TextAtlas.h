@@ -1,5 +1,6 @@
 #pragma once
-// Text for the GL backend: glyphs rasterised by SDL2_ttf at the size they are shown, packed into one
+// Text for the GL backend: glyphs rasterised by the build's font rasteriser (text/FontFile.h) at
+// the size they are shown, packed into one
 // single-channel atlas texture, and laid out into quads (lines broken at '\n' and at spaces where a
 // line would pass the box's width, each line placed by the alignment). A full atlas starts over.
 //
@@ -16,9 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/text/FontFile.h"
 #include "engine/ui/Graphic.h"
-
-struct _TTF_Font;
 
 namespace engine::platform {
 
@@ -89,15 +89,14 @@ private:
         int advance = 0;
     };
     struct Face {
-        _TTF_Font* font = nullptr;  // shared by every size of the file; set to pixelSize before use
+        FontFile* font = nullptr;  // shared by every size of the file
         int pixelSize = 0;
         int lineSkip = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
     };
     Face* FaceFor(std::string_view fontName, int pixelSize);
     // The font file opened once (the default font for a name without a file); none when neither opens.
-    _TTF_Font* FontFile(const std::string& fontName);
-    void Use(Face& face);
+    FontFile* FileFor(const std::string& fontName);
     void MarkDirty(int x, int y, int w, int h);
     const Glyph* GlyphFor(Face& face, uint32_t codepoint);
     bool Place(int w, int h, int& x, int& y);
@@ -108,9 +107,9 @@ private:
     bool m_usable = true;
     bool m_reportedMissing = false;
     std::map<std::pair<std::string, int>, Face> m_faces;
-    std::map<std::string, _TTF_Font*, std::less<>> m_files;
-    std::vector<_TTF_Font*> m_opened;
-    std::map<_TTF_Font*, int> m_sizeSet;
+    std::map<std::string, FontFile*, std::less<>> m_files;
+    std::vector<std::unique_ptr<FontFile>> m_opened;
+    std::vector<uint8_t> m_glyphPixels;
     Rect m_dirty{0, 0, kSize, kSize};
     bool m_clearFirst = true;
     std::vector<Patch> m_patches;
