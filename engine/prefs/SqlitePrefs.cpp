@@ -194,10 +194,10 @@ int SetWal(sqlite3* db, const fs::path& file, std::chrono::milliseconds wait) {
     return rc;
 }
 
-void SetKeepOnClose(sqlite3* db, bool keep) {
-    int persistWal = keep ? 1 : 0;
+void SetKeepOnClose(sqlite3* db) {
+    int persistWal = 1;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 int Milliseconds(std::chrono::milliseconds wait) {
@@ -654,10 +654,13 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
     if (rc != SQLITE_OK) return Classify(conn.Get(), rc, "open");
     sqlite3* db = conn.Get();
     sqlite3_extended_result_codes(db, 1);
-    // Until the file has passed its checks, closing must leave it and its log exactly as found:
-    // by default the last close merges the log into the file and deletes it, which would alter a
-    // damaged store before it is set aside and drop a log that may hold its newest changes.
-    SetKeepOnClose(db, true);
+    // Closing leaves the file and its log as they are. Before the checks pass, the default (the
+    // last close merges the log into the file and deletes it) would alter a damaged store before
+    // it is set aside and drop a log that may hold its newest changes. After, keeping the log
+    // spares each session the flushes of creating it anew (its header, the folder) and of the
+    // merge at close; the automatic checkpoints still merge it and keep it small, and a commit
+    // is as safe in a kept log as in a new one.
+    SetKeepOnClose(db);
     // Another program may hold the write lock for a moment; that is not damage.
     sqlite3_busy_timeout(db, Milliseconds(options.openCloseWait));
     // SQLite quietly opens a file it may not write for reading only; every change would then fail.
@@ -721,7 +724,6 @@ std::variant<std::unique_ptr<SqlitePrefs>, Failure> SqlitePrefs::Open(const fs::
     store->m_walKnown = IdOf(store->m_wal, store->m_walId) == Lookup::Found;
     // From now on changes are made inside frames.
     sqlite3_busy_timeout(store->m_db, Milliseconds(options.changeWait));
-    SetKeepOnClose(store->m_db, false);
     return store;
 }
 

@@ -204,6 +204,8 @@ const Damage kDamages[] = {
              for (int i = 0; i < 300; ++i)
                  store->SetString("key " + std::to_string(i), std::string(100, 'v'));
          }
+         // Merged, so no newer copy of the page in the kept log hides the damage.
+         ExecRaw(file, "PRAGMA wal_checkpoint(TRUNCATE)");
          std::string bytes = ReadBytes(file);
          ASSERT_GT(bytes.size(), 3 * 4096u);
          std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\xa5');
@@ -578,8 +580,12 @@ TEST_F(SqlitePrefsTest, EmptyStoreOrALogWithoutItIsSetAsideAndSaid) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(l.said), std::string::npos) << errors[0];
         std::vector<fs::path> aside;
-        for (const auto& entry : fs::directory_iterator(dir.Path()))
-            if (entry.path().filename().string().starts_with(l.asideAs)) aside.push_back(entry.path());
+        // The log kept beside a damaged file goes with it; only the file is counted here.
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(l.asideAs) && !name.ends_with("-wal") && !name.ends_with("-shm"))
+                aside.push_back(entry.path());
+        }
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
         EXPECT_EQ(ReadBytes(aside[0]), lost);
