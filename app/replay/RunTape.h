@@ -88,7 +88,17 @@ private:
 
     void Note(const std::string& line);
     void CollectEvents(ReplayFrame& frame);
+
+    // The recorder's steps (RunRecorder.cpp); each gives empty or what went wrong.
+    std::string OpenRecording(Options& options);
+    std::string BeginRecording(DataFolder& data, const ReplayBuild& build);
+    std::string RecordFrame();
+    int FinishRecording(int result, std::ostream& err);
+    // The replayer's steps (RunReplayer.cpp).
+    std::string OpenReplay(Options& options);
+    std::string BeginReplay(DataFolder& data, const ReplayBuild& build);
     std::string Compare(const ReplayFrame& replayed, const ReplayFrame& recorded);
+    int FinishReplay(int result, std::ostream& err);
 
     Mode m_mode = Mode::None;
     std::filesystem::path m_path;
