@@ -1,5 +1,6 @@
 #include "engine/prefs/SnapshotPrefs.h"
 
+#include <chrono>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,8 @@ namespace {
 
 class SnapshotPrefs final : public PrefsStore {
 public:
-    explicit SnapshotPrefs(std::unique_ptr<SnapshotMedium> medium) : m_medium(std::move(medium)) {}
+    SnapshotPrefs(std::unique_ptr<SnapshotMedium> medium, std::chrono::milliseconds retryEvery)
+        : m_medium(std::move(medium)), m_retryEvery(retryEvery) {}
 
     // Reads the stored entries; false when the text is not a store (then nothing is loaded, and
     // the first change writes a fresh store over it).
@@ -74,9 +76,19 @@ public:
         std::string reason;
         if (Store(reason)) return true;
         m_failedChanges += changes;
-        Log::Error("a group of " + std::to_string(changes) + " preference changes could not be saved in " +
-                   m_medium->Name() + ": " + reason + "; they hold only until the page closes");
+        Failed("a group of " + std::to_string(changes) + " preference changes could not be saved", reason);
         return false;
+    }
+
+    PrefsHealth Health() const override {
+        return m_trouble.empty() ? PrefsHealth::Stored : PrefsHealth::Failing;
+    }
+    std::string Trouble() const override { return m_trouble; }
+    // Storage that was full may have room again without another change coming to try it.
+    void Poll() override {
+        if (m_trouble.empty() || m_groupDepth > 0 || std::chrono::steady_clock::now() < m_nextRetry) return;
+        std::string reason;
+        if (!Store(reason)) Failed({}, reason);
     }
 
 private:
@@ -97,9 +109,19 @@ private:
         std::string reason;
         if (Store(reason)) return true;
         ++m_failedChanges;
-        Log::Error("preference \"" + std::string(key) + "\" could not be " + verb + " in " +
-                   m_medium->Name() + ": " + reason + "; the change holds only until the page closes");
+        Failed("preference \"" + std::string(key) + "\" could not be " + verb, reason);
         return false;
+    }
+
+    // Said once as saving starts to fail (what failed first, and why); the changes wait in memory
+    // and every later change, and Poll once a retry is due, tries them all again.
+    void Failed(const std::string& what, const std::string& reason) {
+        m_nextRetry = std::chrono::steady_clock::now() + m_retryEvery;
+        const bool first = m_trouble.empty();
+        m_trouble = m_medium->Name() + " cannot save: " + reason;
+        if (first)
+            Log::Error(what + " in " + m_medium->Name() + ": " + reason +
+                       "; changes hold only until the page closes, and are tried again");
     }
 
     // The whole store in one write; once it is through, every earlier change that had failed is
@@ -115,11 +137,19 @@ private:
         // Replacement characters rather than an exception for a string that is not UTF-8.
         if (!m_medium->Write(all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), reason))
             return false;
+        if (!m_trouble.empty())
+            Log::Warning("preferences are saved again in " + m_medium->Name() + ", with the " +
+                         std::to_string(m_failedChanges) + " changes that waited");
+        m_trouble.clear();
         m_failedChanges = 0;
         return true;
     }
 
     std::unique_ptr<SnapshotMedium> m_medium;
+    std::chrono::milliseconds m_retryEvery;
+    // Why the last write failed, naming the medium; empty while every change is stored.
+    std::string m_trouble;
+    std::chrono::steady_clock::time_point m_nextRetry{};
     std::map<std::string, Value, std::less<>> m_entries;
     int m_groupDepth = 0;
     int m_groupChanges = 0;
@@ -128,13 +158,14 @@ private:
 
 }  // namespace
 
-PrefsOpenResult OpenSnapshotPrefs(std::unique_ptr<SnapshotMedium> medium) {
+PrefsOpenResult OpenSnapshotPrefs(std::unique_ptr<SnapshotMedium> medium,
+                                  std::chrono::milliseconds retryEvery) {
     std::optional<std::string> text;
     std::string error;
     if (!medium->Read(text, error))
         return {nullptr, "preference store " + medium->Name() + " cannot be read: " + error};
     SnapshotMedium& m = *medium;
-    auto store = std::make_unique<SnapshotPrefs>(std::move(medium));
+    auto store = std::make_unique<SnapshotPrefs>(std::move(medium), retryEvery);
     if (text && !store->Load(*text, error)) {
         const std::string aside = m.KeepAside(*text);
         Log::Error("preference store " + m.Name() + " is damaged (" + error + "); " +

@@ -2,6 +2,7 @@
 // A preference store kept whole in memory and written whole, as one text, to a medium that can only
 // replace one value at once (the browser's local storage): each change, or each outermost group of
 // changes, is one write, so a reload or a closed tab finds either all of a group or none of it.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ public:
 
 // Loads the store from the medium. A text that is not a store is kept aside, one error line names
 // where, and a fresh store is made; a medium that cannot be read gives no store and the reason.
-PrefsOpenResult OpenSnapshotPrefs(std::unique_ptr<SnapshotMedium> medium);
+// A write that fails (storage full) leaves the store Failing: its changes wait in memory and are
+// tried again with every later change, and at Poll once retryEvery has passed since the last try.
+PrefsOpenResult OpenSnapshotPrefs(std::unique_ptr<SnapshotMedium> medium,
+                                  std::chrono::milliseconds retryEvery = std::chrono::milliseconds(1000));
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/core/Log.h"
 #include "tests/engine/prefs/MemoryMedium.h"
 
@@ -13,8 +15,8 @@ protected:
     void SetUp() override { Log::SetEchoToStderr(false); }
     void TearDown() override { Log::SetEchoToStderr(true); }
 
-    std::unique_ptr<PrefsStore> Open() {
-        PrefsOpenResult opened = OpenSnapshotPrefs(test::MakeMemoryMedium(m_state));
+    std::unique_ptr<PrefsStore> Open(std::chrono::milliseconds retryEvery = std::chrono::milliseconds(1000)) {
+        PrefsOpenResult opened = OpenSnapshotPrefs(test::MakeMemoryMedium(m_state), retryEvery);
         EXPECT_NE(opened.store, nullptr) << opened.error;
         return std::move(opened.store);
     }
@@ -31,7 +33,10 @@ TEST_F(SnapshotPrefsTest, AFailedWriteIsReportedAndHoldsForTheSessionUntilALater
     EXPECT_FALSE(store->DeleteKey("coins"));
     EXPECT_EQ(store->FailedChanges(), 2);
     EXPECT_TRUE(m_log.Contains("preference \"coins\" could not be saved in local storage", LogLevel::Error));
-    EXPECT_TRUE(m_log.Contains("preference \"coins\" could not be deleted", LogLevel::Error));
+    EXPECT_FALSE(m_log.Contains("could not be deleted", LogLevel::Error))
+        << "said once as saving starts to fail";
+    EXPECT_EQ(store->Health(), PrefsHealth::Failing);
+    EXPECT_EQ(store->Trouble(), "local storage \"posewall.prefs\" cannot save: the storage is full");
     EXPECT_FALSE(store->HasKey("coins"));
     // A reload now finds the last change that was reported as stored.
     EXPECT_EQ(Open()->GetInt("coins"), 10);
@@ -39,9 +44,34 @@ TEST_F(SnapshotPrefsTest, AFailedWriteIsReportedAndHoldsForTheSessionUntilALater
     m_state->refuseWrites = false;
     EXPECT_TRUE(store->SetInt("level", 3));
     EXPECT_EQ(store->FailedChanges(), 0);
+    EXPECT_EQ(store->Health(), PrefsHealth::Stored);
+    EXPECT_EQ(store->Trouble(), "");
+    EXPECT_TRUE(m_log.Contains("preferences are saved again", LogLevel::Warning));
     auto reloaded = Open();
     EXPECT_FALSE(reloaded->HasKey("coins"));
     EXPECT_EQ(reloaded->GetInt("level"), 3);
+}
+
+// Storage that was full gets room again while nothing changes: the changes that wait are stored
+// by a poll once a retry is due, never by one before.
+TEST_F(SnapshotPrefsTest, APollStoresTheWaitingChangesOnceARetryIsDue) {
+    struct Row {
+        std::chrono::milliseconds retryEvery;
+        bool storedByPoll;
+    };
+    for (const Row& row : {Row{std::chrono::milliseconds(0), true}, Row{std::chrono::hours(1), false}}) {
+        SCOPED_TRACE(row.retryEvery.count());
+        m_state = std::make_shared<test::MediumState>();
+        auto store = Open(row.retryEvery);
+        store->Poll();
+        EXPECT_EQ(m_state->writes, 0) << "a store with nothing waiting writes nothing at a poll";
+        m_state->refuseWrites = true;
+        EXPECT_FALSE(store->SetInt("coins", 20));
+        m_state->refuseWrites = false;
+        store->Poll();
+        EXPECT_EQ(store->Health(), row.storedByPoll ? PrefsHealth::Stored : PrefsHealth::Failing);
+        EXPECT_EQ(Open()->GetInt("coins", -1), row.storedByPoll ? 20 : -1);
+    }
 }
 
 TEST_F(SnapshotPrefsTest, AGroupIsOneWriteAndAFailedGroupLeavesNoneOfItStored) {
