@@ -49,7 +49,7 @@ target_compile_definitions(posewall_app PUBLIC POSEWALL_DEFAULT_FONT="/assets/fo
 # desktop's GL renderer drawing into WebGL 2 with its text rasterised by stb_truetype.
 file(GLOB_RECURSE web_platform_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.cpp
   ${CMAKE_SOURCE_DIR}/engine/platform/audio/*.cpp ${CMAKE_SOURCE_DIR}/engine/platform/gl/*.cpp
-  ${CMAKE_SOURCE_DIR}/engine/platform/image/*.cpp)
+  ${CMAKE_SOURCE_DIR}/engine/platform/image/*.cpp ${CMAKE_SOURCE_DIR}/engine/platform/text/*.cpp)
 list(APPEND web_platform_srcs ${CMAKE_SOURCE_DIR}/engine/platform/sdl/GlRenderer.cpp
   ${CMAKE_SOURCE_DIR}/engine/platform/sdl/TextAtlas.cpp)
 add_library(posewall_web_platform STATIC ${web_platform_srcs})

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/platform/text/FontFile.h"
+#include "engine/platform/text/TrueTypeCheck.h"
 
 namespace engine::platform {
 
@@ -16,10 +17,13 @@ class StbFontFile final : public FontFile {
 public:
     explicit StbFontFile(std::vector<unsigned char> data) : m_data(std::move(data)) {}
 
-    bool Init() {
+    bool Init(std::string& error) {
+        if (error = TrueTypeProblem(m_data.data(), m_data.size()); !error.empty()) return false;
+        error = "not a TrueType font";
         const int offset = stbtt_GetFontOffsetForIndex(m_data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&m_info, m_data.data(), offset)) return false;
         stbtt_GetFontVMetrics(&m_info, &m_ascent, &m_descent, &m_lineGap);
+        error.clear();
         return true;
     }
 
@@ -75,8 +79,7 @@ std::unique_ptr<FontFile> OpenFontFile(const std::filesystem::path& file, std::s
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto font = std::make_unique<StbFontFile>(std::move(data));
-    if (!font->Init()) {
-        error = "not a TrueType font";
+    if (!font->Init(error)) {
         return nullptr;
     }
     return font;
