@@ -12,6 +12,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/net/Http.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "game/GamePlay.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/Sender.h"
@@ -207,6 +208,16 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
             !error.empty())
             return error;
     return {};
+}
+
+bool InPlay() {
+    const GamePlay* gp = GamePlay::Instance.get();
+    return gp && gp->GameState == GameState::Gaming;
+}
+
+std::string NoPlayableLevel() {
+    const GamePlay* gp = GamePlay::Instance.get();
+    return gp ? gp->NoPlayableLevel : std::string();
 }
 
 }  // namespace app

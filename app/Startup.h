@@ -42,4 +42,10 @@ struct DataFolder {
 [[nodiscard]] std::string ConfigureWorldServices(const Options& options,
                                                  const std::filesystem::path& dataDir);
 
+// Whether the game is in play: its level up and the play state begun. The first frame after which
+// it holds ends a start, for the desktop's "play began" and for the page's mark alike.
+[[nodiscard]] bool InPlay();
+// Why the game has no level to play (a missing table, no level file that reads); empty while it has.
+[[nodiscard]] std::string NoPlayableLevel();
+
 }  // namespace app

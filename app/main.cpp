@@ -25,7 +25,6 @@
 #include "engine/core/World.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/GamePlay.h"
 #include "layout/MainScene.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/Sender.h"
@@ -44,12 +43,6 @@ void Say(const std::string& text) {
     engine::Log::Info(text);
 }
 
-// Why the game has no level to play (a missing table, no level file that reads); empty while it has.
-std::string NoPlayableLevel() {
-    const GamePlay* gp = GamePlay::Instance.get();
-    return gp ? gp->NoPlayableLevel : std::string();
-}
-
 // After a frame: why the run must stop for the sake of the player's progress (empty while it goes
 // on), the window told first.
 std::string CheckSaving(app::SaveWatch& watch, app::Frontend& frontend) {
@@ -65,12 +58,11 @@ int RunUntilPlay(engine::World& world, app::Frontend& frontend, app::SaveWatch& 
     for (int ran = 1; ran <= kMaxFrames; ++ran) {
         if (app::StopSignal() || !frontend.BeginFrame()) return 0;
         world.Frame(1.0 / 60.0);
-        if (std::string none = NoPlayableLevel(); !none.empty()) {
+        if (std::string none = app::NoPlayableLevel(); !none.empty()) {
             std::fprintf(stderr, "posewall: %s\n", none.c_str());
             return 2;
         }
-        const GamePlay* gp = GamePlay::Instance.get();
-        const bool playing = gp && gp->GameState == GameState::Gaming;
+        const bool playing = app::InPlay();
         std::string error = frontend.EndFrame(playing);
         if (error.empty()) error = CheckSaving(saving, frontend);
         if (!error.empty()) {
@@ -195,7 +187,7 @@ int RunGame(app::Options o) {
                 world.Frame(tape.FrameLength(std::chrono::duration<double>(now - last).count()));
                 last = now;
                 ++ran;
-                if (std::string none = NoPlayableLevel(); !none.empty()) {
+                if (std::string none = app::NoPlayableLevel(); !none.empty()) {
                     std::fprintf(stderr, "posewall: %s\n", none.c_str());
                     result = 2;
                     break;

@@ -13,6 +13,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/SaveWatch.h"
 #include "app/Startup.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
@@ -40,15 +41,25 @@ EM_JS(void, posewall_fault, (const char* text), {
 EM_JS(void, posewall_status, (const char* text), {
     if (typeof posewallStatus === "function") posewallStatus(UTF8ToString(text));
 });
+EM_JS(void, posewall_in_play, (), {
+    if (typeof posewallInPlay === "function") posewallInPlay();
+});
+// A line over the game that it goes on beneath (an empty text takes it away).
+EM_JS(void, posewall_notice, (const char* text), {
+    if (typeof posewallNotice === "function") posewallNotice(UTF8ToString(text));
+});
 // clang-format on
 
 struct Game {
     std::unique_ptr<engine::PrefsStore> prefs;
+    std::unique_ptr<app::SaveWatch> saving;
+    bool noticeShown = false;
     std::unique_ptr<engine::World> world;
     double last = 0;
     long frames = 0;
     // The bot's outcome stays the page's status once it has played.
     bool autoplayed = false;
+    bool inPlay = false;
     // The world's render backend, drawing into the canvas's WebGL 2 context.
     engine::platform::GlRenderer* renderer = nullptr;
 };
@@ -92,6 +103,21 @@ std::string MakeContext() {
     return {};
 }
 
+// After a frame: the store retries what waits, and the page says when progress cannot be saved
+// (storage full) until it can again; empty, or why play must stop.
+std::string CheckSaving(Game& g) {
+    std::string stop = g.saving->AfterFrame();
+    if (std::string message = g.saving->TakeMessage(); !message.empty()) {
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        posewall_notice(message.c_str());
+        g.noticeShown = true;
+    } else if (g.noticeShown && g.prefs->Health() == engine::PrefsHealth::Stored) {
+        posewall_notice("");
+        g.noticeShown = false;
+    }
+    return stop;
+}
+
 void Frame() {
     Game& g = *g_game;
     if (g.renderer) SizeCanvas(g);
@@ -101,7 +127,19 @@ void Frame() {
     const double dt = g.last == 0 ? 1.0 / 60.0 : (now - g.last) / 1000.0;
     g.last = now;
     g.world->Frame(dt);
+    std::string stop = app::NoPlayableLevel();
+    if (stop.empty()) stop = CheckSaving(g);
+    if (!stop.empty()) {
+        emscripten_cancel_main_loop();
+        Fault(stop);
+        return;
+    }
     if (++g.frames == 1 && !g.autoplayed) posewall_status("playing");
+    // The page marks the first frame of play as the desktop's start ends at it.
+    if (!g.inPlay && !g.autoplayed && app::InPlay()) {
+        g.inPlay = true;
+        posewall_in_play();
+    }
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -143,6 +181,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     game.prefs = std::move(opened.store);
+    // The bot stops as soon as saving fails, rather than play on keeping nothing.
+    game.saving = std::make_unique<app::SaveWatch>(game.prefs.get(), o.autoplay);
     if (std::string error = app::ConfigureServices(o, dataDir); !error.empty()) {
         Fault(error);
         return 2;
@@ -170,10 +210,14 @@ int main(int argc, char** argv) {
         if (o.mistakes) play.mistakes = *o.mistakes;
         if (o.seed) play.seed = *o.seed;
         play.reportSaves = o.reportSaves;
-        const int result = app::RunAutoplay(*game.world, play, true, std::cout, std::cerr);
+        app::AutoplayFrames frames;
+        frames.after = [] { return CheckSaving(*g_game); };
+        const int result = app::RunAutoplay(*game.world, play, true, std::cout, std::cerr, frames);
         std::cout.flush();
         game.autoplayed = true;
         posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
+        // The page's own frames go on after the bot, saving or not, as a person's play does.
+        game.saving = std::make_unique<app::SaveWatch>(game.prefs.get(), false);
     }
     // The bot's frames above are never shown (its loop keeps the browser from showing any), so
     // drawing starts with the page's own frames after it.

@@ -136,7 +136,7 @@ test("a browser without WebGL 2 gets the message instead of a blank page", async
 test("a fault shows one line instead of a blank page", async () => {
   const cases = [
     { missing: [], query: "?autoplay&levels=0", message: /the page's options: .*levels/ },
-    { missing: ["posewall.data"], query: "", message: /could not be loaded|stopped/ },
+    { missing: ["posewall.data"], query: "", message: /data \(posewall.data\) could not be downloaded \(404 Not Found\); reload/ },
     { missing: ["posewall.js"], query: "", message: /could not be loaded/ },
   ];
   for (const c of cases) {
