@@ -81,7 +81,7 @@ test("a damaged file in the page's data: the game says so and plays on, or the p
       line: /Level_001.*; the next level that reads is played instead/ },
     // No text can be drawn: play goes on without it, and the error names the font.
     { what: "the font", change: damage("/assets/fonts/DejaVuSans-Bold.ttf"), plays: true,
-      line: /text: no font to draw with: .*DejaVuSans-Bold\.ttf/ },
+      line: /text: no font to draw with: .*DejaVuSans-Bold\.ttf: table '.{4}' does not match its checksum/ },
     { what: "every level", change: damage(...levels), message: /no level of .* can be read/ },
     { what: "a download cut short", change: (bytes) => bytes.subarray(0, bytes.length - 1000),
       message: /data \(posewall\.data\) is damaged: \d+ bytes of \d+; reload the page/ },
