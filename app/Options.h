@@ -35,6 +35,8 @@ struct ServeServicesOptions {
     std::optional<std::filesystem::path> templateFile;
     // init answers enabled false.
     bool disabled = false;
+    // Web pages that may call it from a browser; none: those served from the loopback.
+    std::vector<std::string> allowedOrigins;
 };
 
 struct Options {

@@ -15,6 +15,7 @@
 #include "game/GamePlay.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/analytics/EventQueue.h"
 #include "sdk/analytics/Sender.h"
 #include "sdk/analytics/SimulationProfile.h"
 #include "sdk/attribution/AttributionService.h"
@@ -153,7 +154,8 @@ std::string ConfigureServices(const Options& o, const std::filesystem::path& dat
     return {};
 }
 
-std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir) {
+std::string ConfigureWorldServices(const Options& o, const std::filesystem::path& dataDir,
+                                   const NetworkBackends& backends) {
     std::vector<std::string> problems;
     const std::filesystem::path shipped = remoteconfig::ServiceProfile::ShippedPath();
     remoteconfig::ServiceProfile profile = remoteconfig::ServiceProfile::FromFile(shipped, &problems);
@@ -172,22 +174,27 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
     const std::string collector = o.collectorUrl.value_or(settings.GetString("analytics.collector_url"));
     const std::string remote = o.remoteConfigUrl.value_or(settings.GetString("remote_config.url"));
     if (!collector.empty() || !remote.empty()) {
+        if (backends.transport) {
+            engine::net::HttpClient::SetSharedTransport(backends.transport());
+        } else {
 #ifdef __EMSCRIPTEN__
-        // The page has no fetch transport yet: what it would send fails as it would offline.
-        engine::Log::Warning("posewall: the page has no network transport; nothing is sent");
-        engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
+            return "this build has no network transport for --collector or --remote-config";
 #else
-        engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+            engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
 #endif
+        }
     }
-#ifndef __EMSCRIPTEN__
-    // The sender's queue is an SQLite file, which the page does not have.
-    if (!collector.empty() && !dataDir.empty()) {
+    if (!collector.empty() && (!dataDir.empty() || backends.openQueue)) {
         sdk::analytics::SenderOptions sender;
         sender.CollectorUrl = collector;
         sender.GameKey = settings.GetString("analytics.game_key");
         sender.SecretKey = settings.GetString("analytics.secret_key");
         sender.DataDir = dataDir;
+        if (backends.openQueue) {
+            std::string error;
+            sender.Queue = backends.openQueue(error);
+            if (!sender.Queue) return error;
+        }
         const int32_t intervalMs = settings.GetInt("analytics.send_interval_ms", 20000);
         if (intervalMs < 100)
             return "build settings " + settings.Path().string() +
@@ -201,7 +208,6 @@ std::string ConfigureWorldServices(const Options& o, const std::filesystem::path
         sender.OsVersion = sender.Platform + " " + (device.osVersion.empty() ? "1" : device.osVersion);
         if (std::string error = sdk::analytics::Sender::Start(sender); !error.empty()) return error;
     }
-#endif
     if (!remote.empty())
         if (std::string error = remoteconfig::UseEndpoint(
                 remote, dataDir, settings.GetInt("remote_config.minimum_fetch_minutes", 720));

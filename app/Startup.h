@@ -2,6 +2,7 @@
 // What the program sets up before the first frame: the data folder and its preference store,
 // settings of the build and the stand-ins' simulation profiles. Shared by the game run and the tools.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -9,6 +10,13 @@
 #include "app/Options.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsStore.h"
+
+namespace engine::net {
+class HttpTransport;
+}
+namespace sdk::analytics {
+class EventQueue;
+}
 
 namespace app {
 
@@ -38,9 +46,18 @@ struct DataFolder {
 // wall clock starts at a fixed instant whose milliseconds (which the game and the A/B test seed
 // their own draws with) come from the seed, then moves with the frames.
 [[nodiscard]] std::string ConfigureServices(const Options& options, const std::filesystem::path& dataDir);
+// What a platform without the native network pieces (the page) gives instead: its HTTP transport
+// and the analytics sender's queue, each made only when an endpoint is configured. Empty members
+// take the native ones: libcurl, and the SQLite queue in the data folder.
+struct NetworkBackends {
+    std::function<std::unique_ptr<engine::net::HttpTransport>()> transport;
+    // Null with the reason when the queue cannot be opened.
+    std::function<std::shared_ptr<sdk::analytics::EventQueue>(std::string& error)> openQueue;
+};
+
 // The stand-ins whose state belongs to a world; called once the world exists. Same contract.
-[[nodiscard]] std::string ConfigureWorldServices(const Options& options,
-                                                 const std::filesystem::path& dataDir);
+[[nodiscard]] std::string ConfigureWorldServices(const Options& options, const std::filesystem::path& dataDir,
+                                                 const NetworkBackends& backends = {});
 
 // Whether the game is in play: its level up and the play state begun. The first frame after which
 // it holds ends a start, for the desktop's "play began" and for the page's mark alike.

@@ -27,9 +27,9 @@ posewall_layer(posewall_engine DIRS engine EXCLUDE engine/platform DEPS nlohmann
 # The SQLite store has a browser counterpart; the file stays out of this build.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/prefs/SqlitePrefs.cpp PROPERTIES HEADER_FILE_ONLY ON)
 # Neither libcurl, the local service server (cpp-httplib, sockets and threads) nor the analytics
-# sender's SQLite queue is in the page.
+# sender's SQLite queue is in the page: the browser's fetch and local storage stand in.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/engine/net/CurlTransport.cpp
-  ${CMAKE_SOURCE_DIR}/sdk/server/ServiceServer.cpp ${CMAKE_SOURCE_DIR}/sdk/analytics/Sender.cpp
+  ${CMAKE_SOURCE_DIR}/sdk/server/ServiceServer.cpp ${CMAKE_SOURCE_DIR}/sdk/analytics/SqliteEventQueue.cpp
   PROPERTIES HEADER_FILE_ONLY ON)
 target_compile_definitions(posewall_engine PUBLIC POSEWALL_VERSION="${PROJECT_VERSION}"
   POSEWALL_DEFAULT_ASSETS="/assets")

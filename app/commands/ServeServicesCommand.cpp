@@ -34,6 +34,12 @@ void Declare(CLI::App& c, Options& o) {
         ->type_name("FILE");
     c.add_flag("--disabled", o.serveServices.disabled, "answer init with enabled false");
     c.add_option_function<std::string>(
+         "--allow-origin", [&o](const std::string& v) { o.serveServices.allowedOrigins.push_back(v); },
+         "a web page's origin (http://host:port) that may call it from a browser; may be repeated, * for "
+         "any (default: pages served from the loopback)")
+        ->type_name("ORIGIN")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    c.add_option_function<std::string>(
          "--settings", [&o](const std::string& v) { o.settingsFile = v; },
          "the build settings whose game key and secret key the collector takes (default: the shipped file)")
         ->type_name("FILE");
@@ -57,6 +63,7 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
     options.SecretKey = settings.GetString("analytics.secret_key");
     options.TemplateFile = o.serveServices.templateFile.value_or(std::filesystem::path{});
     options.Enabled = !o.serveServices.disabled;
+    options.AllowedOrigins = o.serveServices.allowedOrigins;
     if (std::string error = sdk::analytics::CheckServiceKeys(options.GameKey, options.SecretKey);
         !error.empty()) {
         err << kName << "build settings " << settings.Path().string() << ": " << error << "\n";

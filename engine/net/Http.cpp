@@ -52,12 +52,23 @@ std::unique_ptr<HttpTransport> MakeNullTransport() {
     return std::make_unique<NullTransport>();
 }
 
+void HttpTransport::Begin(HttpRequest request, std::function<void(HttpResponse)> done) {
+    if (request.Prepare) request.Prepare(request);
+    HttpResponse response = Perform(request);
+    if (request.Finish) request.Finish(response);
+    done(std::move(response));
+}
+
 HttpClient::HttpClient(std::unique_ptr<HttpTransport> transport, int workers)
-    : m_transport(transport ? std::move(transport) : MakeNullTransport()) {
+    : m_transport(transport ? std::move(transport) : MakeNullTransport()),
+      m_self(std::make_shared<HttpClient*>(this)) {
+    if (m_transport->Nonblocking()) return;
     for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
 }
 
 HttpClient::~HttpClient() {
+    // A nonblocking transport's answers still to come are dropped from here on.
+    m_self.reset();
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -70,11 +81,32 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::Send(HttpRequest request, Done done) {
+    if (m_transport->Nonblocking()) {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_running;
+        }
+        std::weak_ptr<HttpClient*> self = m_self;
+        m_transport->Begin(std::move(request), [self, done = std::move(done)](HttpResponse response) mutable {
+            if (std::shared_ptr<HttpClient*> client = self.lock())
+                (*client)->Arrived(std::move(response), std::move(done));
+        });
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back({std::move(request), std::move(done)});
     }
     m_wake.notify_one();
+}
+
+void HttpClient::Arrived(HttpResponse response, Done done) {
+    {
+        std::lock_guard lock(m_mutex);
+        --m_running;
+        m_answers.push_back({std::move(response), std::move(done)});
+    }
+    m_answered.notify_all();
 }
 
 void HttpClient::Work() {
@@ -91,12 +123,7 @@ void HttpClient::Work() {
         if (job.request.Prepare) job.request.Prepare(job.request);
         HttpResponse response = m_transport->Perform(job.request);
         if (job.request.Finish) job.request.Finish(response);
-        {
-            std::lock_guard lock(m_mutex);
-            --m_running;
-            m_answers.push_back({std::move(response), std::move(job.done)});
-        }
-        m_answered.notify_all();
+        Arrived(std::move(response), std::move(job.done));
     }
 }
 
@@ -119,6 +146,7 @@ size_t HttpClient::Pending() const {
 
 bool HttpClient::WaitAnswered(double seconds) {
     std::unique_lock lock(m_mutex);
+    if (m_transport->Nonblocking()) return m_running == 0;
     return m_answered.wait_for(lock, std::chrono::duration<double>(seconds),
                                [this] { return m_jobs.empty() && m_running == 0; });
 }

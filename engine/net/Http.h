@@ -57,12 +57,21 @@ public:
     virtual HttpResponse Perform(const HttpRequest& request) = 0;
     // Makes the requests under way end at once with an error (any thread): the client is going.
     virtual void CancelAll() {}
+
+    // A platform without threads (the browser) cannot block a worker on a request. Its transport
+    // says so here and takes requests through Begin instead of Perform: Begin returns at once and,
+    // later, on the main thread but outside any frame, runs the request's Prepare, sends it, runs
+    // its Finish and calls done with the answer. Its client then runs no workers.
+    virtual bool Nonblocking() const { return false; }
+    virtual void Begin(HttpRequest request, std::function<void(HttpResponse)> done);
 };
 
 // Answers "no network" at once.
 std::unique_ptr<HttpTransport> MakeNullTransport();
-// libcurl; https peers are verified against the system's certificates.
+// libcurl; https peers are verified against the system's certificates (the native build).
 std::unique_ptr<HttpTransport> MakeCurlTransport();
+// The browser's fetch (the web build): nonblocking, the page's origin and CORS rules apply.
+std::unique_ptr<HttpTransport> MakeFetchTransport();
 
 class HttpClient {
 public:
@@ -83,7 +92,9 @@ public:
     // Sent and not yet delivered.
     size_t Pending() const;
     // Blocks until every request sent has an answer waiting for Deliver, or seconds have passed
-    // (the exit of the program, and tests). True when nothing is still under way.
+    // (the exit of the program, and tests). True when nothing is still under way. A nonblocking
+    // transport's answers come only when the main thread returns to its event loop, so there it
+    // waits for nothing and says whether anything is under way.
     bool WaitAnswered(double seconds);
 
     // The process's client: the null transport until a program or test installs another. The pump
@@ -103,8 +114,11 @@ private:
         Done done;
     };
     void Work();
+    void Arrived(HttpResponse response, Done done);
 
     std::unique_ptr<HttpTransport> m_transport;
+    // A nonblocking transport's late answers find the client gone once this has expired.
+    std::shared_ptr<HttpClient*> m_self;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_answered;

@@ -1,12 +1,9 @@
 #include "sdk/analytics/Sender.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
-
-#include <openssl/evp.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,21 +16,16 @@
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/AnalyticsTypes.h"
 #include "sdk/analytics/CollectorBatch.h"
+#include "sdk/analytics/EventQueue.h"
+#include "sdk/common/Sha256.h"
 
 namespace sdk::analytics {
 
 namespace {
 
-struct Row {
-    int64_t id;
-    std::string json;
-    bool corrected;
-};
-
 struct State {
     SenderOptions options;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* insert = nullptr;
+    std::shared_ptr<EventQueue> queue;
     bool running = false;
     std::string stopped;
     bool initialised = false;
@@ -81,68 +73,6 @@ public:
     // It is the paused frames that send what is queued, and hear the answers.
     bool InputWhilePaused() const override { return true; }
 };
-
-bool Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-int64_t CountQueued(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    int64_t n = 0;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM queue", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return n;
-}
-
-std::vector<Row> NextBatch(sqlite3* db, size_t limit, size_t maxBytes) {
-    std::vector<Row> rows;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, json, corrected FROM queue ORDER BY id LIMIT ?", -1, &st,
-                           nullptr) != SQLITE_OK)
-        return rows;
-    sqlite3_bind_int64(st, 1, static_cast<int64_t>(limit));
-    size_t bytes = 2;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        Row r{sqlite3_column_int64(st, 0),
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                          static_cast<size_t>(sqlite3_column_bytes(st, 1))),
-              sqlite3_column_int(st, 2) != 0};
-        // The body before compression stays within the limit, so the body sent does too.
-        if (!rows.empty() && bytes + r.json.size() + 1 > maxBytes) break;
-        bytes += r.json.size() + 1;
-        rows.push_back(std::move(r));
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
-// Removes the answered rows and records them as sent, in one transaction. False when it could not.
-bool Settle(sqlite3* db, const std::vector<int64_t>& ids, const std::vector<std::string>& lines) {
-    if (!Exec(db, "BEGIN IMMEDIATE")) return false;
-    sqlite3_stmt* del = nullptr;
-    sqlite3_stmt* sent = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM queue WHERE id = ?", -1, &del, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO sent (digest, times) VALUES (?, 1) ON CONFLICT(digest) DO UPDATE SET "
-                       "times = times + 1",
-                       -1, &sent, nullptr);
-    bool ok = del && sent;
-    for (size_t i = 0; ok && i < ids.size(); ++i) {
-        sqlite3_bind_int64(del, 1, ids[i]);
-        ok = sqlite3_step(del) == SQLITE_DONE;
-        sqlite3_reset(del);
-        if (!ok || i >= lines.size()) continue;
-        const std::string digest = Sender::LineDigest(lines[i]);
-        sqlite3_bind_text(sent, 1, digest.c_str(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(sent) == SQLITE_DONE;
-        sqlite3_reset(sent);
-    }
-    sqlite3_finalize(del);
-    sqlite3_finalize(sent);
-    return Exec(db, ok ? "COMMIT" : "ROLLBACK") && ok;
-}
 
 void Backoff(State& s, const std::string& why) {
     ++s.failures;
@@ -243,10 +173,10 @@ void FileRejected(State& s, const std::string& answer) {
     }
 }
 
-// One batch's work on the HTTP worker, on a connection of its own: the frame neither reads the
-// queue nor settles it. WAL lets the main thread queue new events meanwhile.
+// One batch's work on the HTTP worker (natively; in the page between frames): the frame neither
+// reads the queue nor settles it.
 struct BatchWork {
-    std::filesystem::path file;
+    std::shared_ptr<EventQueue> queue;
     size_t limit = 0;
     size_t maxBytes = 0;
     int64_t clockOffset = 0;
@@ -258,38 +188,26 @@ struct BatchWork {
     bool settleFailed = false;
 };
 
-sqlite3* OpenQueue(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    Exec(db, "PRAGMA busy_timeout=5000; PRAGMA synchronous=NORMAL;");
-    return db;
-}
-
 // Reads the batch and makes its body, then gzip and signature.
 void ReadBatch(BatchWork& w, engine::net::HttpRequest& r) {
-    sqlite3* db = OpenQueue(w.file);
-    std::vector<Row> rows = db ? NextBatch(db, w.limit, w.maxBytes) : std::vector<Row>{};
-    sqlite3_close(db);
+    std::vector<QueuedEvent> rows = w.queue->Oldest(w.limit, w.maxBytes);
     std::string body = "[";
-    for (Row& row : rows) {
-        w.ids.push_back(row.id);
-        w.lines.push_back(row.json);
+    for (QueuedEvent& row : rows) {
+        w.ids.push_back(row.Id);
+        w.lines.push_back(row.Json);
         if (body.size() > 1) body += ',';
         // Events made before the collector's time was known are moved onto it.
-        if (!row.corrected && row.id >= w.firstIdOfRun && w.clockOffset != 0) {
+        if (!row.Corrected && row.Id >= w.firstIdOfRun && w.clockOffset != 0) {
             std::string error;
             nlohmann::json e =
-                engine::ParseJson(row.json, error, kEventLineLimits).value_or(nlohmann::json());
+                engine::ParseJson(row.Json, error, kEventLineLimits).value_or(nlohmann::json());
             if (e.is_object() && e.contains("client_ts") && e["client_ts"].is_number_integer()) {
                 e["client_ts"] = e["client_ts"].get<int64_t>() + w.clockOffset;
                 body += e.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
                 continue;
             }
         }
-        body += row.json;
+        body += row.Json;
     }
     r.Body = body + "]";
 }
@@ -299,15 +217,13 @@ void ReadBatch(BatchWork& w, engine::net::HttpRequest& r) {
 void SettleBatch(BatchWork& w, const engine::net::HttpResponse& a) {
     const bool all = a.Status == 200 || a.Status == 400 || (a.Status == 413 && w.ids.size() == 1);
     if (!all || w.ids.empty()) return;
-    sqlite3* db = OpenQueue(w.file);
-    w.settleFailed = !db || !Settle(db, w.ids, a.Status == 200 ? w.lines : std::vector<std::string>{});
-    sqlite3_close(db);
+    w.settleFailed = !w.queue->Settle(w.ids, a.Status == 200 ? w.lines : std::vector<std::string>{});
     if (!w.settleFailed) w.settled = w.ids.size();
 }
 
 void SendBatch(State& s) {
     auto work = std::make_shared<BatchWork>();
-    work->file = s.options.DataDir / Sender::QueueFileName;
+    work->queue = s.queue;
     work->limit = s.batchLimit;
     work->maxBytes = s.options.MaxBodyBytes;
     work->clockOffset = s.clockOffset;
@@ -366,36 +282,19 @@ void SendBatch(State& s) {
 }
 
 std::string Open(State& s) {
-    std::error_code ec;
-    std::filesystem::create_directories(s.options.DataDir, ec);
-    const std::filesystem::path file = s.options.DataDir / Sender::QueueFileName;
-    if (sqlite3_open(file.string().c_str(), &s.db) != SQLITE_OK) {
-        std::string text = "cannot open the analytics queue " + file.string() + ": " + sqlite3_errmsg(s.db);
-        sqlite3_close(s.db);
-        s.db = nullptr;
-        return text;
+    if (s.options.Queue) {
+        s.queue = s.options.Queue;
+    } else {
+#ifdef __EMSCRIPTEN__
+        return "the analytics sender in the page needs a queue in the browser's storage";
+#else
+        std::string error;
+        s.queue = OpenSqliteEventQueue(s.options.DataDir / Sender::QueueFileName, error);
+        if (!s.queue) return error;
+#endif
     }
-    // WAL with NORMAL sync: a committed event survives the process being killed.
-    if (!Exec(s.db,
-              "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=2000;"
-              "CREATE TABLE IF NOT EXISTS queue (id INTEGER PRIMARY KEY AUTOINCREMENT, json TEXT NOT NULL,"
-              " corrected INTEGER NOT NULL);"
-              "CREATE TABLE IF NOT EXISTS sent (digest TEXT PRIMARY KEY, times INTEGER NOT NULL);") ||
-        sqlite3_prepare_v2(s.db, "INSERT INTO queue (json, corrected) VALUES (?, ?)", -1, &s.insert,
-                           nullptr) != SQLITE_OK) {
-        std::string text = "cannot set up the analytics queue " + file.string() + ": " + sqlite3_errmsg(s.db);
-        sqlite3_close(s.db);
-        s.db = nullptr;
-        return text;
-    }
-    sqlite3_stmt* st = nullptr;
-    s.firstIdOfRun = 1;
-    if (sqlite3_prepare_v2(s.db, "SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'queue'", -1,
-                           &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        s.firstIdOfRun = sqlite3_column_int64(st, 0) + 1;
-    sqlite3_finalize(st);
-    s.queued = static_cast<size_t>(CountQueued(s.db));
+    s.firstIdOfRun = s.queue->FirstIdOfRun();
+    s.queued = s.queue->CountAtOpen();
     return {};
 }
 
@@ -405,7 +304,8 @@ std::string Sender::Start(const SenderOptions& options) {
     Reset();
     State& s = S();
     if (options.CollectorUrl.empty()) return {};
-    if (options.DataDir.empty()) return "the analytics sender needs a data folder for its queue";
+    if (options.DataDir.empty() && !options.Queue)
+        return "the analytics sender needs a data folder for its queue";
     s.options = options;
     if (std::string error = Open(s); !error.empty()) return error;
     s.running = true;
@@ -421,15 +321,12 @@ std::string Sender::Start(const SenderOptions& options) {
 
 void Sender::Enqueue(std::string_view eventJson) {
     State& s = S();
-    if (!s.running || !s.insert) return;
-    sqlite3_bind_text(s.insert, 1, eventJson.data(), static_cast<int>(eventJson.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(s.insert, 2, s.initialised ? 1 : 0);
-    const bool ok = sqlite3_step(s.insert) == SQLITE_DONE;
-    sqlite3_reset(s.insert);
-    if (ok)
+    if (!s.running || !s.queue) return;
+    std::string error;
+    if (s.queue->Push(eventJson, s.initialised, error))
         ++s.queued;
     else
-        engine::Log::Error(std::string("analytics: an event could not be queued: ") + sqlite3_errmsg(s.db));
+        engine::Log::Error("analytics: an event could not be queued in " + s.queue->Name() + ": " + error);
 }
 
 void Sender::Flush() {
@@ -489,49 +386,22 @@ SenderStatus Sender::Status() {
 void Sender::Reset() {
     State& s = S();
     if (s.running) Analytics::SetAcceptedEventSink({});
-    if (s.insert) sqlite3_finalize(s.insert);
-    if (s.db) sqlite3_close(s.db);
     const uint64_t gen = s.generation + 1;
     s = State{};
     s.generation = gen;
 }
 
 std::string Sender::LineDigest(std::string_view line) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(line.data(), line.size(), digest, &length, EVP_sha256(), nullptr);
+    sdk::Sha256 sha;
+    sha.Update(line);
+    const Sha256Digest digest = sha.Finish();
     static const char* hex = "0123456789abcdef";
     std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
+    for (uint8_t b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
     }
     return out;
-}
-
-bool Sender::SentCounts(const std::filesystem::path& dataDir, std::map<std::string, int64_t>& out,
-                        std::string& error) {
-    out.clear();
-    const std::filesystem::path file = dataDir / QueueFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        error = "cannot read the analytics queue " + file.string() + ": " + sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT digest, times FROM sent", -1, &st, nullptr) != SQLITE_OK) {
-        error = "cannot read the analytics queue " + file.string() + ": " + sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return false;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] = sqlite3_column_int64(st, 1);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return true;
 }
 
 }  // namespace sdk::analytics

@@ -1,19 +1,20 @@
 #pragma once
 // Sends the analytics events to the collector as the service's own SDKs do. Every event the
-// service takes is queued durably (SQLite in the data folder, "analytics_queue.db") before the call
-// that made it returns; the sender posts the queue in batches every IntervalSeconds, at a pause of
-// the application and at exit, each body at most the collector's 1 MB, gzip with its
-// Content-Encoding and signed with the Authorization the collector checks. An init call comes first:
-// its server_ts corrects the events' client_ts, and enabled false stops sending. An event leaves the
-// queue only when its batch is answered 200 (or 400, which keeps the events the collector rejected
-// in the rejected file with its reasons); a network error or a 5xx retries with exponential backoff
-// and jitter, 413 splits the batch, 401 stops sending and says why once. A kill at any moment loses
-// no queued event and re-sends at most the batch that was in flight. With no collector configured
-// nothing is queued or sent. Main-thread only; the network work runs on the engine's HTTP client.
+// service takes is queued durably (an EventQueue: SQLite in the data folder, "analytics_queue.db",
+// natively; the browser's local storage in the page) before the call that made it returns; the sender posts
+// the queue in batches every IntervalSeconds, at a pause of the application and at exit, each body at most
+// the collector's 1 MB, gzip with its Content-Encoding and signed with the Authorization the collector
+// checks. An init call comes first: its server_ts corrects the events' client_ts, and enabled false stops
+// sending. An event leaves the queue only when its batch is answered 200 (or 400, which keeps the events the
+// collector rejected in the rejected file with its reasons); a network error or a 5xx retries with
+// exponential backoff and jitter, 413 splits the batch, 401 stops sending and says why once. A kill at any
+// moment loses no queued event and re-sends at most the batch that was in flight. With no collector
+// configured nothing is queued or sent. Main-thread only; the network work runs on the engine's HTTP client.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,13 +22,17 @@
 
 namespace sdk::analytics {
 
+class EventQueue;
+
 struct SenderOptions {
     // "https://api.gameanalytics.com" or a local server; empty sends nothing.
     std::string CollectorUrl;
     std::string GameKey;
     std::string SecretKey;
-    // The queue and the sender's record of what was answered 200 live here.
+    // The rejected file lives here, and natively the queue with its record of what was answered 200.
     std::filesystem::path DataDir;
+    // The queue; none opens the SQLite queue of DataDir (the native build).
+    std::shared_ptr<EventQueue> Queue;
     double IntervalSeconds = 20.0;
     double TimeoutSeconds = 10.0;
     size_t MaxBodyBytes = 1024 * 1024;

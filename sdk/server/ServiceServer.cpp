@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -45,6 +46,46 @@ std::string Etag(const std::string& bytes) {
         out += hex[digest[i] & 15];
     }
     return out + "\"";
+}
+
+// What the game's clients send that a browser asks leave for (lower case, as preflights name them).
+constexpr const char* kCorsHeaders[] = {"authorization", "content-type", "content-encoding", "if-none-match"};
+
+bool LoopbackOrigin(const std::string& origin) {
+    for (const char* host : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+        const std::string prefix = host;
+        if (origin == prefix) return true;
+        if (origin.size() > prefix.size() + 1 && origin.compare(0, prefix.size(), prefix) == 0 &&
+            origin[prefix.size()] == ':' &&
+            std::all_of(origin.begin() + static_cast<std::ptrdiff_t>(prefix.size()) + 1, origin.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Whether every header a preflight names is one the clients send.
+bool KnownHeaders(const std::string& list) {
+    size_t at = 0;
+    while (at <= list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        std::string name = list.substr(at, end - at);
+        const size_t first = name.find_first_not_of(" \t");
+        const size_t last = name.find_last_not_of(" \t");
+        name = first == std::string::npos ? std::string() : Lower(name.substr(first, last - first + 1));
+        if (!name.empty() &&
+            std::find(std::begin(kCorsHeaders), std::end(kCorsHeaders), name) == std::end(kCorsHeaders))
+            return false;
+        at = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -196,6 +237,39 @@ struct ServiceServer::Impl {
             Answer(res, 200, nlohmann::json::object());
     }
 
+    bool OriginAllowed(const std::string& origin) const {
+        if (origin.empty()) return false;
+        if (options.AllowedOrigins.empty()) return LoopbackOrigin(origin);
+        return std::any_of(options.AllowedOrigins.begin(), options.AllowedOrigins.end(),
+                           [&](const std::string& o) { return o == "*" || o == origin; });
+    }
+
+    // Every answer to an allowed page says so, errors too, so that the page reads the collector's
+    // reasons; the ETag is readable by the page's script only when named.
+    void CorsHeaders(const httplib::Request& req, httplib::Response& res) const {
+        const std::string origin = req.get_header_value("Origin");
+        if (!OriginAllowed(origin)) return;
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_header("Vary", "Origin");
+        res.set_header("Access-Control-Expose-Headers", "ETag");
+    }
+
+    void Preflight(const httplib::Request& req, httplib::Response& res) const {
+        const std::string method = req.get_header_value("Access-Control-Request-Method");
+        const bool post = req.path.rfind("/v2/", 0) == 0;
+        const bool known = post ? method == "POST" : req.path == kTemplatePath && method == "GET";
+        if (!OriginAllowed(req.get_header_value("Origin")) || !known ||
+            !KnownHeaders(req.get_header_value("Access-Control-Request-Headers"))) {
+            res.status = 403;
+            return;
+        }
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", post ? "POST" : "GET");
+        res.set_header("Access-Control-Allow-Headers",
+                       "Authorization, Content-Type, Content-Encoding, If-None-Match");
+        res.set_header("Access-Control-Max-Age", "600");
+    }
+
     void Template(const httplib::Request& req, httplib::Response& res) {
         const std::filesystem::path file =
             options.TemplateFile.empty() ? options.DataDir / "remote_config.json" : options.TemplateFile;
@@ -241,6 +315,10 @@ std::string ServiceServer::Start(const ServiceServerOptions& options) {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    m->http.set_post_routing_handler(
+        [impl](const httplib::Request& q, httplib::Response& r) { impl->CorsHeaders(q, r); });
+    m->http.Options(R"(/.*)",
+                    [impl](const httplib::Request& q, httplib::Response& r) { impl->Preflight(q, r); });
     m->http.set_payload_max_length(analytics::kCollectorMaxBodyBytes);
     m->http.Post(R"(/v2/([^/]+)/init)",
                  [impl](const httplib::Request& q, httplib::Response& r) { impl->Init(q, r); });

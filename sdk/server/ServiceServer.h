@@ -7,6 +7,8 @@
 // of the batch are kept), 401 and 413 as the collector does, and stores what it accepts in SQLite
 // in its data folder. The template is served from a file with an ETag, and 304 to a matching
 // If-None-Match. It binds to 127.0.0.1 unless told otherwise, and serves on a thread of its own.
+// A page of an allowed origin may call it from a browser: its answers carry the CORS headers, and
+// a preflight is answered for the methods and headers the game's clients send.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +30,11 @@ struct ServiceServerOptions {
     std::filesystem::path TemplateFile;
     // What init answers: false tells the game to send nothing.
     bool Enabled = true;
+    // The origins of web pages allowed to call it from a browser (CORS), each "scheme://host:port"
+    // as the browser sends it, or "*" for any; empty allows the pages served from this machine's
+    // loopback (http://127.0.0.1:N, http://localhost:N, http://[::1]:N). The answers carry no
+    // cookies or credentials either way: every call is still checked as any other.
+    std::vector<std::string> AllowedOrigins = {};
 };
 
 class ServiceServer {

@@ -29,6 +29,14 @@ EM_JS(char*, posewall_storage_write, (const char* item, const char* text, int le
         return allocateUTF8(String(e && e.name ? e.name + ": " + e.message : e));
     }
 });
+EM_JS(char*, posewall_storage_remove, (const char* item), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(item));
+        return 0;
+    } catch (e) {
+        return allocateUTF8(String(e && e.name ? e.name + ": " + e.message : e));
+    }
+});
 // clang-format on
 
 std::string Take(char* text) {
@@ -81,9 +89,43 @@ private:
     std::string m_item;
 };
 
+class ItemsInLocalStorage final : public engine::ItemStore {
+public:
+    std::string Name() const override { return "local storage"; }
+    bool Get(const std::string& name, std::optional<std::string>& text, std::string& error) override {
+        int failed = 0;
+        char* got = posewall_storage_read(name.c_str(), &failed);
+        if (failed) {
+            error = Take(got);
+            return false;
+        }
+        text = got ? std::optional<std::string>(Take(got)) : std::nullopt;
+        return true;
+    }
+    bool Set(const std::string& name, std::string_view text, std::string& error) override {
+        if (char* failure =
+                posewall_storage_write(name.c_str(), text.data(), static_cast<int>(text.size()))) {
+            error = Take(failure);
+            return false;
+        }
+        return true;
+    }
+    bool Remove(const std::string& name, std::string& error) override {
+        if (char* failure = posewall_storage_remove(name.c_str())) {
+            error = Take(failure);
+            return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 namespace engine::platform::web {
+
+std::shared_ptr<ItemStore> LocalStorageItems() {
+    return std::make_shared<ItemsInLocalStorage>();
+}
 
 std::unique_ptr<SnapshotMedium> MakeLocalStorageMedium(std::string item) {
     return std::make_unique<LocalStorageMedium>(std::move(item));

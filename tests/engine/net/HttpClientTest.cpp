@@ -100,4 +100,66 @@ TEST(HttpClient, ClosingCancelsARequestToAPeerThatNeverAnswers) {
     ::close(fd);
 }
 
+// The browser's kind of transport: Begin only takes the request, and the test plays the event loop
+// that later sends it and hears the answer.
+class LaterTransport final : public engine::net::HttpTransport {
+public:
+    HttpResponse Perform(const HttpRequest&) override { return {}; }
+    bool Nonblocking() const override { return true; }
+    void Begin(HttpRequest request, std::function<void(HttpResponse)> done) override {
+        waiting.push_back({std::move(request), std::move(done)});
+    }
+    // The event loop's turn: the request goes out and its answer comes back.
+    void AnswerAll() {
+        auto all = std::move(waiting);
+        waiting.clear();
+        for (auto& [request, done] : all) {
+            if (request.Prepare) request.Prepare(request);
+            HttpResponse r;
+            r.Status = 200;
+            r.Body = request.Body;
+            if (request.Finish) request.Finish(r);
+            done(std::move(r));
+        }
+    }
+    std::vector<std::pair<HttpRequest, std::function<void(HttpResponse)>>> waiting;
+};
+
+TEST(HttpClient, ANonblockingTransportsAnswersWaitForTheMainThreadsDelivery) {
+    auto transport = std::make_unique<LaterTransport>();
+    LaterTransport* later = transport.get();
+    HttpClient client(std::move(transport));
+    std::vector<std::string> steps;
+    HttpRequest request;
+    request.Body = "raw";
+    request.Prepare = [&](HttpRequest& r) {
+        steps.push_back("prepare");
+        r.Body = "packed";
+    };
+    request.Finish = [&](const HttpResponse& r) { steps.push_back("finish " + r.Body); };
+    client.Send(request, [&](const HttpResponse& r) { steps.push_back("done " + r.Body); });
+    EXPECT_TRUE(steps.empty()) << "the body is prepared outside the caller's frame";
+    EXPECT_EQ(client.Pending(), 1u);
+    EXPECT_FALSE(client.WaitAnswered(5.0)) << "nothing can arrive while the main thread waits";
+    later->AnswerAll();
+    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "finish packed"}));
+    EXPECT_TRUE(client.WaitAnswered(0.0));
+    client.Deliver();
+    EXPECT_EQ(steps, (std::vector<std::string>{"prepare", "finish packed", "done packed"}));
+    EXPECT_EQ(client.Pending(), 0u);
+}
+
+TEST(HttpClient, ANonblockingAnswerThatComesAfterTheClientIsGoneIsDropped) {
+    auto transport = std::make_unique<LaterTransport>();
+    LaterTransport* later = transport.get();
+    auto client = std::make_unique<HttpClient>(std::move(transport));
+    bool called = false;
+    client->Send(HttpRequest{}, [&](const HttpResponse&) { called = true; });
+    // The transport goes with the client; the event loop may still hold its callback.
+    auto waiting = std::move(later->waiting);
+    client.reset();
+    for (auto& [request, done] : waiting) done(HttpResponse{});
+    EXPECT_FALSE(called);
+}
+
 }  // namespace

@@ -15,9 +15,11 @@
 #include "engine/net/Http.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CollectorBatch.h"
+#include "sdk/analytics/EventQueue.h"
 #include "sdk/server/ServiceServer.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/support/FaultProxy.h"
+#include "tests/support/MemoryItems.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WorldFixture.h"
 
@@ -383,5 +385,86 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SenderRefusalTest,
                              // Init answers enabled false.
                              RefusalCase{"disabled", kSecret, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The page's way: no worker threads. Begin parks a request, and each turn of the event loop between
+// frames sends what is parked (Prepare, the request, Finish) and hands the answers back, as the
+// browser's fetch does. A reload mid-way is a turn whose answers never come back.
+class PageTransport final : public engine::net::HttpTransport {
+public:
+    HttpResponse Perform(const HttpRequest&) override { return {}; }
+    bool Nonblocking() const override { return true; }
+    void Begin(HttpRequest request, std::function<void(HttpResponse)> done) override {
+        m_parked.push_back({std::move(request), std::move(done)});
+    }
+    void Turn(bool answersComeBack = true) {
+        auto parked = std::move(m_parked);
+        m_parked.clear();
+        for (auto& [request, done] : parked) {
+            if (request.Prepare) request.Prepare(request);
+            HttpResponse a = m_curl->Perform(request);
+            if (!answersComeBack) continue;
+            if (request.Finish) request.Finish(a);
+            done(std::move(a));
+        }
+    }
+
+private:
+    std::unique_ptr<engine::net::HttpTransport> m_curl = engine::net::MakeCurlTransport();
+    std::vector<std::pair<HttpRequest, std::function<void(HttpResponse)>>> m_parked;
+};
+
+TEST_F(SenderTest, InThePageItsQueueInLocalStorageDeliversEveryEventOnceAcrossAReload) {
+    engine::test::TempDir serverDir;
+    sdk::server::ServiceServer server;
+    ASSERT_EQ(server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, kSecret, {}, true}), "");
+    auto storage = std::make_shared<testing_support::MemoryItems>();
+    PageTransport* page = nullptr;
+    auto load = [&] {
+        auto transport = std::make_unique<PageTransport>();
+        page = transport.get();
+        engine::net::HttpClient::SetSharedTransport(std::move(transport));
+        SenderOptions options = Options(server.Address());
+        std::string error;
+        options.Queue = OpenItemEventQueue(storage, "posewall.analytics_queue", error);
+        ASSERT_TRUE(options.Queue) << error;
+        Launch(options);
+    };
+    auto play = [&](auto pred) {
+        for (int i = 0; i < 600 && !pred(); ++i) {
+            page->Turn();
+            RunFrames(1);
+        }
+        return pred();
+    };
+    load();
+    MakeEvents(12);
+    ASSERT_TRUE(play([] { return Sender::Status().Initialised; }));
+    Sender::Flush();
+    RunFrames(1);
+    const size_t batch = Sender::Status().InFlight;
+    ASSERT_GT(batch, 0u);
+    // The collector stores the batch, but the page is reloaded before its answer comes back.
+    page->Turn(false);
+    ASSERT_EQ(server.StoredEvents().size(), batch);
+    Sender::Reset();
+    load();
+    EXPECT_GE(Sender::Status().Queued, batch) << "the unanswered batch is still queued";
+    MakeEvents(5);
+    ASSERT_TRUE(play([] { return Sender::Status().Initialised; }));
+    Sender::Flush();
+    ASSERT_TRUE(play([] { return Sender::Status().Queued == 0 && Sender::Status().InFlight == 0; }));
+
+    std::map<std::string, int> logged, stored;
+    for (const std::string& l : LoggedLines()) ++logged[nlohmann::json::parse(l).dump()];
+    for (const std::string& l : server.StoredEvents()) ++stored[nlohmann::json::parse(l).dump()];
+    size_t extra = 0;
+    for (const auto& [event, n] : logged) {
+        EXPECT_GE(stored[event], n) << "lost: " << event;
+        extra += static_cast<size_t>(std::max(0, stored[event] - n));
+    }
+    EXPECT_LE(extra, batch);
+    for (const auto& [name, text] : storage->items)
+        EXPECT_EQ(name.find(".e."), std::string::npos) << "left in the queue: " << name;
+}
 
 }  // namespace
