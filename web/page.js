@@ -33,10 +33,12 @@ function posewallNotice(text) {
   notice.style.display = text ? "block" : "none";
 }
 
-// ?autoplay&levels=5&fast&seed=3&device=...&region=... as the program's own options.
+// ?autoplay&levels=5&fast&seed=3&device=...&region=...&collector=URL&remote-config=URL as the
+// program's own options.
 function optionsFromUrl(search) {
+  // collector and remote-config point the game at a server of the services' APIs (serve-services).
   const known = { autoplay: false, fast: false, levels: true, seed: true, mistakes: true, device: true,
-                  region: true };
+                  region: true, collector: true, "remote-config": true };
   const args = [];
   for (const [name, value] of new URLSearchParams(search)) {
     if (!(name in known)) continue;

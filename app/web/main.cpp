@@ -1,6 +1,7 @@
 // The posewall program in a web page: the same game as the desktop's, its options taken from the
-// page's URL (the page turns "?autoplay&levels=5" into "--autoplay --levels 5"), its progress in the
-// browser's local storage, its frames driven by the browser's animation frames.
+// page's URL (the page turns "?autoplay&levels=5" into "--autoplay --levels 5"), its progress, its
+// records and its analytics queue in the browser's local storage, its requests through the
+// browser's fetch, its frames driven by the browser's animation frames.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -22,13 +23,17 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/net/Http.h"
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/StoredFolder.h"
 #include "engine/render/RenderSystem.h"
 #include "layout/MainScene.h"
+#include "sdk/analytics/EventQueue.h"
+#include "sdk/analytics/Sender.h"
 #include "sdk/common/Records.h"
 
 namespace {
@@ -48,6 +53,10 @@ EM_JS(void, posewall_in_play, (), {
 EM_JS(void, posewall_notice, (const char* text), {
     if (typeof posewallNotice === "function") posewallNotice(UTF8ToString(text));
 });
+// A page being left (reload, closed tab, navigation) may not come back: its records are kept then.
+EM_JS(void, posewall_on_pagehide, (), {
+    window.addEventListener("pagehide", () => Module._posewall_page_leaving());
+});
 // clang-format on
 
 struct Game {
@@ -62,8 +71,32 @@ struct Game {
     bool inPlay = false;
     // The world's render backend, drawing into the canvas's WebGL 2 context.
     engine::platform::GlRenderer* renderer = nullptr;
+    // The data folder's files (event logs, the stand-ins' records, the remote configuration's
+    // cache) live in the page's memory; their copy in local storage is brought up to date every
+    // couple of seconds, when the page is hidden and when it is left.
+    std::unique_ptr<engine::StoredFolder> records;
+    double recordsSavedAt = 0;
 };
 Game* g_game = nullptr;
+
+constexpr double kRecordsEverySeconds = 2.0;
+// What local storage may hold of one kept file, and of all of them (most browsers give an origin
+// about 5 MB, the progress and the analytics queue included).
+constexpr size_t kKeptFileBytes = 256 * 1024;
+constexpr size_t kKeptBytes = 1024 * 1024;
+
+void SaveRecords(Game& g) {
+    if (g.records) g.records->Save();
+    g.recordsSavedAt = emscripten_get_now();
+}
+
+// What a pause does natively in its paused frames: a hidden page gets no frames, so the queued
+// events are sent from here, and the records kept.
+void Leaving(Game& g) {
+    sdk::analytics::Sender::Flush();
+    if (g.world) sdk::analytics::Sender::Update(g.world->time().realtime);
+    SaveRecords(g);
+}
 
 void Fault(const std::string& text) {
     std::fprintf(stderr, "posewall: %s\n", text.c_str());
@@ -140,15 +173,21 @@ void Frame() {
         g.inPlay = true;
         posewall_in_play();
     }
+    if (now - g.recordsSavedAt >= kRecordsEverySeconds * 1000.0) SaveRecords(g);
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     if (g_game && g_game->world) g_game->world->SetApplicationPaused(e->hidden != 0);
+    if (g_game && e->hidden) Leaving(*g_game);
     if (g_game && !e->hidden) g_game->last = 0;
     return EM_TRUE;
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void posewall_page_leaving() {
+    if (g_game) Leaving(*g_game);
+}
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -163,7 +202,8 @@ int main(int argc, char** argv) {
 
     static Game game;
     g_game = &game;
-    // The stand-ins' records and the event log stay in the page's memory.
+    // The stand-ins' records and the event logs are their files, as natively, in a folder of the
+    // page's memory that local storage keeps between visits.
     sdk_common::KeepRecords(false);
     const std::filesystem::path dataDir = "/data";
     std::error_code ec;
@@ -172,10 +212,21 @@ int main(int argc, char** argv) {
         Fault(error);
         return 2;
     }
-    engine::PrefsOpenResult opened = engine::OpenSnapshotPrefs(engine::platform::web::MakeLocalStorageMedium(
-        (engine::Application::Identifier().empty() ? std::string("posewall")
-                                                   : engine::Application::Identifier()) +
-        ".prefs"));
+    const std::string identity = engine::Application::Identifier().empty()
+                                     ? std::string("posewall")
+                                     : engine::Application::Identifier();
+    const std::shared_ptr<engine::ItemStore> storage = engine::platform::web::LocalStorageItems();
+    game.records = std::make_unique<engine::StoredFolder>(storage, identity + ".data", dataDir,
+                                                          kKeptFileBytes, kKeptBytes);
+    if (std::string error = game.records->Restore(); !error.empty()) {
+        Fault("the browser refuses this page its storage, so progress cannot be kept (" + error + ")");
+        return 2;
+    }
+    // The program's log, as natively, within the share of storage a kept file may have.
+    if (std::string error = engine::Log::SetFile(dataDir / "posewall.log", kKeptFileBytes); !error.empty())
+        engine::Log::Warning("posewall: " + error);
+    engine::PrefsOpenResult opened =
+        engine::OpenSnapshotPrefs(engine::platform::web::MakeLocalStorageMedium(identity + ".prefs"));
     if (!opened.store) {
         Fault("the browser refuses this page its storage, so progress cannot be kept (" + opened.error + ")");
         return 2;
@@ -189,7 +240,13 @@ int main(int argc, char** argv) {
     }
     engine::PlayerPrefs::SetStore(game.prefs.get());
     game.world = std::make_unique<engine::World>();
-    if (std::string error = app::ConfigureWorldServices(o, dataDir); !error.empty()) {
+    app::NetworkBackends network;
+    network.transport = [] { return engine::net::MakeFetchTransport(); };
+    network.openQueue = [storage,
+                         identity](std::string& error) -> std::shared_ptr<sdk::analytics::EventQueue> {
+        return sdk::analytics::OpenItemEventQueue(storage, identity + ".analytics_queue", error);
+    };
+    if (std::string error = app::ConfigureWorldServices(o, dataDir, network); !error.empty()) {
         Fault(error);
         return 2;
     }
@@ -198,6 +255,7 @@ int main(int argc, char** argv) {
     if (!o.autoplay)
         engine::AudioSystem::Get().SetBackend(std::make_unique<engine::platform::web::WebAudioBackend>());
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    posewall_on_pagehide();
     layout::RegisterScenes();
     engine::SceneManager::LoadScene("Launch");
 
@@ -215,6 +273,10 @@ int main(int argc, char** argv) {
         const int result = app::RunAutoplay(*game.world, play, true, std::cout, std::cerr, frames);
         std::cout.flush();
         game.autoplayed = true;
+        // The bot's end is the program's end natively, where what is queued is sent; here the
+        // page's event loop sends it once the frames below run.
+        sdk::analytics::Sender::Flush();
+        SaveRecords(game);
         posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
         // The page's own frames go on after the bot, saving or not, as a person's play does.
         game.saving = std::make_unique<app::SaveWatch>(game.prefs.get(), false);
