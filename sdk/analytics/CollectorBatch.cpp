@@ -1,7 +1,8 @@
 #include "sdk/analytics/CollectorBatch.h"
 
-// The browser build has neither OpenSSL nor zlib: there the HMAC is the self-contained one, and the
-// batch is not compressed (Gzip gives nothing, which the caller reports).
+// The browser build has neither OpenSSL nor zlib: there the HMAC and the gzip are the
+// self-contained ones (fixed Huffman codes: smaller than zlib's best, still several times smaller
+// than the JSON), and nothing is unpacked.
 #if __has_include(<openssl/evp.h>)
 #include <openssl/evp.h>
 #define POSEWALL_HAVE_OPENSSL 1
@@ -18,6 +19,7 @@
 #include "engine/core/JsonInput.h"
 #include "sdk/analytics/EventRules.h"
 #include "sdk/analytics/Sender.h"
+#include "sdk/common/Deflate.h"
 #include "sdk/common/Sha256.h"
 
 namespace sdk::analytics {
@@ -124,8 +126,7 @@ std::string CollectorAuthorization(std::string_view body, std::string_view secre
 
 std::string Gzip(std::string_view data) {
 #ifndef POSEWALL_HAVE_ZLIB
-    (void)data;
-    return {};
+    return sdk::GzipFixedHuffman(data);
 #else
     z_stream zs{};
     // 15 + 16: the largest window, with the gzip header and trailer rather than zlib's.

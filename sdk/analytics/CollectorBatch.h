@@ -41,7 +41,8 @@ struct CollectorBatch {
 // base64(HMAC-SHA256(secretKey, body)); empty if the digest could not be made.
 std::string CollectorAuthorization(std::string_view body, std::string_view secretKey);
 
-// data in the gzip format; empty if it could not be compressed.
+// data in the gzip format (zlib natively; in the page the self-contained encoder of sdk/common/Deflate.h);
+// empty if it could not be compressed.
 std::string Gzip(std::string_view data);
 // Unpacks a gzip body of at most maxBytes unpacked. False with error "too large" past that, or
 // what is wrong with the data.

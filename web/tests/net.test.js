@@ -124,6 +124,13 @@ test("the page's events reach the collector exactly once, and a reload mid-way l
     const page = await context.newPage();
     const said = [];
     page.on("console", (m) => said.push(m.text()));
+    // What the page's fetch sent of each batch and what came back.
+    const batches = [];
+    page.on("response", (r) => {
+      if (!r.url().endsWith("/events") || r.request().method() !== "POST") return;
+      const h = r.request().headers();
+      batches.push({ status: r.status(), encoding: h["content-encoding"], signed: !!h.authorization });
+    });
     // A first visit makes its session's events; the page is reloaded while they are still queued
     // (the reload itself sends them, and may cut that request short).
     await page.goto(gameUrl(services));
@@ -144,6 +151,9 @@ test("the page's events reach the collector exactly once, and a reload mid-way l
     const made = lines(await keptFile(page, "analytics_events.jsonl"));
     assert.ok(made.length > queuedAtReload && queuedAtReload > 0, `${queuedAtReload} then ${made.length} events`);
 
+    assert.ok(batches.length > 0 && batches.every((b) => b.encoding === "gzip" && b.signed),
+              JSON.stringify(batches));
+    assert.ok(batches.some((b) => b.status === 200), JSON.stringify(batches));
     const stored = counts(storedEvents(services));
     let extra = 0;
     for (const [event, n] of counts(made)) {
