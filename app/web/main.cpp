@@ -55,7 +55,12 @@ EM_JS(void, posewall_notice, (const char* text), {
 });
 // A page being left (reload, closed tab, navigation) may not come back: its records are kept then.
 EM_JS(void, posewall_on_pagehide, (), {
-    window.addEventListener("pagehide", () => Module._posewall_page_leaving());
+    window.addEventListener("pagehide", () => {
+        Module.posewallLeaving = true;
+        Module._posewall_page_leaving();
+    });
+    // Back from the browser's page cache: the page goes on as if never left.
+    window.addEventListener("pageshow", () => { Module.posewallLeaving = false; });
 });
 // clang-format on
 

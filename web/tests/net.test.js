@@ -201,3 +201,29 @@ test("the page fetches the remote configuration with its ETag and starts offline
     await stopServices(services);
   }
 });
+
+test("a page left with events queued sends them as it goes", async () => {
+  const services = await startServices(bannerTemplate);
+  const context = await chromium.browser.createIncognitoBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(gameUrl(services));
+    // The collector has answered init (nothing else is sent before the 20 s interval).
+    await page.waitForFunction((prefix) =>
+      Object.keys(window.localStorage).some((k) => k.startsWith(prefix)), { timeout: 60000 },
+      identity + ".analytics_queue.e.");
+    await new Promise((r) => setTimeout(r, 1000));
+    const queued = await queuedEvents(page);
+    assert.strictEqual(storedEvents(services).length, 0);
+    await page.goto("about:blank");
+    let stored = 0;
+    for (let i = 0; i < 50 && stored < queued; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      stored = storedEvents(services).length;
+    }
+    assert.ok(stored >= queued, `${stored} of the ${queued} queued events reached the collector`);
+  } finally {
+    await context.close();
+    await stopServices(services);
+  }
+});

@@ -1,7 +1,9 @@
 // The engine's HTTP transport in the page: the browser's fetch. The page has no threads, so a request
 // is never waited for: Begin parks it, a zero-delay timeout runs its Prepare (compression, signing)
 // outside the frame that asked, fetch sends it, and its answer comes back through the event loop,
-// where Finish runs and the client queues the answer for the pump of the next frame.
+// where Finish runs and the client queues the answer for the pump of the next frame. A page that is
+// hidden or being left may get no further turn of its event loop: its requests go out at once, and
+// are kept alive by the browser past the page's end (within the browser's 64 KB for such requests).
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -39,6 +41,9 @@ std::string PackHeaders(const engine::net::HttpHeaders& headers) {
 EM_JS(void, posewall_fetch_defer, (int id), {
     setTimeout(() => Module._posewall_fetch_go(id), 0);
 });
+EM_JS(int, posewall_fetch_urgent, (), {
+    return document.visibilityState === "hidden" || Module.posewallLeaving ? 1 : 0;
+});
 // The body is bytes (a gzip body is no text); so is the answer's, handed back in the heap. The
 // browser sets some headers itself (Content-Length, Accept-Encoding, ...) and drops any request
 // that names them, so they are left out. A timeout aborts, as the native transport's does.
@@ -57,6 +62,8 @@ EM_JS(void, posewall_fetch_start, (int id, const char* method, const char* url, 
     const init = { method: UTF8ToString(method), headers: sent, signal: controller.signal,
                    cache: "no-store", credentials: "omit", redirect: "follow" };
     if (bodyLength > 0) init.body = HEAPU8.slice(body, body + bodyLength);
+    if ((document.visibilityState === "hidden" || Module.posewallLeaving) && bodyLength <= 60000)
+        init.keepalive = true;
     const answer = (status, names, bytes, error) => {
         clearTimeout(timer);
         Module.posewallFetches.delete(id);
@@ -84,6 +91,12 @@ EM_JS(void, posewall_fetch_abort_all, (), {
 });
 // clang-format on
 
+}  // namespace
+
+extern "C" void posewall_fetch_go(int id);
+
+namespace {
+
 class FetchTransport final : public engine::net::HttpTransport {
 public:
     HttpResponse Perform(const HttpRequest&) override {
@@ -96,7 +109,10 @@ public:
         static int next = 0;
         const int id = ++next;
         Table()[id] = {std::move(request), std::move(done)};
-        posewall_fetch_defer(id);
+        if (posewall_fetch_urgent())
+            posewall_fetch_go(id);
+        else
+            posewall_fetch_defer(id);
     }
     void CancelAll() override { posewall_fetch_abort_all(); }
 };
