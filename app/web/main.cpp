@@ -130,7 +130,9 @@ std::string MakeContext() {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.antialias = EM_TRUE;
+    // No multisampling, as the desktop window has none: the page draws the same picture, and on a
+    // phone's software or low-end GPU path 4 samples cost about half the frame.
+    attrs.antialias = EM_FALSE;
     // The finished frame stays readable after it is shown (a page test checks what was drawn).
     attrs.preserveDrawingBuffer = EM_TRUE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attrs);
