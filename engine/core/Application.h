@@ -1,6 +1,6 @@
 #pragma once
-// The running application as the platform sees it: its identifier and the hand-off of URLs to the
-// system. There is no browser or store app here, so an opened URL is logged and recorded for tests.
+// The running application as the operating system knows it: its identifier and the hand-off of URLs
+// to the system. There is no browser or store app here, so an opened URL is logged and recorded for tests.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -15,7 +15,8 @@ struct DeviceProfile {
     std::string profileName = "android";
     PlatformKind platform = PlatformKind::Android;
     std::string model = "Pixel 7";
-    // Maker of the device as the platform reports it; "unknown" where it does not.
+    // Maker of the device as its operating system names it ("Google", "samsung"); "unknown" where
+    // it names none.
     std::string manufacturer = "Google";
     // Version of the operating system, numbers only ("13", "16.4"); the desktop profile takes the
     // running system's.

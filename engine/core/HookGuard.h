@@ -1,6 +1,7 @@
 #pragma once
 // Runs one hook of a component; a hook that throws is logged with its name and the object's, and
-// the caller goes on with the next one, as the platform's player does.
+// the caller goes on with the next one: one faulty component costs its own hook, never the rest of
+// the frame, and it is not disabled for it (its update runs again next frame).
 #include <exception>
 #include <string>
 

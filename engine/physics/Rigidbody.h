@@ -15,7 +15,8 @@ namespace engine {
 
 class PhysicsSystem;
 
-// Values as the platform numbers them.
+// Mass-scaled or not, at once or spread over the step. The numbers are fixed (3 and 4 are unused) so a
+// mode kept as its number means the same mode in every build.
 enum class ForceMode : int {
     Force = 0,           // mass-scaled, over the step
     Impulse = 1,         // mass-scaled, at once
