@@ -2,7 +2,7 @@
 
 #include "analytics/FBWrapper.h"
 #include "engine/core/World.h"
-#include "game/Game.h"
+#include "model/Game.h"
 
 std::vector<Analysis::BackendMaker>& Analysis::BackendMakers() {
     // The social SDK's wrapper is the game's one back end.

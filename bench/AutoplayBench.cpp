@@ -25,9 +25,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
 #include "layout/MainScene.h"
+#include "model/Game.h"
 #include "sdk/adsim/SimProfile.h"
 #include "sdk/analytics/Analytics.h"
 

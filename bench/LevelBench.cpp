@@ -22,7 +22,6 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Level.h"
 #include "game/LevelResource.h"
@@ -30,6 +29,7 @@
 #include "game/PlayerContral.h"
 #include "game/TemplateNames.h"
 #include "layout/MainScene.h"
+#include "model/Game.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/Sender.h"
 

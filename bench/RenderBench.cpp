@@ -43,13 +43,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/AttrName.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Level.h"
 #include "game/LevelResource.h"
 #include "game/LevelTable_LevelDatas.h"
 #include "layout/MainScene.h"
+#include "model/AttrName.h"
+#include "model/Game.h"
 
 namespace {
 

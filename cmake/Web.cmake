@@ -35,7 +35,7 @@ target_compile_definitions(posewall_engine PUBLIC POSEWALL_VERSION="${PROJECT_VE
   POSEWALL_DEFAULT_ASSETS="/assets")
 posewall_layer(posewall_sdk DIRS sdk DEPS posewall_engine)
 posewall_layer(posewall_game
-  DIRS foundation game shop ui ads analytics services layout
+  DIRS foundation model game shop ui ads analytics services layout
   DEPS posewall_sdk posewall_engine)
 
 # The program's options and the autoplay bot, as natively; the desktop's window loader and main stay out.

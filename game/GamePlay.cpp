@@ -13,19 +13,16 @@
 #include "engine/render/Camera.h"
 #include "foundation/TransformExtension.h"
 #include "game/Env.h"
-#include "game/Game.h"
+#include "game/GameView.h"
 #include "game/Level.h"
 #include "game/LevelResource.h"
 #include "game/PlayerContral.h"
 #include "game/PlayerShadow.h"
 #include "game/ThemeResource.h"
+#include "model/Game.h"
 #include "sdk/android/AndroidJava.h"
 #include "services/AudioManager.h"
 #include "services/Vibrator.h"
-#include "ui/GameScreen.h"
-#include "ui/Number.h"
-#include "ui/ScreenOffers.h"
-#include "ui/UIManager.h"
 
 using GGame::Game;
 
@@ -57,12 +54,12 @@ GameTable::LevelTablePtr LoadTable(std::string_view path) {
 
 void GamePlay::SetProgress(float value) {
     m_progress = value;
-    if (UIManager* ui = UIManager::Instance.get()) ui->SetProgresss(value);
+    GameView::Current().SetProgresss(value);
 }
 
 void GamePlay::SetScore(int32_t value) {
     m_score = value;
-    if (UIManager* ui = UIManager::Instance.get()) ui->SetScore(value);
+    GameView::Current().SetScore(value);
 }
 
 void GamePlay::Awake() {
@@ -114,10 +111,7 @@ void GamePlay::Start() {
     Game::User().SoundEnable.SetValue(true);
     CurrentLevel = Game::User().LevelNum();
 
-    if (UIManager* ui = UIManager::Instance.get()) {
-        ui->ShowSettingScreen();
-        if (engine::Transform* top = ui->Top.get()) TransformExtension::DestroyChildren(top);
-    }
+    GameView::Current().PrepareScreens();
 
     ResetGame(false);
     EnterGameState();
@@ -157,8 +151,7 @@ void GamePlay::ResetGame(bool /*isHall*/) {
     CoinCollected = 0;
     IsSkipping = false;
     SetProgress(0.f);
-    if (UIManager* ui = UIManager::Instance.get())
-        if (Number* n = ui->number.get()) n->gameObject->SetActive(false);
+    GameView::Current().HideComboNumber();
     ClearAndStop(ResultParticle);
     ClearAndStop(ResultParticle1);
     StartCoroutine(ResetRoutine(this));
@@ -167,8 +160,7 @@ void GamePlay::ResetGame(bool /*isHall*/) {
 engine::Routine GamePlay::ResetRoutine(GamePlay* self) {
     co_await LoadLevel(self);
     co_await engine::NextFrame();
-    if (UIManager* ui = UIManager::Instance.get())
-        if (GameScreen* hud = ui->GameScreen.get()) hud->OnGameStart();
+    GameView::Current().HudOnGameStart();
 }
 
 engine::Routine GamePlay::LoadLevel(GamePlay* self) {
@@ -207,8 +199,8 @@ void GamePlay::BuildLevel() {
             if (error.empty()) break;
             m_unreadable[static_cast<size_t>(at)] = true;
             engine::Log::Error(error + "; the next level that reads is played instead");
-            if (UIManager* ui = UIManager::Instance.get())
-                ui->ShowNotice(LevelData.Name + " could not be read; the next level is played instead.");
+            GameView::Current().ShowNotice(LevelData.Name +
+                                           " could not be read; the next level is played instead.");
             if (first.empty()) first = error;
         }
         if (!Level) {
@@ -244,10 +236,8 @@ std::string GamePlay::BuildRecord(int32_t index) {
 
 void GamePlay::EnterGameState() {
     GameState = ::GameState::Gaming;
-    if (UIManager* ui = UIManager::Instance.get()) {
-        ui->ShowGameUI();
-        ui->ResetGameScreen(CurrentLevel, Progress(), Score());
-    }
+    GameView::Current().ShowGameUI();
+    GameView::Current().ResetGameScreen(CurrentLevel, Progress(), Score());
     engine::Time::SetTimeScale(1.f);
     ++Game::User().CurrentPlayCount;
     ClearAndStop(ResultParticle);
@@ -265,10 +255,8 @@ void GamePlay::EnterGameState() {
 }
 
 void GamePlay::EnterHallState() {
-    if (UIManager* ui = UIManager::Instance.get()) {
-        ui->ShowHallUI();
-        ui->ResetGameScreen(CurrentLevel, Progress(), Score());
-    }
+    GameView::Current().ShowHallUI();
+    GameView::Current().ResetGameScreen(CurrentLevel, Progress(), Score());
     GameState = ::GameState::Hall;
     engine::Time::SetTimeScale(1.f);
 }
@@ -282,13 +270,12 @@ void GamePlay::GameSuccess() {
     Vibrator::VibratorMedium();
     if (GAWrapper* ga = Analytics()) ga->PE_CompleteGamePeople(CurrentLevel);
     StartCoroutine(SuccessRoutine(this));
-    if (ScreenOffers* offers = ScreenOffers::Instance.get()) offers->AtPass();
+    GameView::Current().AtPass();
 }
 
 engine::Routine GamePlay::SuccessRoutine(GamePlay* self) {
     co_await engine::WaitForSeconds(0.2f);
-    if (UIManager* ui = UIManager::Instance.get())
-        if (GameScreen* hud = ui->GameScreen.get()) hud->Hide();
+    GameView::Current().HideHud();
     for (auto* ref : {&self->ResultParticle, &self->ResultParticle1})
         if (engine::ParticleSystem* ps = ref->get()) {
             ps->gameObject->SetActive(true);
@@ -301,7 +288,7 @@ engine::Routine GamePlay::SuccessRoutine(GamePlay* self) {
     while (self->m_ShowSkinReward) co_await engine::NextFrame();
 
     PlaySound("victory_03");
-    if (UIManager* ui = UIManager::Instance.get()) ui->ShowSuccScreen();
+    GameView::Current().ShowSuccScreen();
     self->PassLevel();
     if (GAWrapper* ga = Analytics()) {
         ga->OnProgressionComplete(self->CurrentLevel);
@@ -330,10 +317,7 @@ engine::Routine GamePlay::FailRoutine(GamePlay* self) {
     co_await engine::NextFrame();
     co_await engine::WaitForSeconds(0.3f);
     PlaySound("defeat_04");
-    if (ScreenOffers* offers = ScreenOffers::Instance.get())
-        offers->ShowAfterFailure();
-    else if (UIManager* ui = UIManager::Instance.get())
-        ui->ShowFailUI();
+    GameView::Current().ShowAfterFailure();
     if (GAWrapper* ga = Analytics()) ga->OnProgressionFailScore(self->CurrentLevel);
 }
 
@@ -342,8 +326,7 @@ void GamePlay::StopRun() {
     if (PlayerContral* p = player.get()) p->playerState = PlayerState::Result;
     // The HUD stays up for a moment before the result screen; its reset is not offered meanwhile,
     // so the button works wherever it is shown.
-    if (UIManager* ui = UIManager::Instance.get())
-        if (GameScreen* hud = ui->GameScreen.get()) hud->ShowReset(false);
+    GameView::Current().ShowReset(false);
 }
 
 // ---------------------------------------------------------------- operations for the screens
@@ -387,17 +370,16 @@ void GamePlay::Revive() {
     if (::Level* level = Level.get()) level->MoveClear(level->idx, level->PropGap);
     if (PlayerContral* p = player.get()) p->StandUp();
     EnterGameState();
-    if (UIManager* ui = UIManager::Instance.get())
-        if (GameScreen* hud = ui->GameScreen.get()) hud->OnRevive();
+    GameView::Current().HudOnRevive();
 }
 
 void GamePlay::ShowCoinReward() {
     engine::SceneManager::LoadScene("CoinReward", engine::LoadSceneMode::Additive);
-    if (UIManager* ui = UIManager::Instance.get()) ui->gameObject->SetActive(false);
+    GameView::Current().SetScreensActive(false);
 }
 
 void GamePlay::CloseCoinReward() {
-    if (UIManager* ui = UIManager::Instance.get()) ui->gameObject->SetActive(true);
+    GameView::Current().SetScreensActive(true);
     engine::SceneManager::UnloadScene("CoinReward");
     ResetGame(false);
     EnterGameState();
@@ -405,12 +387,12 @@ void GamePlay::CloseCoinReward() {
 
 void GamePlay::ShowSkinReward() {
     engine::SceneManager::LoadScene("SkinReward", engine::LoadSceneMode::Additive);
-    if (UIManager* ui = UIManager::Instance.get()) ui->gameObject->SetActive(false);
+    GameView::Current().SetScreensActive(false);
     m_ShowSkinReward = true;
 }
 
 void GamePlay::CloseSkinReward() {
-    if (UIManager* ui = UIManager::Instance.get()) ui->gameObject->SetActive(true);
+    GameView::Current().SetScreensActive(true);
     engine::SceneManager::UnloadScene("SkinReward");
     m_ShowSkinReward = false;
 }

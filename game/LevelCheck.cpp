@@ -14,7 +14,6 @@
 #include "game/LevelTable_LevelDatas.h"
 #include "game/ObstaclProp.h"
 #include "game/TemplateNames.h"
-#include "layout/MainScene.h"
 
 using engine::physics::WorldShape;
 
@@ -181,10 +180,11 @@ LevelReport LevelChecker::Check(const LevelFile& level, const std::string& label
     return report;
 }
 
-int CheckLevels(const std::filesystem::path& assets, std::ostream& out, std::ostream& err) {
+int CheckLevels(const std::filesystem::path& assets, std::ostream& out, std::ostream& err,
+                void (*registerTemplates)()) {
     AssetsRoot scope(assets);
     engine::World world;
-    layout::RegisterTemplates();
+    if (registerTemplates) registerTemplates();
     LevelChecker checker;
     int failures = 0;
     auto fail = [&](const std::string& text) {

@@ -92,5 +92,8 @@ private:
 
 // Loads both level tables under the assets folder and every record's resource, checks them and
 // prints a table (level, walls, narrowest interval, seconds) to out and every failure, naming level
-// and wall, to err. Returns 0 when everything is sound, 1 otherwise.
-int CheckLevels(const std::filesystem::path& assets, std::ostream& out, std::ostream& err);
+// and wall, to err. Returns 0 when everything is sound, 1 otherwise. registerTemplates fills the
+// checking world with the game's templates (the figure, the levels' props); the scene layer above
+// the game owns them, so the caller names it.
+int CheckLevels(const std::filesystem::path& assets, std::ostream& out, std::ostream& err,
+                void (*registerTemplates)());

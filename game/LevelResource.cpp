@@ -8,13 +8,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/DataFields.h"
 #include "game/GlassPlayer.h"
 #include "game/Level.h"
 #include "game/PropComplete.h"
 #include "game/Stimulate.h"
 #include "game/TemplateNames.h"
 #include "game/WoedenChestProp.h"
+#include "model/DataFields.h"
 
 using engine::GameObject;
 using engine::Transform;

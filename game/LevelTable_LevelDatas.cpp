@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Resources.h"
-#include "game/DataFields.h"
+#include "model/DataFields.h"
 
 namespace GameTable {
 

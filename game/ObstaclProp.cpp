@@ -5,10 +5,9 @@
 #include "engine/render/Camera.h"
 #include "game/CameraShake.h"
 #include "game/GamePlay.h"
+#include "game/GameView.h"
 #include "game/PlayerContral.h"
 #include "game/PropComplete.h"
-#include "ui/Number.h"
-#include "ui/UIManager.h"
 
 void ObstaclProp::Awake() {
     PropComplete = GetComponentInParent<::PropComplete>();
@@ -28,8 +27,7 @@ void ObstaclProp::OnTriggerEnter(engine::Collider* other) {
     player->Fail();
     if (engine::Camera* cam = engine::Camera::main())
         if (auto* shake = cam->gameObject->GetComponent<CameraShake>()) shake->ShakeIt();
-    if (UIManager* ui = UIManager::Instance.get())
-        if (Number* n = ui->number.get()) n->gameObject->SetActive(false);
+    GameView::Current().HideComboNumber();
     gp->gamestart = false;
     gp->GameFail();
 }

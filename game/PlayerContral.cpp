@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/FigureRig.h"
 #include "game/GamePlay.h"
+#include "game/GameView.h"
 #include "game/GlassPlayer.h"
 #include "game/Level.h"
 #include "game/PlayerShadow.h"
@@ -19,22 +20,8 @@
 #include "game/WoedenChestProp.h"
 #include "services/AudioManager.h"
 #include "services/Vibrator.h"
-#include "ui/GameScreen.h"
-#include "ui/Number.h"
-#include "ui/TouchPad.h"
-#include "ui/UIManager.h"
 
 namespace {
-
-GameScreen* Hud() {
-    UIManager* ui = UIManager::Instance.get();
-    return ui ? ui->GameScreen.get() : nullptr;
-}
-
-void HideComboNumber() {
-    if (UIManager* ui = UIManager::Instance.get())
-        if (Number* n = ui->number.get()) n->gameObject->SetActive(false);
-}
 
 // A press on a button or a screen is the interface's; one on the play area's touch pad (or on no
 // element) is the figure's.
@@ -42,9 +29,7 @@ bool PressedOnInterface(engine::Vector2 p) {
     engine::EventSystem* events = engine::EventSystem::current();
     engine::GameObject* hit = events ? events->Raycast(p).gameObject : nullptr;
     if (!hit) return false;
-    UIManager* ui = UIManager::Instance.get();
-    TouchPad* pad = ui ? ui->TouchPad.get() : nullptr;
-    return !pad || hit != pad->gameObject;
+    return !GameView::Current().IsTouchPad(hit);
 }
 
 void PlayParticle(const engine::Ref<engine::ParticleSystem>& p) {
@@ -113,8 +98,7 @@ void PlayerContral::Update() {
         // A press on the interface neither starts the walls nor poses the figure, until it is lifted.
         m_pressOverUi = PressedOnInterface({pointer.x, pointer.y});
         if (m_pressOverUi) return;
-        if (!gp->gamestart && playerState != PlayerState::Result)
-            if (GameScreen* hud = Hud()) hud->CloseGuide();
+        if (!gp->gamestart && playerState != PlayerState::Result) GameView::Current().CloseGuide();
         m_previousPointer = {pointer.x, pointer.y};
         engine::Log::Info("Mouse down: " + std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
     }
@@ -181,15 +165,15 @@ void PlayerContral::PassZone(PropComplete* zone) {
 
     if (level->idx < static_cast<int32_t>(level->Props.size())) {
         AttachShadow(level->idx);
-        if (GameScreen* hud = Hud()) hud->AddProcess();
+        GameView::Current().AddProcess();
         PlayParticle(gp->particleCom);
-        if (UIManager* ui = UIManager::Instance.get()) ui->ShowComb();
+        GameView::Current().ShowComb();
         Vibrator::VibratorMedium();
         return;
     }
 
     level->multiple += 1;
-    HideComboNumber();
+    GameView::Current().HideComboNumber();
     if (PlayerShadow* shadow = playerShadow.get()) shadow->gameObject->SetActive(false);
 
     Stimulate* stage = level->stimulate.get();
@@ -204,11 +188,9 @@ void PlayerContral::PassZone(PropComplete* zone) {
             return;
         }
         stage->idx += 1;
-        if (GameScreen* hud = Hud()) {
-            hud->AddProcess();
-            // The first glass figure is where the bonus stage is new to the player.
-            hud->ShowBonusGuide(stage->idx == 0);
-        }
+        GameView::Current().AddProcess();
+        // The first glass figure is where the bonus stage is new to the player.
+        GameView::Current().ShowBonusGuide(stage->idx == 0);
         if (stage->idx > Stimulate::kGlassCount - 1) {
             Vibrator::VibratorMedium();
             StartCoroutine(BonusFinale(this));
@@ -221,7 +203,7 @@ void PlayerContral::PassZone(PropComplete* zone) {
     }
     playerState = PlayerState::Result;
     gp->gamestart = false;
-    if (GameScreen* hud = Hud()) hud->ShowBonusGuide(false);
+    GameView::Current().ShowBonusGuide(false);
     zone->Close();
     gp->GameSuccess();
 }

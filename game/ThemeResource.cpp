@@ -5,8 +5,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/DataFields.h"
 #include "game/Env.h"
+#include "model/DataFields.h"
 
 namespace {
 

@@ -2,8 +2,11 @@
 # Fails when a source file includes a header of a layer above its own. Every library is built with
 # the repository root on its include path, so the compiler accepts any include; this check is what
 # keeps the layers apart:
-#   harness -> app -> game side (foundation game shop ui ads analytics services layout) -> sdk -> engine
-# A layer includes only itself and the layers below it. Shipped code (every layer but harness)
+#   harness -> app -> game side -> sdk -> engine
+# and, inside the game side, one way from the scenes down to the model and the helpers:
+#   layout -> ui -> ads -> game -> services -> analytics -> shop -> model -> foundation
+# (the screens read the flow and the flow reaches them only through game/GameView.h; the model is
+# what shop, analytics and services read). A layer includes only itself and the layers below it. Shipped code (every layer but harness)
 # never includes tests/, bench/, harness/, fuzz/ or tools/, and benchmarks do not include tests/:
 # code both need lives in harness/, which includes neither. A path is judged by where it points
 # ("engine/../game/x.h" is the game side), and an include named by a macro, which no script can
@@ -15,7 +18,7 @@ root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
 dirs=()
-for d in engine sdk foundation game shop ui ads analytics services layout app harness bench tests; do
+for d in engine sdk foundation model game shop ui ads analytics services layout app harness bench tests; do
     [ -d "$d" ] && dirs+=("$d")
 done
 [ ${#dirs[@]} -eq 0 ] && { echo "check-layers: no source folders under $(pwd)" >&2; exit 2; }
@@ -27,7 +30,7 @@ exec awk '
 function layer(top) {
     if (top == "engine") return 0
     if (top == "sdk") return 1
-    if (top ~ /^(foundation|game|shop|ui|ads|analytics|services|layout)$/) return 2
+    if (top ~ /^(foundation|model|game|shop|ui|ads|analytics|services|layout)$/) return 2
     if (top == "app") return 3
     if (top == "harness") return 4
     return -1
@@ -35,6 +38,10 @@ function layer(top) {
 # Folders of the repository that no layer stands on.
 function outside(top) {
     return top == "tests" || top == "bench" || top == "fuzz" || top == "tools"
+}
+# The order of the folders of the game side, lowest first.
+function side(top) {
+    return index(" foundation model shop analytics services game ads ui layout ", " " top " ")
 }
 function name(top) {
     if (layer(top) == 2) return "the game side"
@@ -107,6 +114,8 @@ FNR == 1 { inComment = 0 }
     }
     if (outside(top)) { report(from " may not include " top); next }
     if (layer(top) > layer(from)) report(name(from) " may not include " name(top))
+    else if (layer(top) == 2 && layer(from) == 2 && side(top) > side(from))
+        report(from " may not include " top ", which stands above it on the game side")
 }
 END {
     if (bad > 0) {

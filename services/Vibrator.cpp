@@ -3,8 +3,8 @@
 #include "sdk/android/AndroidJava.h"
 #include "services/VibratorAndroid.h"
 
-#include "game/Game.h"
-#include "game/User.h"
+#include "model/Game.h"
+#include "model/User.h"
 
 bool Vibrator::SettingOn() {
     return GGame::Game::User().VibratorEnable.Value();

@@ -5,7 +5,8 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "game/DataFields.h"
+#include "model/DataFields.h"
+#include "model/Game.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ template <class Catalogue, class Load>
 const std::shared_ptr<Catalogue>& Restored(std::shared_ptr<Catalogue>& held, std::string_view path,
                                            Load load) {
     if (!held) {
+        // Restored catalogues go with the registry's modules, as a new run would read them again.
+        GGame::Game::AddResetHook(&ShopCatalogues::Reset);
         held = std::make_shared<Catalogue>();
         std::string error = load(path, *held);
         if (error.empty())

@@ -46,7 +46,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "game/AttrName.h"
+#include "model/AttrName.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/analytics/CollectorBatch.h"
 #include "sdk/notifications/LocalNotifications.h"

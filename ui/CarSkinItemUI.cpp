@@ -1,7 +1,7 @@
 #include "ui/CarSkinItemUI.h"
 
 #include "engine/core/GameObject.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "ui/ScreenHelpers.h"
 
 using screen_steps::Show;

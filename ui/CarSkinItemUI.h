@@ -9,7 +9,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
-#include "shop/CarSkinInfo.h"
+#include "model/CarSkinInfo.h"
 
 class CarSkinItemUI : public engine::Behaviour {
 public:

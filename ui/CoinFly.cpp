@@ -7,7 +7,7 @@
 #include "engine/tween/Tweening.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UITweens.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "services/AudioManager.h"
 #include "ui/SuccScreen.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/EngineExtension.h"
-#include "game/Game.h"
+#include "model/Game.h"
 
 void CoinUI::Start() {
     IntAttrValue& coins = GGame::Game::User().Coins;

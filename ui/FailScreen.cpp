@@ -2,8 +2,8 @@
 
 #include "ads/Ads.h"
 #include "analytics/GAWrapper.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
+#include "model/Game.h"
 #include "services/AudioManager.h"
 #include "ui/ScreenHelpers.h"
 

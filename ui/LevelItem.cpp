@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "ui/MainScreen.h"
 #include "ui/ScreenHelpers.h"
 

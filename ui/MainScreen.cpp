@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
+#include "model/Game.h"
 #include "services/AudioManager.h"
 #include "ui/ScreenHelpers.h"
 #include "ui/UIManager.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/Game.h"
 #include "game/GamePlay.h"
+#include "model/Game.h"
 
 void ResultScoreUI::Refresh() {
     GamePlay* gp = GamePlay::Instance.get();

@@ -1,9 +1,10 @@
 #include "ui/ScreenOffers.h"
 
 #include "engine/core/BuildSettings.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
+#include "model/Game.h"
 #include "ui/GameScreen.h"
+#include "ui/ScreensView.h"
 #include "ui/UIManager.h"
 
 bool ScreenOffers::EnabledByBuild() {
@@ -12,6 +13,7 @@ bool ScreenOffers::EnabledByBuild() {
 
 void ScreenOffers::Awake() {
     if (!Instance) Instance = this;
+    ScreensView::InstallForFlow();
 }
 
 void ScreenOffers::OnDestroy() {

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "services/AudioManager.h"
 #include "ui/ScreenHelpers.h"
 #include "ui/SettingSwitches.h"

@@ -1,7 +1,7 @@
 #include "ui/SettingSwitches.h"
 
 #include "engine/audio/AudioSource.h"
-#include "game/Game.h"
+#include "model/Game.h"
 
 namespace SettingSwitches {
 

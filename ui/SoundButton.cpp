@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "ui/SettingSwitches.h"
 
 void SoundButton::OnEnable() {

@@ -5,10 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Level.h"
 #include "game/Stimulate.h"
+#include "model/Game.h"
 #include "ui/CoinFly.h"
 #include "ui/NextLevelInterstitial.h"
 #include "ui/ScreenHelpers.h"

@@ -9,11 +9,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "foundation/TransformExtension.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Gem.h"
 #include "game/Level.h"
 #include "game/PlayerContral.h"
+#include "model/Game.h"
 #include "services/AudioManager.h"
 #include "ui/EncourageWord.h"
 #include "ui/FailScreen.h"
@@ -22,6 +22,7 @@
 #include "ui/Number.h"
 #include "ui/PausedScreen.h"
 #include "ui/ScreenVisits.h"
+#include "ui/ScreensView.h"
 #include "ui/SkinReward.h"
 #include "ui/SuccScreen.h"
 #include "ui/TouchPad.h"
@@ -46,6 +47,7 @@ void UIManager::Awake() {
     }
     m_live = true;
     Instance = this;
+    ScreensView::InstallForFlow();
     // Registered for the manager's whole life: it is hidden while a reward scene is up.
     m_sceneLoaded =
         engine::SceneManager::AddSceneLoaded([](engine::Scene& scene, engine::LoadSceneMode mode) {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/Game.h"
+#include "model/Game.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include "ads/VideoButton.h"
 #include "app/autoplay/Lookups.h"
 #include "engine/core/GameObject.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "shop/ShopCatalogues.h"
 #include "ui/GameScreen.h"
 #include "ui/ShopPage.h"

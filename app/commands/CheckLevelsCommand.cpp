@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/LevelCheck.h"
+#include "layout/MainScene.h"
 
 namespace app {
 namespace {
@@ -26,7 +27,8 @@ int Run(const Options& o, std::ostream& out, std::ostream& err) {
         }
     const bool echo = engine::Log::EchoToStderr();
     engine::Log::SetEchoToStderr(false);
-    int rc = CheckLevels(o.checkLevels.assets.value_or(engine::Resources::Root()), out, err);
+    int rc = CheckLevels(o.checkLevels.assets.value_or(engine::Resources::Root()), out, err,
+                         &layout::RegisterTemplates);
     engine::Log::SetEchoToStderr(echo);
     return rc;
 }

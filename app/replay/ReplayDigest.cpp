@@ -10,11 +10,11 @@
 #include "engine/core/Resources.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
-#include "game/Game.h"
 #include "game/GamePlay.h"
 #include "game/Level.h"
 #include "game/PlayerContral.h"
-#include "game/User.h"
+#include "model/Game.h"
+#include "model/User.h"
 #include "sdk/common/Sha256.h"
 
 namespace app {

@@ -10,7 +10,7 @@
 #include "analytics/GAWrapper.h"
 #include "engine/core/BuildSettings.h"
 #include "engine/core/GameObject.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "sdk/analytics/Analytics.h"
 #include "tests/support/WorldFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
-#include "game/User.h"
+#include "model/User.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/OffscreenWindow.h"
 #include "ui/GameScreen.h"

@@ -19,7 +19,7 @@ protected:
     // Runs the checker on the test's assets; returns its exit code.
     int Check(std::string& out, std::string& err) {
         std::ostringstream o, e;
-        int rc = CheckLevels(assets.Root(), o, e);
+        int rc = CheckLevels(assets.Root(), o, e, &layout::RegisterTemplates);
         out = o.str();
         err = e.str();
         return rc;

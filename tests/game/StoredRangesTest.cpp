@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/AttrName.h"
+#include "model/AttrName.h"
 #include "tests/game/GameFixture.h"
 #include "ui/SuccScreen.h"
 

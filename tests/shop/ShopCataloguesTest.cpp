@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Resources.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "tests/support/TempAssets.h"
 #include "tests/support/WorldFixture.h"
 
@@ -172,6 +172,17 @@ TEST_F(ShopCataloguesTest, AnUnreadableCatalogueIsEmptyForTheRunAndLeavesTheSave
 
     EXPECT_GE(ShopCatalogues::Cars()->Count(), 12) << "the other catalogue is not affected";
     EXPECT_TRUE(prefs().HasKey("ShopCars"));
+}
+
+// The registry cannot name the shop, so the shop's catalogues register their reset with it: a new run
+// (a registry reset) reads them again, each one, whichever was restored first.
+TEST_F(ShopCataloguesTest, ARegistryResetForgetsEveryRestoredCatalogue) {
+    const std::shared_ptr<ShopControls> controls = ShopCatalogues::Controls();
+    const std::shared_ptr<ShopCars> cars = ShopCatalogues::Cars();
+    GGame::Game::Reset();
+    EXPECT_NE(ShopCatalogues::Controls().get(), controls.get());
+    EXPECT_NE(ShopCatalogues::Cars().get(), cars.get());
+    EXPECT_GE(ShopCatalogues::Cars()->Count(), 12) << "read again from the shipped file";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {

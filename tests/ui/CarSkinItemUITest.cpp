@@ -5,7 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
-#include "game/Game.h"
+#include "model/Game.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {

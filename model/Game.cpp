@@ -1,7 +1,8 @@
-#include "game/Game.h"
+#include "model/Game.h"
+
+#include <algorithm>
 
 #include "foundation/Singleton.h"
-#include "shop/ShopCatalogues.h"
 
 namespace GGame {
 
@@ -40,9 +41,14 @@ void Game::Reset() {
     Singleton<::SkinManager>::Destroy();
     Singleton<LevelManager1>::Destroy();
     Singleton<::EventManager>::Destroy();
-    ShopCatalogues::Reset();
+    for (void (*hook)() : s_resetHooks) hook();
     IsAnalysisInited = false;
     IsAdsInited = false;
+}
+
+void Game::AddResetHook(void (*hook)()) {
+    if (hook && std::find(s_resetHooks.begin(), s_resetHooks.end(), hook) == s_resetHooks.end())
+        s_resetHooks.push_back(hook);
 }
 
 }  // namespace GGame

@@ -1,4 +1,4 @@
-#include "shop/SkinManager.h"
+#include "model/SkinManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/Game.h"
+#include "model/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "foundation/Singleton.h"
-#include "game/AttrName.h"
+#include "model/AttrName.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/AttrValue.h"
-#include "shop/CarSkinInfo.h"
+#include "model/CarSkinInfo.h"
 
 class SkinManager {
 public:

@@ -1,4 +1,4 @@
-#include "game/DataFields.h"
+#include "model/DataFields.h"
 
 bool DataFields::Fail(std::string_view field, std::string_view what) {
     if (m_error.empty()) {

@@ -1,9 +1,9 @@
-#include "game/User.h"
+#include "model/User.h"
 
 #include <algorithm>
 
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/AttrName.h"
+#include "model/AttrName.h"
 
 User::User() {
     Init();

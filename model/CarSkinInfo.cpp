@@ -1,4 +1,4 @@
-#include "shop/CarSkinInfo.h"
+#include "model/CarSkinInfo.h"
 
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
