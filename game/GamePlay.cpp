@@ -11,11 +11,10 @@
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "foundation/TransformExtension.h"
 #include "game/Env.h"
 #include "game/GameView.h"
 #include "game/Level.h"
-#include "game/LevelResource.h"
+#include "game/LevelLoader.h"
 #include "game/PlayerContral.h"
 #include "game/PlayerShadow.h"
 #include "game/ThemeResource.h"
@@ -41,13 +40,6 @@ void ClearAndStop(const engine::Ref<engine::ParticleSystem>& p) {
         ps->Clear();
         ps->Stop();
     }
-}
-
-GameTable::LevelTablePtr LoadTable(std::string_view path) {
-    auto table = std::make_shared<GameTable::LevelTable_LevelDatas>();
-    if (std::string error = GameTable::LevelTable_LevelDatas::Load(path, *table); !error.empty())
-        engine::Log::Error(error);
-    return table;
 }
 
 }  // namespace
@@ -78,8 +70,8 @@ void GamePlay::Awake() {
     Game::LevelManager();
     Game::SkinManager();
 
-    LevelDatasA = LoadTable(GameTable::LevelTable_LevelDatas::PathA);
-    LevelDatasB = LoadTable(GameTable::LevelTable_LevelDatas::PathB);
+    LevelDatasA = LevelLoader::LoadTable(GameTable::LevelTable_LevelDatas::PathA);
+    LevelDatasB = LevelLoader::LoadTable(GameTable::LevelTable_LevelDatas::PathB);
 
     engine::AudioListener::SetVolume(Game::User().SoundEnable.Value() ? 1.f : 0.f);
 }
@@ -127,18 +119,7 @@ void GamePlay::OnDestroy() {
 // ---------------------------------------------------------------- level loads
 
 int32_t GamePlay::ChooseRecord(int32_t level, int32_t count, bool restart, int32_t previous) {
-    if (count <= 0) return -1;
-    if (level <= count) return level < 1 ? 0 : level - 1;
-    if (restart && previous >= 0 && previous < count) return previous;
-    // A table needs three records for this range; with fewer the last record is replayed.
-    if (count < 3) return count - 1;
-    // Moving on (a pass, a skip, a countdown that ran out) never gives the record just played under
-    // a new number: the draw leaves it out.
-    if (previous >= 2 && previous < count && count > 3) {
-        const int32_t drawn = engine::Random::Range(2, count - 1);
-        return drawn >= previous ? drawn + 1 : drawn;
-    }
-    return engine::Random::Range(2, count);
+    return LevelLoader::ChooseRecord(level, count, restart, previous);
 }
 
 void GamePlay::ResetGame(bool /*isHall*/) {
@@ -181,34 +162,10 @@ void GamePlay::BuildLevel() {
     Level.reset();
 
     LevelDatas = LevelDatasA;
-    const int32_t count = LevelDatas ? static_cast<int32_t>(LevelDatas->LevelDatas.size()) : 0;
-    const int32_t index = ChooseRecord(CurrentLevel, count, isRestart, realLevel);
-    if (index < 0) {
-        NoPlayableLevel = std::string(GameTable::LevelTable_LevelDatas::PathA) +
-                          ": LevelDatas: no records; no level to load";
-        engine::Log::Error(NoPlayableLevel);
-    } else {
-        // A record whose level cannot be read is skipped for the next one that can, said once; the
-        // player goes on with a level rather than an empty field.
-        m_unreadable.resize(static_cast<size_t>(count), false);
-        std::string first;
-        for (int32_t tried = 0; tried < count && !Level; ++tried) {
-            const int32_t at = (index + tried) % count;
-            if (m_unreadable[static_cast<size_t>(at)]) continue;
-            std::string error = BuildRecord(at);
-            if (error.empty()) break;
-            m_unreadable[static_cast<size_t>(at)] = true;
-            engine::Log::Error(error + "; the next level that reads is played instead");
-            GameView::Current().ShowNotice(LevelData.Name +
-                                           " could not be read; the next level is played instead.");
-            if (first.empty()) first = error;
-        }
-        if (!Level) {
-            NoPlayableLevel = "no level of " + std::string(GameTable::LevelTable_LevelDatas::PathA) +
-                              " can be read" + (first.empty() ? std::string() : " (" + first + ")");
-            engine::Log::Error(NoPlayableLevel);
-        }
-    }
+    if (std::string why = m_loader.Load(LevelDatas.get(), CurrentLevel, isRestart, realLevel, Scene.get(),
+                                        {realLevel, LevelData, Level});
+        !why.empty())
+        NoPlayableLevel = std::move(why);
 
     if (PlayerContral* old = player.get()) engine::Destroy(old->gameObject);
     player.reset();
@@ -218,18 +175,6 @@ void GamePlay::BuildLevel() {
     }
     if (!player) engine::Log::Error("GamePlay: the figure template \"" + play + "\" made no figure");
     isRestart = false;
-}
-
-std::string GamePlay::BuildRecord(int32_t index) {
-    realLevel = index;
-    LevelData = LevelDatas->LevelDatas[static_cast<size_t>(index)];
-    LevelFile file;
-    if (std::string error = LevelResource::Load(LevelData.Name, file); !error.empty()) return error;
-    std::string error;
-    if (engine::GameObject* go = LevelResource::Instantiate(file, Scene.get(), &error))
-        Level = go->GetComponent<::Level>();
-    if (!Level && error.empty()) error = "level " + LevelData.Name + " made no level";
-    return Level ? std::string() : error;
 }
 
 // ---------------------------------------------------------------- states

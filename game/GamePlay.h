@@ -19,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/GameConfig.h"
 #include "game/GameState.h"
+#include "game/LevelLoader.h"
 #include "game/LevelTable_LevelDatas.h"
 
 class Level;
@@ -117,12 +118,9 @@ public:
     bool ResetTheme();
     // A camera impulse at pos along dir.
     void Shake(engine::Vector3 pos, engine::Vector3 dir);
-    void Shake() {}
-    void ResetShake() {}
-    void SetIdleCamera() {}
 
-    // The record index a load picks for a level number in a table of count records (random from 2
-    // on beyond the table, the previous one again after a failure). Shared with the level checker.
+    // The record index a load picks for a level number (LevelLoader::ChooseRecord). Shared with the
+    // level checker.
     static int32_t ChooseRecord(int32_t level, int32_t count, bool restart, int32_t previous);
 
 protected:
@@ -141,15 +139,11 @@ private:
     void BuildLevel();
     // The end of a run, won or lost: the walls stop and the figure takes no more contacts.
     void StopRun();
-    // The record at index made the level in play; why not, naming the file, when its level cannot be
-    // read or made.
-    std::string BuildRecord(int32_t index);
 
     float m_progress = 0.f;
     int32_t m_score = 0;
     bool m_live = false;
     int m_sceneLoaded = 0, m_sceneUnloaded = 0;
     uint64_t m_carSkinListener = 0;
-    // Records whose level could not be read, said once each and skipped from then on.
-    std::vector<bool> m_unreadable;
+    LevelLoader m_loader;
 };
