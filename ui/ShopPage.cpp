@@ -5,17 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "services/AudioManager.h"
 #include "ui/ScreenHelpers.h"
-#include "ui/ShopScreen.h"
 #include "ui/UIShopItem.h"
 
 using screen_steps::Show;
 
 void ShopPage::Awake() {
-    Shop = GetComponentInParent<ShopScreen>();
+    Shop = ShopScreenParts::Above(*this);
 }
 
 void ShopPage::SetActive() {
-    ShopScreen* shop = Shop.get();
+    ShopScreenParts* shop = Shop.get();
     if (shop) {
         if (engine::Text* title = shop->Title.get()) title->text = Name;
         if (engine::Image* tab = TabBg.get(); tab && !shop->TabBgColors.empty())
@@ -31,13 +30,13 @@ void ShopPage::SetActive() {
 }
 
 void ShopPage::SetInactive() {
-    ShopScreen* shop = Shop.get();
+    ShopScreenParts* shop = Shop.get();
     if (engine::Image* tab = TabBg.get(); tab && shop && shop->TabBgColors.size() > 1)
         tab->color = shop->TabBgColors[1];
 }
 
 void ShopPage::RefreshPage() {
-    ShopScreen* shop = Shop.get();
+    ShopScreenParts* shop = Shop.get();
     if (!shop) return;
     const int32_t count = ItemCount();
     bool selectionShown = false;
@@ -64,7 +63,7 @@ void ShopPage::RefreshPage() {
 }
 
 void ShopPage::RefreshPagePoints() {
-    ShopScreen* shop = Shop.get();
+    ShopScreenParts* shop = Shop.get();
     if (!shop) return;
     const int32_t pages = (ItemCount() + kSlots - 1) / kSlots;
     for (size_t i = 0; i < shop->PagePoints.size(); ++i)
@@ -92,11 +91,11 @@ void ShopPage::NextPage() {
 
 void ShopPage::OnClickTab() {
     if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-    if (ShopScreen* shop = Shop.get()) shop->SetPage(this);
+    if (ShopScreenParts* shop = Shop.get()) shop->SetPage(this);
 }
 
 void ShopPage::OnSelect(UIShopItem* tapped) {
-    ShopScreen* shop = Shop.get();
+    ShopScreenParts* shop = Shop.get();
     if (!shop || !tapped) return;
     for (const engine::Ref<UIShopItem>& ref : shop->ShopItems)
         if (UIShopItem* slot = ref.get()) slot->SetSelect(slot == tapped);
@@ -105,7 +104,7 @@ void ShopPage::OnSelect(UIShopItem* tapped) {
 
 void ShopPage_Car::SetActive() {
     ShopPage::SetActive();
-    if (ShopScreen* shop = Shop.get()) shop->ShowControlsPreview(false);
+    if (ShopScreenParts* shop = Shop.get()) shop->ShowControlsPreview(false);
     RefreshPage();
 }
 
@@ -125,7 +124,7 @@ int32_t ShopPage_Colours::GetCurrent() {
 
 void ShopPage_Colours::SetActive() {
     ShopPage::SetActive();
-    if (ShopScreen* shop = Shop.get()) shop->ShowControlsPreview(false);
+    if (ShopScreenParts* shop = Shop.get()) shop->ShowControlsPreview(false);
     RefreshPage();
 }
 
@@ -135,7 +134,7 @@ void ShopPage_Colours::FillSlot(UIShopItem& slot, int32_t p) {
 
 void ShopPage_Controls::SetActive() {
     ShopPage::SetActive();
-    if (ShopScreen* shop = Shop.get()) shop->ShowControlsPreview(true);
+    if (ShopScreenParts* shop = Shop.get()) shop->ShowControlsPreview(true);
     RefreshPage();
 }
 

@@ -9,21 +9,17 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "shop/ShopData.h"
+#include "ui/ShopParts.h"
 
-class ShopScreen;
 class UIShopItem;
 
-class ShopPage : public engine::Behaviour {
+class ShopPage : public ShopPageParts {
 public:
     static constexpr int32_t kSlots = 6;
 
     // The tab's title.
     std::string Name;
     engine::Ref<engine::Image> TabBg;
-    // The screen above the page, found when it wakes.
-    engine::Ref<ShopScreen> Shop;
-    // Catalogue position of the selected item; -1 before any selection.
-    int32_t SelectedItemIdx = -1;
     // Catalogue position of the item in the first slot; a multiple of six.
     int32_t itemStartIdx = 0;
 
@@ -42,8 +38,7 @@ public:
 
     // The tab's button.
     void OnClickTab();
-    // A slot was tapped: only it is selected.
-    void OnSelect(UIShopItem* slot);
+    void OnSelect(UIShopItem* slot) override;
     // One dot per block of six, none for a single block, and the mark on the block shown; the arrows
     // while there is a block before or after it.
     void RefreshPagePoints();

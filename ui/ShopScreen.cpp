@@ -14,6 +14,11 @@
 
 using screen_steps::ButtonSound;
 
+// Defined with the one screen there is, so that the pages need not know it.
+ShopScreenParts* ShopScreenParts::Above(const engine::Component& c) {
+    return c.GetComponentInParent<ShopScreen>();
+}
+
 void ShopScreen::Awake() {
     engine::Ref<ShopScreen> self = this;
     m_fingerUp = engine::Gestures::OnFingerUp.AddListener([self](const engine::Finger& finger) {

@@ -11,8 +11,6 @@
 #include "model/Game.h"
 #include "services/AudioManager.h"
 #include "ui/ScreenHelpers.h"
-#include "ui/ShopPage.h"
-#include "ui/ShopScreen.h"
 
 using screen_steps::Show;
 
@@ -33,7 +31,8 @@ struct UIShopItem::VideoRequest {
     ShopCarData* car;
 };
 
-void UIShopItem::Fill(ShopPage* page, ShopType type, std::shared_ptr<ShopData> data, ShopItemData* item) {
+void UIShopItem::Fill(ShopPageParts* page, ShopType type, std::shared_ptr<ShopData> data,
+                      ShopItemData* item) {
     m_page = page;
     m_type = type;
     m_ShopData = std::move(data);
@@ -43,21 +42,22 @@ void UIShopItem::Fill(ShopPage* page, ShopType type, std::shared_ptr<ShopData> d
     m_ShopColourData = nullptr;
 }
 
-void UIShopItem::SetData(ShopPage* page, std::shared_ptr<ShopCars> cars, ShopCarData* car) {
+void UIShopItem::SetData(ShopPageParts* page, std::shared_ptr<ShopCars> cars, ShopCarData* car) {
     Fill(page, ShopType::Car, std::move(cars), car);
     m_ShopCarData = car;
     if (engine::Image* icon = Icon.get()) icon->sprite = car->Icon;
     Refresh();
 }
 
-void UIShopItem::SetData(ShopPage* page, std::shared_ptr<ShopControls> controls, ShopControlData* control) {
+void UIShopItem::SetData(ShopPageParts* page, std::shared_ptr<ShopControls> controls,
+                         ShopControlData* control) {
     Fill(page, ShopType::Control, std::move(controls), control);
     m_ShopControlData = control;
     if (engine::Image* icon = Icon.get()) icon->sprite = control->SteerWheel;
     Refresh();
 }
 
-void UIShopItem::SetData(ShopPage* page, std::shared_ptr<ShopCars> cars, ShopCarData* car,
+void UIShopItem::SetData(ShopPageParts* page, std::shared_ptr<ShopCars> cars, ShopCarData* car,
                          ShopColourData* colour) {
     Fill(page, ShopType::Colour, std::move(cars), colour);
     m_ShopCarData = car;
@@ -74,7 +74,7 @@ void UIShopItem::Refresh() {
     const ShopItemData* item = m_ShopItemData;
     if (!item) return;
     RefreshCurrentIcon();
-    ShopPage* page = m_page.get();
+    ShopPageParts* page = m_page.get();
     SetSelect(page && page->SelectedItemIdx == item->Index);
     Show(Lock, item->Lock);
     // Hidden for a locked coin item too: the slot may have shown a video item before.
@@ -88,8 +88,8 @@ void UIShopItem::SetSelect(bool sel) {
     Show(SelectFrame, sel);
     IsSelect = sel;
     if (!sel || !m_ShopItemData) return;
-    ShopPage* page = m_page.get();
-    ShopScreen* shop = page ? page->Shop.get() : nullptr;
+    ShopPageParts* page = m_page.get();
+    ShopScreenParts* shop = page ? page->Shop.get() : nullptr;
     if (!shop) return;
     if (const ShopControlData* control = m_ShopControlData) {
         if (engine::Image* img = shop->GearRailImg.get()) img->sprite = control->GearRail;
@@ -122,15 +122,15 @@ void UIShopItem::SetCurrent() {
         m_ShopCarData->SetCurrentColour(m_ShopItemData->Index);
     else
         m_ShopData->SetCurrent(m_ShopItemData->Index);
-    ShopPage* page = m_page.get();
-    if (ShopScreen* shop = page ? page->Shop.get() : nullptr)
+    ShopPageParts* page = m_page.get();
+    if (ShopScreenParts* shop = page ? page->Shop.get() : nullptr)
         for (const engine::Ref<UIShopItem>& ref : shop->ShopItems)
             if (UIShopItem* slot = ref.get()) slot->RefreshCurrentIcon();
 }
 
 void UIShopItem::HideButtons() {
-    ShopPage* page = m_page.get();
-    if (ShopScreen* shop = page ? page->Shop.get() : nullptr) {
+    ShopPageParts* page = m_page.get();
+    if (ShopScreenParts* shop = page ? page->Shop.get() : nullptr) {
         Show(shop->BtnBuyNoMoney, false);
         Show(shop->BtnBuy, false);
         Show(shop->BtnVideo, false);
@@ -239,5 +239,5 @@ void UIShopItem::OnRewardedVideo(const VideoRequest& request) {
 
 void UIShopItem::OnClick() {
     if (AudioManager* audio = AudioManager::Instance.get()) audio->PlayButtonSound();
-    if (ShopPage* page = m_page.get()) page->OnSelect(this);
+    if (ShopPageParts* page = m_page.get()) page->OnSelect(this);
 }

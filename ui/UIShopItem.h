@@ -9,8 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Graphic.h"
 #include "shop/ShopData.h"
-
-class ShopPage;
+#include "ui/ShopParts.h"
 
 class UIShopItem : public engine::Behaviour {
 public:
@@ -30,9 +29,10 @@ public:
     int32_t SlotIndex = 0;
     bool IsSelect = false;
 
-    void SetData(ShopPage* page, std::shared_ptr<ShopCars> cars, ShopCarData* car);
-    void SetData(ShopPage* page, std::shared_ptr<ShopControls> controls, ShopControlData* control);
-    void SetData(ShopPage* page, std::shared_ptr<ShopCars> cars, ShopCarData* car, ShopColourData* colour);
+    void SetData(ShopPageParts* page, std::shared_ptr<ShopCars> cars, ShopCarData* car);
+    void SetData(ShopPageParts* page, std::shared_ptr<ShopControls> controls, ShopControlData* control);
+    void SetData(ShopPageParts* page, std::shared_ptr<ShopCars> cars, ShopCarData* car,
+                 ShopColourData* colour);
     // The badges and the selection from the item's state.
     void Refresh();
     // Shows or hides the selection frame; selecting also sets the screen's buttons for the item, and
@@ -52,7 +52,7 @@ public:
     ShopItemData* Item() const { return m_ShopItemData; }
     // The car of a car or colour slot.
     ShopCarData* Car() const { return m_ShopCarData; }
-    ShopPage* Page() const { return m_page.get(); }
+    ShopPageParts* Page() const { return m_page.get(); }
     void RefreshCurrentIcon();
 
 private:
@@ -60,13 +60,13 @@ private:
     // moved on to another item or the screen has closed by the time the answer comes.
     struct VideoRequest;
     static void OnRewardedVideo(const VideoRequest& request);
-    void Fill(ShopPage* page, ShopType type, std::shared_ptr<ShopData> data, ShopItemData* item);
+    void Fill(ShopPageParts* page, ShopType type, std::shared_ptr<ShopData> data, ShopItemData* item);
     // Hides the buy, no-money and video buttons.
     void HideButtons();
     void ReportPurchase() const;
 
     ShopType m_type = ShopType::Car;
-    engine::Ref<ShopPage> m_page;
+    engine::Ref<ShopPageParts> m_page;
     std::shared_ptr<ShopData> m_ShopData;
     ShopItemData* m_ShopItemData = nullptr;
     ShopCarData* m_ShopCarData = nullptr;
