@@ -87,6 +87,14 @@ GlRenderer::Viewport GlRenderer::FitScreen(int sw, int sh, int dw, int dh) {
     return v;
 }
 
+Vector2 GlRenderer::DrawableToScreen(float x, float y, int dw, int dh) {
+    dh = std::max(dh, 1);
+    const Viewport v = FitScreen(Screen::width(), Screen::height(), dw, dh);
+    // Drawable rows go down from the top; screen rows go up from the bottom.
+    return {(x - static_cast<float>(v.x)) / v.scale,
+            (static_cast<float>(dh) - y - static_cast<float>(v.y)) / v.scale};
+}
+
 void GlRenderer::SetDrawableSize(int width, int height) {
     m_impl->drawableWidth = std::max(width, 1);
     m_impl->drawableHeight = std::max(height, 1);

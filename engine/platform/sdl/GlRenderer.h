@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Vector.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine::platform {
@@ -60,6 +61,10 @@ public:
     Viewport screenViewport() const;
     // The viewport the device screen of the given size gets in a drawable of the given size.
     static Viewport FitScreen(int screenWidth, int screenHeight, int drawableWidth, int drawableHeight);
+    // The device screen's point (pixels from its bottom left) under a point of a drawable of the
+    // given size (pixels from its top left, as a window's or a page's pointer gives them), by the
+    // fit that frames are drawn with; outside the picture it lies off the screen.
+    static Vector2 DrawableToScreen(float x, float y, int drawableWidth, int drawableHeight);
 
 private:
     struct Impl;

@@ -242,11 +242,7 @@ Vector2 SdlWindow::ToScreen(float wx, float wy) const {
     SDL_GetWindowSize(m_window, &ww, &wh);
     const float px = wx * static_cast<float>(m_drawableWidth) / static_cast<float>(std::max(ww, 1));
     const float py = wy * static_cast<float>(m_drawableHeight) / static_cast<float>(std::max(wh, 1));
-    const GlRenderer::Viewport v =
-        GlRenderer::FitScreen(Screen::width(), Screen::height(), m_drawableWidth, m_drawableHeight);
-    // Window rows go down from the top; screen rows go up from the bottom.
-    return {(px - static_cast<float>(v.x)) / v.scale,
-            (static_cast<float>(m_drawableHeight) - py - static_cast<float>(v.y)) / v.scale};
+    return GlRenderer::DrawableToScreen(px, py, m_drawableWidth, m_drawableHeight);
 }
 
 int SdlWindow::FingerSlot(long long id, bool add) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -176,6 +177,37 @@ TEST(WindowFit, DeviceScreenKeepsItsShapeInAnyWindow) {
     EXPECT_EQ(w, 425);
     engine::platform::FitWindowToDisplay(540, 960, 3840, 2100, w, h);
     EXPECT_EQ(w, 540) << "never larger than the device screen";
+}
+
+// A pointer on the drawable lands where the picture shows that point of the device screen, bars and
+// all: a browser's canvas or a window of any shape maps it the same way.
+TEST(WindowFit, DrawablePointsLandOnThePictureAsDrawn) {
+    const engine::DeviceProfile saved = engine::DeviceProfile::Current();
+    engine::DeviceProfile phone = saved;
+    phone.screenWidth = 1080;
+    phone.screenHeight = 2400;
+    engine::DeviceProfile::SetCurrent(phone);
+    struct Case {
+        const char* what;
+        int dw, dh;
+        float x, y;    // drawable pixels from the top left
+        float sx, sy;  // device screen pixels from the bottom left
+    };
+    // 800 x 600: the 9:20 picture is 270 x 600 with bars of 265 at each side.
+    const Case cases[] = {
+        {"the picture's top left", 800, 600, 265.f, 0.f, 0.f, 2400.f},
+        {"its middle", 800, 600, 400.f, 300.f, 540.f, 1200.f},
+        {"its bottom right", 800, 600, 535.f, 600.f, 1080.f, 0.f},
+        {"the left bar", 800, 600, 100.f, 300.f, -165.f * 4.f, 1200.f},
+        // 540 x 1600: 540 x 1200 with bars of 200 above and below.
+        {"a tall drawable's top edge", 540, 1600, 270.f, 200.f, 540.f, 2400.f},
+    };
+    for (const Case& c : cases) {
+        const engine::Vector2 p = engine::platform::GlRenderer::DrawableToScreen(c.x, c.y, c.dw, c.dh);
+        EXPECT_NEAR(p.x, c.sx, 0.5f) << c.what;
+        EXPECT_NEAR(p.y, c.sy, 0.5f) << c.what;
+    }
+    engine::DeviceProfile::SetCurrent(saved);
 }
 
 }  // namespace
