@@ -29,6 +29,13 @@ struct DeviceProfile {
     std::string region = "US";
     // Two-letter language code, lower case.
     std::string language = "en";
+    // The edges of the screen that the device's own parts (a notch, rounded corners, a home bar)
+    // cover, in screen pixels, as a platform that measures them reports them (a browser's safe-area
+    // insets); none where nothing reports them, and the notch rule then goes by model and screen.
+    struct Insets {
+        float top = 0.f, right = 0.f, bottom = 0.f, left = 0.f;
+    };
+    std::optional<Insets> safeArea;
 
     // The named profiles built in ("desktop", "android", "android-tablet", "iphone", "iphone-x",
     // "ipad"); none for an unknown name.

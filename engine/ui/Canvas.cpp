@@ -79,6 +79,17 @@ float Canvas::scaleFactor() const {
     return c->m_scaleFactor;
 }
 
+float Canvas::screenScaleFactor() const {
+    const Canvas* c = this;
+    while (Canvas* p = c->ParentCanvas()) c = p;
+    const DeviceProfile& d = DeviceProfile::Current();
+    // A profile with a screen of no size still gets a one-pixel screen, never a division by zero.
+    const Vector2 screen{static_cast<float>(std::max(d.screenWidth, 1)),
+                         static_cast<float>(std::max(d.screenHeight, 1))};
+    const auto* scaler = c->GetComponent<CanvasScaler>();
+    return (scaler && scaler->enabled()) ? scaler->ComputeScaleFactor(screen) : 1.f;
+}
+
 int Canvas::effectiveSortingOrder() {
     Canvas* c = this;
     while (!c->overrideSorting) {
@@ -91,11 +102,9 @@ int Canvas::effectiveSortingOrder() {
 
 void Canvas::DriveRoot(RectTransform& rt) {
     const DeviceProfile& d = DeviceProfile::Current();
-    // A profile with a screen of no size still gets a one-pixel screen, never a division by zero.
     m_screenSize = {static_cast<float>(std::max(d.screenWidth, 1)),
                     static_cast<float>(std::max(d.screenHeight, 1))};
-    auto* scaler = GetComponent<CanvasScaler>();
-    const float s = (scaler && scaler->enabled()) ? scaler->ComputeScaleFactor(m_screenSize) : 1.f;
+    const float s = screenScaleFactor();
     m_scaleFactor = s;
     rt.anchorMin = rt.anchorMax = Vector2{0.f, 0.f};
     rt.pivot = {0.5f, 0.5f};

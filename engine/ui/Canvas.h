@@ -22,6 +22,9 @@ public:
 
     // The scale factor applied at the last layout of the root canvas above (1 before any).
     float scaleFactor() const;
+    // The scale factor the root canvas above gets for the current device's screen, worked out now
+    // (for an object made before that canvas's first layout).
+    float screenScaleFactor() const;
     bool isRootCanvas() const;
     Canvas* rootCanvas();
     // The order that decides which canvas is on top: its own when root or overriding, else its

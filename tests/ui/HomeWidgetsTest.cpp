@@ -97,6 +97,33 @@ TEST_F(NotchInset, TheHomeScreenAndTheHudKeepClearOfTheNotch) {
     }
 }
 
+// A browser measures the notch (its safe-area insets) instead of guessing it from the model: the
+// reported top inset, in the canvas's units, is what the HUD and the home screen lose.
+TEST_F(NotchInset, AReportedSafeAreaDecidesTheInsetInTheCanvasUnits) {
+    struct Case {
+        const char* profile;
+        float reportedTop;  // screen pixels
+        float top;          // the screens' top edge, canvas units
+    };
+    const Case cases[] = {
+        {"iphone-x", 0.f, 0.f},      // a notched model on a screen that reports no notch
+        {"android", 120.f, -120.f},  // 1080 x 2400 on the 1080 x 1920 canvas: one unit a pixel
+        {"ipad", 60.f, -60.f / (2388.f / 1920.f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        engine::DeviceProfile p = *engine::DeviceProfile::Named(c.profile);
+        p.safeArea = engine::DeviceProfile::Insets{c.reportedTop, 0.f, 30.f, 0.f};
+        engine::DeviceProfile::SetCurrent(p);
+        RelaunchMain();
+        UIManager* manager = UIManager::Instance.get();
+        ASSERT_NE(manager, nullptr);
+        manager->MainScreen->gameObject->SetActive(true);
+        EXPECT_NEAR(ui::RectOf(manager->GameScreen->gameObject)->offsetMax().y, c.top, 1e-3f);
+        EXPECT_NEAR(ui::RectOf(manager->MainScreen->gameObject)->offsetMax().y, c.top, 1e-3f);
+    }
+}
+
 class MultiImage : public GameFixture {};
 
 TEST_F(MultiImage, APressFadesEveryShownGraphicOfTheButtonOnRealTimeEvenWhilePaused) {
