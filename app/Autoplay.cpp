@@ -460,53 +460,75 @@ void AutoplayBot::Progressed() {
     m_lastProgress = engine::Time::unscaledTime();
 }
 
+AutoplaySession::AutoplaySession(engine::World& world, const AutoplayOptions& options, std::ostream& out,
+                                 std::ostream& err, AutoplayFrames frames)
+    : m_world(world),
+      m_options(options),
+      m_out(out),
+      m_err(err),
+      m_frames(std::move(frames)),
+      m_bot(options),
+      m_started(std::chrono::steady_clock::now()),
+      m_gameStart(engine::Time::timeAsDouble()) {
+    m_out << RunHeader() << "\n";
+    m_bot.onRun = [this](const AutoplayRun& run) {
+        m_out << FormatRun(run) << std::endl;
+        if (m_options.reportSaves) m_out << SavedLine() << std::endl;
+        if (m_options.reportMemory) m_out << MemoryLine(run) << std::endl;
+    };
+}
+
+bool AutoplaySession::Step() {
+    // A stop signal lets the frame under way finish; the summary is then that of the runs so far.
+    if (m_over || m_bot.Finished() || !m_bot.Stuck().empty() || !m_shown.empty() || StopSignal() ||
+        (m_frames.before && !m_frames.before())) {
+        m_over = true;
+        return false;
+    }
+    m_bot.Tick();
+    m_world.Frame(kFrame);
+    if (const GamePlay* gp = GamePlay::Instance.get(); gp && !gp->NoPlayableLevel.empty()) {
+        m_err << "posewall: " << gp->NoPlayableLevel << "\n";
+        m_noLevel = m_over = true;
+        return false;
+    }
+    // Each purchase is said once the shop has it, which is once it is stored.
+    for (const auto& bought = m_bot.Shop().Purchases(); m_purchasesSaid < bought.size(); ++m_purchasesSaid)
+        if (m_options.reportSaves) m_out << PurchaseLine(bought[m_purchasesSaid]) << std::endl;
+    if (m_frames.after) m_shown = m_frames.after();
+    return true;
+}
+
+int AutoplaySession::Finish() {
+    m_over = true;
+    if (m_noLevel) return 2;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    // The shop's line above the run totals, so the totals and the wall time stay together.
+    m_out << FormatShop(m_bot.Shop()) << "\n";
+    m_out << FormatSummary(m_bot.Reported(), m_bot.Won(), m_bot.FirstLevel(), GGame::Game::User().LevelNum(),
+                           m_bot.CoinsAtStart(), GGame::Game::User().Coins.Value(),
+                           engine::Time::timeAsDouble() - m_gameStart, wall)
+          << "\n"
+          << autoplay::FormatScreens(m_bot.ScreensShown()) << std::endl;
+    if (!m_bot.Stuck().empty() || !m_shown.empty()) {
+        m_err << "posewall: autoplay stopped: " << (m_shown.empty() ? m_bot.Stuck() : m_shown) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
                 std::ostream& err, const AutoplayFrames& frames) {
-    AutoplayBot bot(options);
-    out << RunHeader() << "\n";
-    bot.onRun = [&](const AutoplayRun& run) {
-        out << FormatRun(run) << std::endl;
-        if (options.reportSaves) out << SavedLine() << std::endl;
-        if (options.reportMemory) out << MemoryLine(run) << std::endl;
-    };
-    // Each purchase is said once the shop has it, which is once it is stored.
-    size_t purchasesSaid = 0;
-    using clock = std::chrono::steady_clock;
-    const auto started = clock::now();
+    AutoplaySession session(world, options, out, err, frames);
     const auto frame = std::chrono::microseconds(16667);
-    auto next = started + frame;
-    const double gameStart = engine::Time::timeAsDouble();
-    std::string shown;
-    // A stop signal lets the frame under way finish; the summary below is then that of the runs so far.
-    while (!bot.Finished() && bot.Stuck().empty() && shown.empty() && !StopSignal()) {
-        if (frames.before && !frames.before()) break;
-        bot.Tick();
-        world.Frame(kFrame);
-        if (const GamePlay* gp = GamePlay::Instance.get(); gp && !gp->NoPlayableLevel.empty()) {
-            err << "posewall: " << gp->NoPlayableLevel << "\n";
-            return 2;
-        }
-        for (const auto& bought = bot.Shop().Purchases(); purchasesSaid < bought.size(); ++purchasesSaid)
-            if (options.reportSaves) out << PurchaseLine(bought[purchasesSaid]) << std::endl;
-        if (frames.after) shown = frames.after();
+    auto next = std::chrono::steady_clock::now() + frame;
+    while (session.Step()) {
         if (!fast) {
             std::this_thread::sleep_until(next);
             next += frame;
         }
     }
-    const double wall = std::chrono::duration<double>(clock::now() - started).count();
-    // The shop's line above the run totals, so the totals and the wall time stay together.
-    out << FormatShop(bot.Shop()) << "\n";
-    out << FormatSummary(bot.Reported(), bot.Won(), bot.FirstLevel(), GGame::Game::User().LevelNum(),
-                         bot.CoinsAtStart(), GGame::Game::User().Coins.Value(),
-                         engine::Time::timeAsDouble() - gameStart, wall)
-        << "\n"
-        << autoplay::FormatScreens(bot.ScreensShown()) << std::endl;
-    if (!bot.Stuck().empty() || !shown.empty()) {
-        err << "posewall: autoplay stopped: " << (shown.empty() ? bot.Stuck() : shown) << "\n";
-        return 1;
-    }
-    return 0;
+    return session.Finish();
 }
 
 // ---------------------------------------------------------------- report lines

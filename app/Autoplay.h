@@ -11,6 +11,7 @@
 // bot may be made at any time in a running world: it takes over the run it finds, and its patience
 // with a game that shows no progress counts from its making. Progress is what the game does (its
 // state, the level, the walls passed, the screens up, the coins), never the bot's own taps.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -184,10 +185,43 @@ struct AutoplayFrames {
     std::function<std::string()> after;
 };
 
-// Plays in the current world, from whatever scene it shows: the bot decides, then a frame of 1/60 s
-// of game time runs, in real time unless fast. Writes the header, a line per run and the summary to
-// out. 0 when every run was played or the window was closed; 1, with the reason on err, when the
-// game got stuck or a frame could not be shown; 2, naming the file, when it has no level it can play.
+// The bot's play in the current world, from whatever scene it shows, one frame at a time, for a
+// loop that is not its own (a browser's animation frames). Writes the header when made, a line per
+// run as it goes, and the summary at Finish.
+class AutoplaySession {
+public:
+    AutoplaySession(engine::World& world, const AutoplayOptions& options, std::ostream& out,
+                    std::ostream& err, AutoplayFrames frames = {});
+    AutoplaySession(const AutoplaySession&) = delete;
+    AutoplaySession& operator=(const AutoplaySession&) = delete;
+
+    // One frame: the bot decides, then 1/60 s of game time runs. False, running nothing, once the
+    // play is over (every run played, the game stuck, the window closed, a stop signal, a frame not
+    // shown, no playable level).
+    bool Step();
+    // Writes the summary (none when there was no level to play) and gives the result: 0 when every
+    // run was played or the window was closed; 1, with the reason on err, when the game got stuck or
+    // a frame could not be shown; 2, naming the file, when it has no level it can play.
+    int Finish();
+    const AutoplayBot& bot() const { return m_bot; }
+
+private:
+    engine::World& m_world;
+    AutoplayOptions m_options;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    AutoplayFrames m_frames;
+    AutoplayBot m_bot;
+    size_t m_purchasesSaid = 0;
+    std::chrono::steady_clock::time_point m_started;
+    double m_gameStart = 0.0;
+    std::string m_shown;
+    bool m_over = false;
+    bool m_noLevel = false;
+};
+
+// Plays an AutoplaySession to its end: a frame of 1/60 s of game time after each decision, in real
+// time unless fast. Its result is the session's.
 int RunAutoplay(engine::World& world, const AutoplayOptions& options, bool fast, std::ostream& out,
                 std::ostream& err, const AutoplayFrames& frames = {});
 
