@@ -58,7 +58,7 @@ target_link_libraries(posewall_web_platform PUBLIC posewall_engine posewall_web_
 # posewall.js, posewall.wasm and posewall.data (the assets under /assets and the font), for the
 # page under web/ to load: emscripten's own page output is not used.
 set(POSEWALL_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-add_executable(posewall ${CMAKE_SOURCE_DIR}/app/web/main.cpp)
+add_executable(posewall ${CMAKE_SOURCE_DIR}/app/web/main.cpp ${CMAKE_SOURCE_DIR}/app/web/Probe.cpp)
 target_link_libraries(posewall PRIVATE posewall_app posewall_web_platform)
 set_target_properties(posewall PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 target_link_options(posewall PRIVATE

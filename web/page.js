@@ -8,6 +8,7 @@ function posewallFault(text) {
   if (fault.style.display === "block") return;
   fault.textContent = text;
   fault.style.display = "block";
+  document.getElementById("notice").style.display = "none";
   document.getElementById("loading").style.display = "none";
   document.getElementById("canvas").style.visibility = "hidden";
   document.title = "Posewall: " + text;
@@ -26,11 +27,23 @@ function posewallInPlay() {
 }
 
 // A line over the game while something is wrong that play goes on through (progress that cannot be
-// saved right now); an empty text takes it away.
+// saved right now, the picture taken away); an empty text takes it away.
 function posewallNotice(text) {
   const notice = document.getElementById("notice");
   notice.textContent = text;
   notice.style.display = text ? "block" : "none";
+}
+
+// The safe-area insets over the canvas's box in CSS pixels (top, right, bottom, left): the parts of
+// the screen a notch, rounded corners or a home bar cover, as the browser gives them to the page.
+function posewallSafeArea() {
+  const probe = getComputedStyle(document.getElementById("safe-area"));
+  const box = document.getElementById("canvas").getBoundingClientRect();
+  const px = (v) => parseFloat(v) || 0;
+  return [Math.max(0, px(probe.paddingTop) - box.top),
+          Math.max(0, px(probe.paddingRight) - (window.innerWidth - box.right)),
+          Math.max(0, px(probe.paddingBottom) - (window.innerHeight - box.bottom)),
+          Math.max(0, px(probe.paddingLeft) - box.left)];
 }
 
 // ?autoplay&levels=5&fast&seed=3&device=...&region=...&collector=URL&remote-config=URL as the

@@ -16,9 +16,11 @@
 #include "app/Options.h"
 #include "app/SaveWatch.h"
 #include "app/Startup.h"
+#include "app/web/Probe.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/BuildSettings.h"
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -30,8 +32,10 @@
 #include "engine/platform/web/WebStorage.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/StoredFolder.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "layout/MainScene.h"
+#include "sdk/adsim/TestAdScreen.h"
 #include "sdk/analytics/EventQueue.h"
 #include "sdk/analytics/Sender.h"
 #include "sdk/common/Records.h"
@@ -53,6 +57,11 @@ EM_JS(void, posewall_in_play, (), {
 EM_JS(void, posewall_notice, (const char* text), {
     if (typeof posewallNotice === "function") posewallNotice(UTF8ToString(text));
 });
+// The page's safe-area insets over the canvas's box, CSS pixels: top, right, bottom, left.
+EM_JS(void, posewall_safe_area, (double* out), {
+    var inset = typeof posewallSafeArea === "function" ? posewallSafeArea() : [0, 0, 0, 0];
+    for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = +inset[i] || 0;
+});
 // A page being left (reload, closed tab, navigation) may not come back: its records are kept then.
 EM_JS(void, posewall_on_pagehide, (), {
     window.addEventListener("pagehide", () => {
@@ -67,15 +76,23 @@ EM_JS(void, posewall_on_pagehide, (), {
 struct Game {
     std::unique_ptr<engine::PrefsStore> prefs;
     std::unique_ptr<app::SaveWatch> saving;
-    bool noticeShown = false;
+    // Why progress cannot be saved right now; empty while it can.
+    std::string savingNotice;
     std::unique_ptr<engine::World> world;
     double last = 0;
     long frames = 0;
     // The bot's outcome stays the page's status once it has played.
     bool autoplayed = false;
     bool inPlay = false;
-    // The world's render backend, drawing into the canvas's WebGL 2 context.
+    // The world's render backend, drawing into the canvas's WebGL 2 context; none while the
+    // browser has taken the context away.
     engine::platform::GlRenderer* renderer = nullptr;
+    // The bot while it plays: at the page's frame pace, drawn, or (fast) undrawn in slices.
+    std::unique_ptr<app::AutoplaySession> bot;
+    bool fast = false;
+    // Either pauses the application: a hidden tab, a context lost (nothing could be seen).
+    bool hidden = false, contextLost = false;
+    int drawableW = 0, drawableH = 0;
     // The data folder's files (event logs, the stand-ins' records, the remote configuration's
     // cache) live in the page's memory; their copy in local storage is brought up to date every
     // couple of seconds, when the page is hidden and when it is left.
@@ -108,18 +125,41 @@ void Fault(const std::string& text) {
     posewall_fault(text.c_str());
 }
 
+// The notch rule's safe area: the page's insets over the picture as it is fitted into the canvas,
+// in device screen pixels (a bar between an edge and the picture already keeps it clear).
+void ReadSafeArea(int w, int h, double cssW, double cssH) {
+    double css[4] = {0, 0, 0, 0};
+    posewall_safe_area(css);
+    const auto v =
+        engine::platform::GlRenderer::FitScreen(engine::Screen::width(), engine::Screen::height(), w, h);
+    const double sx = cssW > 0 ? w / cssW : 1.0, sy = cssH > 0 ? h / cssH : 1.0;
+    auto over = [&](double inset, double scale, int bar) {
+        return static_cast<float>(std::max(0.0, inset * scale - bar) / v.scale);
+    };
+    engine::DeviceProfile p = engine::DeviceProfile::Current();
+    p.safeArea = engine::DeviceProfile::Insets{over(css[0], sy, h - v.y - v.height),
+                                               over(css[1], sx, w - v.x - v.width), over(css[2], sy, v.y),
+                                               over(css[3], sx, v.x)};
+    engine::DeviceProfile::SetCurrent(p);
+}
+
 // The canvas's drawing buffer follows its box on the page at the screen's pixel density, so the
-// picture stays sharp as the page is resized or turned.
+// picture stays sharp as the page is resized or turned; the safe area follows it.
 void SizeCanvas(Game& g) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     const double ratio = emscripten_get_device_pixel_ratio();
     const int w = std::max(1, static_cast<int>(cssW * ratio + 0.5));
     const int h = std::max(1, static_cast<int>(cssH * ratio + 0.5));
-    int curW = 0, curH = 0;
-    emscripten_get_canvas_element_size("#canvas", &curW, &curH);
-    if (curW != w || curH != h) emscripten_set_canvas_element_size("#canvas", w, h);
-    g.renderer->SetDrawableSize(w, h);
+    if (w != g.drawableW || h != g.drawableH) {
+        int curW = 0, curH = 0;
+        emscripten_get_canvas_element_size("#canvas", &curW, &curH);
+        if (curW != w || curH != h) emscripten_set_canvas_element_size("#canvas", w, h);
+        ReadSafeArea(w, h, cssW, cssH);
+        g.drawableW = w;
+        g.drawableH = h;
+    }
+    if (g.renderer) g.renderer->SetDrawableSize(w, h);
 }
 
 // A WebGL 2 context on the canvas, current; empty with the reason when the browser gives none.
@@ -145,48 +185,139 @@ std::string MakeContext() {
 
 // After a frame: the store retries what waits, and the page says when progress cannot be saved
 // (storage full) until it can again; empty, or why play must stop.
+// The line over the game: a lost picture first, then progress that cannot be saved.
+void ShowNotice(const Game& g) {
+    posewall_notice(g.contextLost
+                        ? "The browser took the game's picture away; the game waits until it comes back."
+                        : g.savingNotice.c_str());
+}
+
 std::string CheckSaving(Game& g) {
     std::string stop = g.saving->AfterFrame();
     if (std::string message = g.saving->TakeMessage(); !message.empty()) {
         std::replace(message.begin(), message.end(), '\n', ' ');
-        posewall_notice(message.c_str());
-        g.noticeShown = true;
-    } else if (g.noticeShown && g.prefs->Health() == engine::PrefsHealth::Stored) {
-        posewall_notice("");
-        g.noticeShown = false;
+        g.savingNotice = std::move(message);
+        ShowNotice(g);
+    } else if (!g.savingNotice.empty() && g.prefs->Health() == engine::PrefsHealth::Stored) {
+        g.savingNotice.clear();
+        ShowNotice(g);
     }
     return stop;
 }
 
+// The world's renderer on a new context of the canvas: at the start and when the browser gives a
+// lost context back. Its GPU copies are made afresh from the game's own meshes and pictures.
+std::string AttachRenderer(Game& g) {
+    if (std::string error = MakeContext(); !error.empty()) return error;
+    auto renderer = std::make_unique<engine::platform::GlRenderer>(
+        engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT),
+        engine::Resources::Root());
+    g.renderer = renderer.get();
+    g.world->GetOrAddSystem<engine::RenderSystem>().SetBackend(std::move(renderer));
+    SizeCanvas(g);
+    return {};
+}
+
+// The fast bot draws nothing, so a lost picture does not hold it up.
+void UpdatePause(Game& g) {
+    g.world->SetApplicationPaused(g.hidden || (g.contextLost && !(g.bot && g.fast)));
+}
+
+void Stop(const std::string& why) {
+    emscripten_cancel_main_loop();
+    Fault(why);
+}
+
+// A slice of the fast bot's play per animation frame: short enough that the page stays responsive.
+constexpr double kFastSliceMs = 8.0;
+
+void PlayBot(Game& g) {
+    bool going = true;
+    const double until = emscripten_get_now() + kFastSliceMs;
+    do going = g.bot->Step();
+    while (going && g.fast && emscripten_get_now() < until);
+    if (going) return;
+    const int result = g.bot->Finish();
+    std::cout.flush();
+    g.bot.reset();
+    g.autoplayed = true;
+    UpdatePause(g);
+    // The bot's end is the program's end natively, where what is queued is sent; here the page's
+    // event loop sends it in the frames that follow.
+    sdk::analytics::Sender::Flush();
+    SaveRecords(g);
+    posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
+    // The page's own frames go on after the bot, saving or not, as a person's play does.
+    g.saving = std::make_unique<app::SaveWatch>(g.prefs.get(), false);
+    // The fast bot's frames were not drawn; the page's own frames after it are.
+    if (!g.renderer && !g.contextLost)
+        if (std::string error = AttachRenderer(g); !error.empty()) Stop(error);
+}
+
 void Frame() {
     Game& g = *g_game;
-    if (g.renderer) SizeCanvas(g);
+    SizeCanvas(g);
     const double now = emscripten_get_now();
     // A hidden page gets no animation frames; on its return the world does not see the gap as one
     // frame (its maximum delta would cap it anyway).
     const double dt = g.last == 0 ? 1.0 / 60.0 : (now - g.last) / 1000.0;
     g.last = now;
-    g.world->Frame(dt);
-    std::string stop = app::NoPlayableLevel();
-    if (stop.empty()) stop = CheckSaving(g);
-    if (!stop.empty()) {
-        emscripten_cancel_main_loop();
-        Fault(stop);
-        return;
-    }
-    if (++g.frames == 1 && !g.autoplayed) posewall_status("playing");
-    // The page marks the first frame of play as the desktop's start ends at it.
-    if (!g.inPlay && !g.autoplayed && app::InPlay()) {
-        g.inPlay = true;
-        posewall_in_play();
+    if (g.bot) {
+        PlayBot(g);
+    } else {
+        g.world->Frame(dt);
+        std::string stop = app::NoPlayableLevel();
+        if (stop.empty()) stop = CheckSaving(g);
+        if (!stop.empty()) {
+            Stop(stop);
+            return;
+        }
+        if (++g.frames == 1 && !g.autoplayed) posewall_status("playing");
+        // The page marks the first frame of play as the desktop's start ends at it.
+        if (!g.inPlay && !g.autoplayed && app::InPlay()) {
+            g.inPlay = true;
+            posewall_in_play();
+        }
     }
     if (now - g.recordsSavedAt >= kRecordsEverySeconds * 1000.0) SaveRecords(g);
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (g_game && g_game->world) g_game->world->SetApplicationPaused(e->hidden != 0);
-    if (g_game && e->hidden) Leaving(*g_game);
-    if (g_game && !e->hidden) g_game->last = 0;
+    if (!g_game || !g_game->world) return EM_TRUE;
+    g_game->hidden = e->hidden != 0;
+    UpdatePause(*g_game);
+    if (e->hidden) Leaving(*g_game);
+    if (!e->hidden) g_game->last = 0;
+    return EM_TRUE;
+}
+
+// The browser takes the context away (a GPU reset, too many contexts, WEBGL_lose_context): the
+// renderer and its GPU copies go, the game waits paused with a line saying why, and taking the
+// event asks the browser for the context back.
+EM_BOOL OnContextLost(int, const void*, void*) {
+    Game& g = *g_game;
+    g.contextLost = true;
+    g.world->GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);
+    g.renderer = nullptr;
+    UpdatePause(g);
+    posewall_status("context lost");
+    ShowNotice(g);
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    Game& g = *g_game;
+    g.contextLost = false;
+    // The fast bot draws nothing; its end attaches the renderer.
+    if (!(g.bot && g.fast))
+        if (std::string error = AttachRenderer(g); !error.empty()) {
+            Stop(error);
+            return EM_TRUE;
+        }
+    g.last = 0;
+    UpdatePause(g);
+    ShowNotice(g);
+    posewall_status(g.bot ? "bot playing" : g.autoplayed ? "autoplay done" : "playing");
     return EM_TRUE;
 }
 
@@ -263,12 +394,20 @@ int main(int argc, char** argv) {
         engine::AudioSystem::Get().SetBackend(std::make_unique<engine::platform::web::WebAudioBackend>());
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     posewall_on_pagehide();
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_TRUE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_TRUE, OnContextRestored);
+    // A full-screen ad shows to the person at the page, as at a window; the fast bot, whose frames
+    // are not drawn, has them watched as headless.
+    game.fast = o.autoplay && o.fast;
+    if (!game.fast) adsim::TestAdScreen::Install();
+    app::web::InstallProbe();
+    // The safe area is known before the first screen is made.
+    SizeCanvas(game);
     layout::RegisterScenes();
     engine::SceneManager::LoadScene("Launch");
 
     if (o.autoplay) {
-        // The bot's loop is its own and does not give the browser its frames back, so in the page
-        // it plays as fast as it can and reports on the console.
+        // The bot plays in the page's animation frames and reports on the console.
         engine::Log::SetEchoLevel(engine::LogLevel::Warning);
         app::AutoplayOptions play;
         if (o.levels) play.levels = *o.levels;
@@ -277,31 +416,16 @@ int main(int argc, char** argv) {
         play.reportSaves = o.reportSaves;
         app::AutoplayFrames frames;
         frames.after = [] { return CheckSaving(*g_game); };
-        const int result = app::RunAutoplay(*game.world, play, true, std::cout, std::cerr, frames);
-        std::cout.flush();
-        game.autoplayed = true;
-        // The bot's end is the program's end natively, where what is queued is sent; here the
-        // page's event loop sends it once the frames below run.
-        sdk::analytics::Sender::Flush();
-        SaveRecords(game);
-        posewall_status(result == 0 ? "autoplay done" : "autoplay failed");
-        // The page's own frames go on after the bot, saving or not, as a person's play does.
-        game.saving = std::make_unique<app::SaveWatch>(game.prefs.get(), false);
+        game.bot = std::make_unique<app::AutoplaySession>(*game.world, play, std::cout, std::cerr, frames);
+        posewall_status("bot playing");
     }
-    // The bot's frames above are never shown (its loop keeps the browser from showing any), so
-    // drawing starts with the page's own frames after it.
-    if (std::string error = MakeContext(); !error.empty()) {
-        Fault(error);
-        return 2;
-    }
-    {
-        auto renderer = std::make_unique<engine::platform::GlRenderer>(
-            engine::BuildSettings::Current().GetString("window.font", POSEWALL_DEFAULT_FONT),
-            engine::Resources::Root());
-        game.renderer = renderer.get();
-        game.world->GetOrAddSystem<engine::RenderSystem>().SetBackend(std::move(renderer));
-        SizeCanvas(game);
-    }
+    // The fast bot's frames are not drawn (in software WebGL they would cost it most of its speed):
+    // the renderer comes at its end.
+    if (!game.fast)
+        if (std::string error = AttachRenderer(game); !error.empty()) {
+            Fault(error);
+            return 2;
+        }
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

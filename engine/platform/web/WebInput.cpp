@@ -4,7 +4,7 @@
 
 #include "engine/input/FirstTouch.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/RenderSettings.h"
+#include "engine/platform/sdl/GlRenderer.h"
 
 namespace engine::platform::web {
 
@@ -13,13 +13,16 @@ namespace {
 std::string g_canvas;
 engine::FirstTouch g_touch;
 
+// From the canvas's CSS box through its drawing buffer onto the picture as the renderer fits it
+// there, so a touch lands on what is drawn under it whatever the shapes of the page and the device.
 Vector2 ToScreen(double cssX, double cssY) {
     double w = 1, h = 1;
     emscripten_get_element_css_size(g_canvas.c_str(), &w, &h);
-    if (w <= 0 || h <= 0) return {};
-    const float x = static_cast<float>(cssX / w * Screen::width());
-    const float y = static_cast<float>((1.0 - cssY / h) * Screen::height());
-    return {x, y};
+    int dw = 1, dh = 1;
+    emscripten_get_canvas_element_size(g_canvas.c_str(), &dw, &dh);
+    if (w <= 0 || h <= 0 || dw <= 0 || dh <= 0) return {};
+    return GlRenderer::DrawableToScreen(static_cast<float>(cssX * dw / w), static_cast<float>(cssY * dh / h),
+                                        dw, dh);
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {

@@ -7,7 +7,8 @@
 namespace engine::platform::web {
 
 // `canvas` is the selector of the canvas ("#canvas"). Positions are mapped from the canvas's CSS
-// box onto the device screen's pixels (origin at the bottom left).
+// box onto the device screen's pixels (origin at the bottom left) where the renderer draws them in
+// the canvas's drawing buffer (GlRenderer::DrawableToScreen).
 void InstallInput(const std::string& canvas);
 
 }  // namespace engine::platform::web
