@@ -13,6 +13,7 @@
 
 #include "app/Autoplay.h"
 #include "engine/core/BuildSettings.h"
+#include "engine/core/Time.h"
 #include "sdk/adsim/TestAdScreen.h"
 #include "shop/ShopCatalogues.h"
 #include "tests/engine/prefs/TempDir.h"
@@ -81,6 +82,28 @@ TEST_F(Autoplay, PlaysLevelOneFromTheFirstPressToTheSuccessScreenAndTapsThroughT
     EXPECT_EQ(gp()->CurrentLevel, 2);
     EXPECT_EQ(gp()->realLevel, 1);
     EXPECT_EQ(GGame::Game::User().LevelNum(), 2);
+}
+
+// A page steps the bot from its own animation frames, one frame a step; once the runs are played a
+// step runs nothing, and the summary is the session's at its end.
+TEST_F(Autoplay, ASessionSteppedByItsCallerPlaysItsRunsAndThenRunsNothing) {
+    engine::SceneManager::LoadScene("Main");
+    app::AutoplayOptions o;
+    o.levels = 1;
+    o.mistakes = 0.0;
+    o.seed = 3;
+    o.shopEvery = 0;
+    std::ostringstream out, err;
+    app::AutoplaySession session(world(), o, out, err);
+    int steps = 0;
+    while (steps < 240 * 60 && session.Step()) ++steps;
+    ASSERT_TRUE(session.bot().Finished()) << err.str();
+    const uint64_t frames = engine::Time::frameCount();
+    EXPECT_FALSE(session.Step());
+    EXPECT_EQ(engine::Time::frameCount(), frames) << "no frame after the end";
+    EXPECT_EQ(session.Finish(), 0) << err.str();
+    EXPECT_NE(out.str().find("1 runs: 1 won, 0 lost; level 1 -> 2"), std::string::npos) << out.str();
+    EXPECT_GT(steps, 60) << "one frame a step";
 }
 
 TEST_F(Autoplay, AWrongPoseLosesAtItsWallAndNoThanksReplaysTheLevel) {
