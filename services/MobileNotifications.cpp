@@ -59,8 +59,8 @@ void MobileNotifications::OnDestroy() {
 
 void MobileNotifications::Start() {
     if (ln::NotificationCenter::GetLastNotificationIntent()) ReportPushEnter();
-    // The old reminders and the new ones are saved as one: a single durable write at each start,
-    // and never a schedule left empty between the two.
+    // The old reminders and the new ones are saved as one: never a schedule left empty between the
+    // two, and a start that schedules what is already there (the same day's) writes nothing.
     ln::ScheduleChanges changes;
     ln::NotificationCenter::CancelAllNotifications();
 

@@ -1,7 +1,8 @@
 #pragma once
 // Daily local reminders on Android: at every start of the app it reports an opening from one of
 // its notifications, cancels everything scheduled before and schedules one reminder per message,
-// the first for 02:00 on the day after the current UTC+8 date, each repeating daily.
+// the first for 02:00 on the day after the current UTC+8 date, each repeating daily (a reminder
+// scheduled again as it was keeps its id).
 #include <string>
 #include <vector>
 

@@ -31,6 +31,12 @@ struct State {
     // An open group of changes, and whether one of them is still to be saved.
     int groupDepth = 0;
     bool unsaved = false;
+    // What a cancel-all inside the open group took away: sent again unchanged in the same group, a
+    // notification keeps its id, so a start that schedules what was already there changes nothing.
+    std::vector<ScheduledNotification> cancelledInGroup;
+    // The schedule as the file holds it (empty: no file of ours yet); a save that would write the
+    // same text again writes nothing.
+    std::string savedText;
 };
 State& state() {
     static State s;
@@ -281,6 +287,16 @@ void RemoveCutShortSaves(const std::filesystem::path& dir) {
     }
 }
 
+std::string ScheduleText(const State& s) {
+    nlohmann::json j;
+    j["nextId"] = s.nextId;
+    j["channels"] = nlohmann::json::array();
+    for (const auto& c : s.channels) j["channels"].push_back(ToJson(c));
+    j["scheduled"] = nlohmann::json::array();
+    for (const auto& n : s.scheduled) j["scheduled"].push_back(ToJson(n));
+    return j.dump(2) + '\n';
+}
+
 void Save() {
     State& s = state();
     if (s.dir.empty()) return;
@@ -289,18 +305,27 @@ void Save() {
         return;
     }
     s.unsaved = false;
-    nlohmann::json j;
-    j["nextId"] = s.nextId;
-    j["channels"] = nlohmann::json::array();
-    for (const auto& c : s.channels) j["channels"].push_back(ToJson(c));
-    j["scheduled"] = nlohmann::json::array();
-    for (const auto& n : s.scheduled) j["scheduled"].push_back(ToJson(n));
+    std::string text = ScheduleText(s);
+    // Two flushes to the device for a file that would read back the same are the whole cost of a
+    // start's rescheduling when nothing changed.
+    if (text == s.savedText) return;
 
     std::error_code ec;
     std::filesystem::create_directories(s.dir, ec);
     const std::filesystem::path file = s.dir / kFileName;
-    if (std::string problem = ReplaceDurably(file, j.dump(2) + '\n'); !problem.empty())
+    if (std::string problem = ReplaceDurably(file, text); !problem.empty()) {
         engine::Log::Error("Notifications: cannot save the schedule " + file.string() + ": " + problem);
+        return;
+    }
+    s.savedText = std::move(text);
+}
+
+bool SameNotification(const ScheduledNotification& a, std::string_view channelId, const Notification& n) {
+    const Notification& m = a.Content;
+    return a.ChannelId == channelId && m.Title == n.Title && m.Text == n.Text && m.SmallIcon == n.SmallIcon &&
+           m.LargeIcon == n.LargeIcon && m.FireTime == n.FireTime &&
+           m.RepeatIntervalSeconds == n.RepeatIntervalSeconds && m.Group == n.Group &&
+           m.ShouldAutoCancel == n.ShouldAutoCancel && m.ShowTimestamp == n.ShowTimestamp;
 }
 
 std::string Describe(const ScheduledNotification& s) {
@@ -320,6 +345,8 @@ void NotificationCenter::SetDataDir(const std::filesystem::path& dir) {
     s.dir = dir;
     s.channels.clear();
     s.scheduled.clear();
+    s.cancelledInGroup.clear();
+    s.savedText.clear();
     s.nextId = 1;
     if (dir.empty()) return;
     RemoveCutShortSaves(dir);
@@ -329,6 +356,9 @@ void NotificationCenter::SetDataDir(const std::filesystem::path& dir) {
         s.channels = std::move(l->channels);
         s.scheduled = std::move(l->scheduled);
         s.nextId = l->nextId;
+        // The file as this process would write it: one that says the same in other spacing is not
+        // rewritten until something in it changes.
+        s.savedText = ScheduleText(s);
         return;
     }
     if (problem.empty()) return;  // no schedule yet
@@ -376,12 +406,16 @@ void NotificationCenter::BeginChanges() {
 void NotificationCenter::EndChanges() {
     State& s = state();
     if (s.groupDepth == 0 || --s.groupDepth > 0) return;
+    s.cancelledInGroup.clear();
     if (s.unsaved) Save();
 }
 
 void NotificationCenter::CancelAllNotifications() {
     State& s = state();
     ++s.cancelAllCount;
+    if (s.groupDepth > 0)
+        s.cancelledInGroup.insert(s.cancelledInGroup.end(), std::make_move_iterator(s.scheduled.begin()),
+                                  std::make_move_iterator(s.scheduled.end()));
     s.scheduled.clear();
     Save();
 }
@@ -403,6 +437,14 @@ int32_t NotificationCenter::SendNotification(const Notification& n, std::string_
     if (!known) {
         engine::Log::Error("Notifications: no channel '" + std::string(channelId) + "'");
         return -1;
+    }
+    auto again = std::find_if(s.cancelledInGroup.begin(), s.cancelledInGroup.end(),
+                              [&](const auto& c) { return SameNotification(c, channelId, n); });
+    if (again != s.cancelledInGroup.end()) {
+        s.scheduled.push_back(std::move(*again));
+        s.cancelledInGroup.erase(again);
+        Save();
+        return s.scheduled.back().Id;
     }
     if (s.nextId > kLastId) {
         engine::Log::Error("Notifications: no notification ids left");

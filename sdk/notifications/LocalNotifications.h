@@ -2,8 +2,9 @@
 // A local stand-in for Android's local-notification service: channels, notifications with a fire
 // time in device-local wall-clock time and an optional repeat, cancel-all, and the intent of the
 // notification that opened the app. The schedule is kept in "notifications.json" in the data
-// directory (written to the device and renamed into place at every change), so it survives restarts,
-// crashes and power cuts and a person can read it; without a data directory it lives in memory only.
+// directory (written to the device and renamed into place at every change that alters it), so it
+// survives restarts, crashes and power cuts and a person can read it; without a data directory it
+// lives in memory only.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -72,7 +73,9 @@ public:
 
     // The changes between BeginChanges and the matching EndChanges are saved once, together, at the
     // end: one durable write in place of one a change, and a kill in between keeps the schedule as it
-    // was before them. Pairs nest; ScheduleChanges holds one open for its scope.
+    // was before them; changes that leave the schedule as it was write nothing. Within a group, a
+    // notification cancelled by CancelAllNotifications and sent again unchanged keeps its id. Pairs
+    // nest; ScheduleChanges holds one open for its scope.
     static void BeginChanges();
     static void EndChanges();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -168,6 +170,60 @@ TEST_F(MobileNotificationsTest, OpeningFromANotificationIsReportedAtThatStartOnl
 
     StartApp();  // opened normally
     EXPECT_EQ(pushEnters(), 1u);
+}
+
+TEST_F(MobileNotificationsTest, AStartThatSchedulesWhatIsThereWritesNothingAndKeepsTheIds) {
+    // The file is replaced by a rename, so a write gives it another inode: the same inode and the
+    // same modification time mean it was not written.
+    auto fileStamp = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat((dir / "notifications.json").c_str(), &st), 0);
+        return std::make_pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
+    };
+    auto ids = [] {
+        std::vector<int32_t> out;
+        for (const auto& s : ln::NotificationCenter::Scheduled()) out.push_back(s.Id);
+        return out;
+    };
+    WallClock::SetFixedLocal({2024, 3, 10, 9, 0, 0}, 60);
+    StartApp();
+    const auto first = fileStamp();
+    const std::vector<int32_t> firstIds = ids();
+    ASSERT_EQ(firstIds.size(), 5u);
+
+    // Later on the same UTC+8 day.
+    WallClock::SetFixedLocal({2024, 3, 10, 15, 0, 0}, 60);
+    StartApp();
+    EXPECT_EQ(fileStamp(), first);
+    EXPECT_EQ(ids(), firstIds);
+
+    // A reminder listed after the first start still opens the app as itself.
+    MakeFacade();
+    if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
+    RunFrames(1);
+    ln::NotificationCenter::ResetForTests();
+    ln::NotificationCenter::SetDataDir(dir);
+    ln::NotificationCenter::SetLaunchNotification(firstIds[3]);
+    ASSERT_TRUE(ln::NotificationCenter::GetLastNotificationIntent());
+    EXPECT_EQ(ln::NotificationCenter::GetLastNotificationIntent()->Content.Text,
+              MobileNotifications::BuiltInMessages()[3].Text);
+    engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
+    RunFrames(1);
+    size_t pushEnters = 0;
+    for (const auto& e : EventsOf("design")) pushEnters += e.EventId == "push:enter";
+    EXPECT_EQ(pushEnters, 1u);
+    EXPECT_EQ(fileStamp(), first);
+
+    // The next day's start moves every reminder on a day: written, once, with the new times.
+    WallClock::SetFixedLocal({2024, 3, 11, 9, 0, 0}, 60);
+    StartApp();
+    EXPECT_NE(fileStamp().first, first.first);
+    ln::NotificationCenter::ResetForTests();
+    ln::NotificationCenter::SetDataDir(dir);
+    ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ln::NotificationCenter::Scheduled()[i].Content.FireTime,
+                  (DateTime{2024, 3, 12, 2, 0, 0}).AddDays(i));
 }
 
 TEST(UTCTest, EastEighthIsUtcPlusEightToWholeSeconds) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Resources.h"
 #include "sdk/notifications/LocalNotifications.h"
 #include "tests/support/WorldFixture.h"
 
@@ -223,4 +224,58 @@ TEST_F(LocalNotificationsTest, ChangesMadeTogetherAreSavedOnceAtTheEndOfTheirGro
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after[0].find("#5 "), std::string::npos) << after[0];
     EXPECT_NE(after[0].find("new"), std::string::npos) << after[0];
+}
+
+TEST_F(LocalNotificationsTest, ACancelAllAndSendInOneGroupKeepsTheIdsOfWhatComesBackUnchanged) {
+    // Only a notification sent again exactly as it was keeps its id; a changed one is a new
+    // notification. The file is written only when what it holds changes.
+    struct Case {
+        const char* what;
+        const char* secondTitle;  // the second of two notifications, sent again after the cancel
+        bool channelDescriptionChanged;
+        std::vector<int32_t> ids;
+        bool written;
+    } cases[] = {
+        {"all the same", "b", false, {1, 2}, false},
+        {"one changed", "b2", false, {1, 3}, true},
+        {"the channel changed", "b", true, {1, 2}, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        ln::NotificationCenter::ResetForTests();
+        ln::NotificationCenter::SetDataDir(dir);
+        ln::NotificationChannel channel;
+        channel.Id = "c";
+        auto schedule = [&](const char* second) {
+            ln::ScheduleChanges changes;
+            ln::NotificationCenter::CancelAllNotifications();
+            ln::NotificationCenter::RegisterNotificationChannel(channel);
+            std::vector<int32_t> ids;
+            for (const char* title : {"a", second}) {
+                ln::Notification n;
+                n.Title = title;
+                n.FireTime = {2024, 3, 11, 2, 0, 0};
+                n.RepeatIntervalSeconds = 86400;
+                ids.push_back(ln::NotificationCenter::SendNotification(n, "c"));
+            }
+            return ids;
+        };
+        ASSERT_EQ(schedule("b"), (std::vector<int32_t>{1, 2})) << c.what;
+        // A fresh process reads it back, then schedules again.
+        ln::NotificationCenter::ResetForTests();
+        ln::NotificationCenter::SetDataDir(dir);
+        const std::optional<std::string> before = engine::ReadFile(dir / "notifications.json");
+        ASSERT_TRUE(before) << c.what;
+        std::filesystem::remove(dir / "notifications.json");
+        if (c.channelDescriptionChanged) channel.Description = "other";
+        EXPECT_EQ(schedule(c.secondTitle), c.ids) << c.what;
+        EXPECT_EQ(std::filesystem::exists(dir / "notifications.json"), c.written) << c.what;
+        if (!c.written) continue;
+        ln::NotificationCenter::ResetForTests();
+        ln::NotificationCenter::SetDataDir(dir);
+        ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 2u) << c.what;
+        EXPECT_EQ(ln::NotificationCenter::Scheduled()[1].Id, c.ids[1]) << c.what;
+        EXPECT_EQ(ln::NotificationCenter::Scheduled()[1].Content.Title, c.secondTitle) << c.what;
+        EXPECT_NE(engine::ReadFile(dir / "notifications.json"), before) << c.what;
+    }
 }
