@@ -122,24 +122,18 @@ void GlUiPass::UploadAtlas() {
 }
 
 // The padding between glyphs must read as empty, and a texture made without pixels holds
-// undefined ones; a clear through a framebuffer needs no copy of the atlas in memory.
+// undefined ones. The clear is an upload of zero rows, a strip at a time (no copy of the whole atlas
+// in memory): cleared as a framebuffer's attachment instead, the atlas stays a render target to
+// Mesa's software renderer, which then, in every frame, finishes drawing the scene before the
+// first text can sample it.
 void GlUiPass::ClearAtlas() {
-    GLint drawn = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_atlas, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.f, 0.f, 0.f, 0.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawn));
-    glDeleteFramebuffers(1, &fbo);
+    constexpr int kRows = 64;
+    const std::vector<uint8_t> zeros(static_cast<size_t>(TextAtlas::kSize) * kRows, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int y = 0; y < TextAtlas::kSize; y += kRows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, TextAtlas::kSize, std::min(kRows, TextAtlas::kSize - y),
+                        GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
