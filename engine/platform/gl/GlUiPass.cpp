@@ -12,8 +12,6 @@
 namespace engine::platform::gl {
 namespace {
 constexpr int kUiFloats = 12;  // position and uv, colour, fill
-// Copies of a text round its outline: enough that a rim a few pixels wide shows no gaps.
-constexpr int kOutlineCopies = 16;
 }  // namespace
 
 GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
@@ -46,6 +44,7 @@ GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
     glBindVertexArray(0);
     m_vertices.reserve(4096 * kUiFloats);
     m_glyphs.reserve(512);
+    m_outlines.reserve(512);
 }
 
 GlUiPass::~GlUiPass() {
@@ -174,8 +173,13 @@ void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
             static_cast<int>(std::lround(static_cast<float>(item.fontSize) * item.scale * toDrawable));
         if (px <= 0) continue;
         m_glyphs.clear();
+        m_outlines.clear();
+        // The rim, in device pixels, laid out in drawable pixels with the glyphs.
+        const float rim = item.outlineWidth * item.scale;
         const uint32_t generation = m_text.generation();
-        if (!m_text.Layout(item.font, px, item.text, box, item.alignment, m_glyphs)) continue;
+        if (!m_text.Layout(item.font, px, item.text, box, item.alignment, m_glyphs, rim * toDrawable,
+                           rim > 0.f ? &m_outlines : nullptr))
+            continue;
         if (m_text.generation() != generation && current == m_atlas) {
             // The atlas started over: quads queued before now point at glyphs that are gone.
             m_vertices.clear();
@@ -184,20 +188,17 @@ void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
             Flush(current, sw, sh, drawCalls);
             current = m_atlas;
         }
-        // The outline is the glyphs drawn first in its colour, moved round a circle of its width.
-        const float rim = item.outlineWidth * item.scale;
-        const int copies = rim > 0.f ? kOutlineCopies : 0;
-        for (int k = 0; k <= copies; ++k) {
-            const bool glyph = k == copies;
-            const float angle = static_cast<float>(k) * (6.2831853f / static_cast<float>(kOutlineCopies));
-            const float dx = glyph ? 0.f : rim * std::cos(angle), dy = glyph ? 0.f : rim * std::sin(angle);
-            for (const GlyphQuad& q : m_glyphs) {
-                const float gx0 = q.x0 / toDrawable + dx, gx1 = q.x1 / toDrawable + dx;
-                const float gy0 = q.y0 / toDrawable + dy, gy1 = q.y1 / toDrawable + dy;
+        // The outline under the glyphs, in its colour.
+        auto add = [&](const std::vector<GlyphQuad>& quads, Color color) {
+            for (const GlyphQuad& q : quads) {
+                const float gx0 = q.x0 / toDrawable, gx1 = q.x1 / toDrawable;
+                const float gy0 = q.y0 / toDrawable, gy1 = q.y1 / toDrawable;
                 const Vector2 c[4] = {{gx0, gy0}, {gx0, gy1}, {gx1, gy1}, {gx1, gy0}};
-                AddQuad(c, glyph ? item.color : item.outlineColor, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
+                AddQuad(c, color, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
             }
-        }
+        };
+        add(m_outlines, item.outlineColor);
+        add(m_glyphs, item.color);
     }
     Flush(current, sw, sh, drawCalls);
     glDisable(GL_BLEND);

@@ -46,7 +46,7 @@ private:
     unsigned m_atlas = 0;
     unsigned m_vao = 0, m_vbo = 0;
     std::vector<float> m_vertices;
-    std::vector<GlyphQuad> m_glyphs;
+    std::vector<GlyphQuad> m_glyphs, m_outlines;
 };
 
 }  // namespace engine::platform::gl

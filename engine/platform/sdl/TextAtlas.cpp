@@ -62,7 +62,10 @@ TextAtlas::TextAtlas(std::filesystem::path defaultFont, std::filesystem::path as
 TextAtlas::~TextAtlas() = default;
 
 void TextAtlas::StartOver() {
-    for (auto& [key, face] : m_faces) face.glyphs.clear();
+    for (auto& [key, face] : m_faces) {
+        face.glyphs.clear();
+        face.outlines.clear();
+    }
     m_patches.clear();
     m_patchPixels.clear();
     stbrp_init_target(&m_packer->context, kSize, kSize, m_packer->nodes.data(),
@@ -152,30 +155,79 @@ const TextAtlas::Glyph* TextAtlas::GlyphFor(Face& face, uint32_t cp) {
         return &face.glyphs.emplace(cp, g).first->second;
     }
     g.advance = r.advance;
-    if (r.w > 0 && r.h > 0) {
-        int ax = 0, ay = 0;
-        if (!Place(r.w, r.h, ax, ay)) {
-            // Every glyph of the old atlas goes, this one included; the next call starts fresh.
-            StartOver();
-            return GlyphFor(face, cp);
-        }
-        m_patches.push_back({{ax, ay, r.w, r.h}, m_patchPixels.size()});
-        m_patchPixels.insert(m_patchPixels.end(), m_glyphPixels.begin(),
-                             m_glyphPixels.begin() + static_cast<ptrdiff_t>(r.w) * r.h);
-        g.present = true;
-        g.x = ax;
-        g.y = ay;
-        g.w = r.w;
-        g.h = r.h;
-        g.offX = r.offX;
-        g.offTop = r.offTop;
-        MarkDirty(ax, ay, r.w, r.h);
+    g.offX = r.offX;
+    g.offTop = r.offTop;
+    if (r.w > 0 && r.h > 0 && !Store(m_glyphPixels.data(), r.w, r.h, g)) {
+        // Every glyph of the old atlas goes, this one included; the next call starts fresh.
+        StartOver();
+        return GlyphFor(face, cp);
     }
     return &face.glyphs.emplace(cp, g).first->second;
 }
 
+bool TextAtlas::Store(const uint8_t* pixels, int w, int h, Glyph& g) {
+    int ax = 0, ay = 0;
+    if (!Place(w, h, ax, ay)) return false;
+    m_patches.push_back({{ax, ay, w, h}, m_patchPixels.size()});
+    m_patchPixels.insert(m_patchPixels.end(), pixels, pixels + static_cast<ptrdiff_t>(w) * h);
+    g.present = true;
+    g.x = ax;
+    g.y = ay;
+    g.w = w;
+    g.h = h;
+    MarkDirty(ax, ay, w, h);
+    return true;
+}
+
+const TextAtlas::Glyph* TextAtlas::OutlineFor(Face& face, uint32_t cp, int rimQuarters) {
+    const uint64_t key = (static_cast<uint64_t>(cp) << 16) | static_cast<uint64_t>(rimQuarters);
+    if (auto it = face.outlines.find(key); it != face.outlines.end()) return &it->second;
+    const uint32_t generation = m_generation;
+    const Glyph* base = GlyphFor(face, cp);
+    if (m_generation != generation) return OutlineFor(face, cp, rimQuarters);
+    Glyph g;
+    FontFile::Glyph r;
+    // The glyph's pixels again (the atlas keeps no copy of them); a replacement glyph's own.
+    const uint32_t drawn = face.glyphs.count(cp) && base == &face.glyphs.at(cp) ? cp : 0xFFFD;
+    if (!base || !base->present || !face.font->Rasterise(drawn, face.pixelSize, r, m_glyphPixels) ||
+        r.w != base->w || r.h != base->h)
+        return &face.outlines.emplace(key, g).first->second;
+    // Every pixel's coverage spread over a disc of the rim's radius, its edge smoothed over a pixel:
+    // the widest of the spreads covering a pixel is its outline (as the glyph copied round a circle
+    // of the rim's radius drew it, without the gaps between the copies).
+    const float rim = static_cast<float>(rimQuarters) / 4.f;
+    // The farthest whole offset the disc still covers a little.
+    const int reach = static_cast<int>(std::ceil(rim + 0.5f)) - 1;
+    const int w = r.w + 2 * reach, h = r.h + 2 * reach;
+    m_outlinePixels.assign(static_cast<size_t>(w) * h, 0);
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const float weight =
+                std::clamp(rim + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.f, 1.f);
+            if (weight <= 0.f) continue;
+            for (int y = 0; y < r.h; ++y) {
+                const uint8_t* in = m_glyphPixels.data() + static_cast<ptrdiff_t>(y) * r.w;
+                uint8_t* out =
+                    m_outlinePixels.data() + static_cast<ptrdiff_t>(y + reach + dy) * w + reach + dx;
+                for (int x = 0; x < r.w; ++x) {
+                    const auto a = static_cast<uint8_t>(std::lround(in[x] * weight));
+                    if (a > out[x]) out[x] = a;
+                }
+            }
+        }
+    g.advance = base->advance;
+    g.offX = base->offX - reach;
+    g.offTop = base->offTop - reach;
+    if (!Store(m_outlinePixels.data(), w, h, g)) {
+        StartOver();
+        return OutlineFor(face, cp, rimQuarters);
+    }
+    return &face.outlines.emplace(key, g).first->second;
+}
+
 bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_view text, const TextBox& box,
-                       TextAnchor alignment, std::vector<GlyphQuad>& out) {
+                       TextAnchor alignment, std::vector<GlyphQuad>& out, float outline,
+                       std::vector<GlyphQuad>* outlineOut) {
     Face* face = FaceFor(fontName, pixelSize);
     if (!face) return false;
     // Glyph metrics are the raster size's; the text is laid out at the size asked for.
@@ -186,12 +238,19 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
     const std::vector<uint32_t>& cps = m_codepoints;
     const uint32_t generation = m_generation;
 
+    // The rim in raster pixels, to a quarter of one.
+    const int rimQuarters =
+        outlineOut ? static_cast<int>(std::lround(std::clamp(outline / scale, 0.f, 64.f) * 4.f)) : 0;
     // Glyphs first, so that a full atlas starts over before any quad of this text is made.
-    for (uint32_t cp : cps)
-        if (cp != '\n') GlyphFor(*face, cp);
-    if (m_generation != generation)
+    auto makeGlyphs = [&] {
         for (uint32_t cp : cps)
-            if (cp != '\n') GlyphFor(*face, cp);
+            if (cp != '\n') {
+                GlyphFor(*face, cp);
+                if (rimQuarters > 0) OutlineFor(*face, cp, rimQuarters);
+            }
+    };
+    makeGlyphs();
+    if (m_generation != generation) makeGlyphs();
 
     auto advanceOf = [&](size_t i) {
         const Glyph* g = GlyphFor(*face, cps[i]);
@@ -247,20 +306,24 @@ bool TextAtlas::Layout(std::string_view fontName, int pixelSize, std::string_vie
                     : column == 1 ? box.x + (box.width - line.width) * 0.5f
                                   : box.x + box.width - line.width;
         pen = snap(pen);
+        auto quad = [&](const Glyph& g) {
+            GlyphQuad q;
+            q.x0 = pen + static_cast<float>(g.offX) * scale;
+            q.x1 = q.x0 + static_cast<float>(g.w) * scale;
+            q.y1 = top - static_cast<float>(g.offTop) * scale;
+            q.y0 = q.y1 - static_cast<float>(g.h) * scale;
+            q.u0 = static_cast<float>(g.x) * inv;
+            q.u1 = static_cast<float>(g.x + g.w) * inv;
+            q.v0 = static_cast<float>(g.y + g.h) * inv;
+            q.v1 = static_cast<float>(g.y) * inv;
+            return q;
+        };
         for (size_t i = line.begin; i < line.end; ++i) {
             const Glyph* g = GlyphFor(*face, cps[i]);
-            if (g && g->present) {
-                GlyphQuad q;
-                q.x0 = pen + static_cast<float>(g->offX) * scale;
-                q.x1 = q.x0 + static_cast<float>(g->w) * scale;
-                q.y1 = top - static_cast<float>(g->offTop) * scale;
-                q.y0 = q.y1 - static_cast<float>(g->h) * scale;
-                q.u0 = static_cast<float>(g->x) * inv;
-                q.u1 = static_cast<float>(g->x + g->w) * inv;
-                q.v0 = static_cast<float>(g->y + g->h) * inv;
-                q.v1 = static_cast<float>(g->y) * inv;
-                out.push_back(q);
-            }
+            if (g && g->present) out.push_back(quad(*g));
+            if (rimQuarters > 0)
+                if (const Glyph* o = OutlineFor(*face, cps[i], rimQuarters); o && o->present)
+                    outlineOut->push_back(quad(*o));
             pen += advanceOf(i);
         }
         top -= lineSkip;

@@ -8,6 +8,9 @@
 // at another size is laid out from the next size up and scaled down, so a text that a tween grows
 // or shrinks adds a handful of sizes to the atlas rather than one per frame. Each font file is
 // opened once and set to the size in use.
+//
+// An outline is a glyph of its own in the atlas: the glyph's coverage widened by the rim (a disc
+// round every pixel), made once per glyph and rim width, so an outlined text is two quads a glyph.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -47,9 +50,12 @@ public:
     // False when no font could be opened at all (the reason went to the log once).
     bool usable() const { return m_usable; }
 
-    // Appends the quads of text at pixelSize in the box; false when nothing can be drawn.
+    // Appends the quads of text at pixelSize in the box; false when nothing can be drawn. With an
+    // outline (its width in the box's pixels) and outlineOut, the quads of the glyphs' rims go there,
+    // one a glyph that shows, to be drawn under the glyphs.
     bool Layout(std::string_view fontName, int pixelSize, std::string_view text, const TextBox& box,
-                TextAnchor alignment, std::vector<GlyphQuad>& out);
+                TextAnchor alignment, std::vector<GlyphQuad>& out, float outline = 0.f,
+                std::vector<GlyphQuad>* outlineOut = nullptr);
 
     // No copy of the whole atlas is kept: the texture holds it. What changed since the last
     // MarkUploaded is handed over as the new glyphs' pixels, each its own rectangle (rows from the
@@ -93,12 +99,17 @@ private:
         int pixelSize = 0;
         int lineSkip = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
+        // By code point and rim width in quarters of a raster pixel.
+        std::unordered_map<uint64_t, Glyph> outlines;
     };
     Face* FaceFor(std::string_view fontName, int pixelSize);
     // The font file opened once (the default font for a name without a file); none when neither opens.
     FontFile* FileFor(const std::string& fontName);
     void MarkDirty(int x, int y, int w, int h);
     const Glyph* GlyphFor(Face& face, uint32_t codepoint);
+    const Glyph* OutlineFor(Face& face, uint32_t codepoint, int rimQuarters);
+    // Packs w x h pixels into the atlas as g's; false when the atlas is full.
+    bool Store(const uint8_t* pixels, int w, int h, Glyph& g);
     bool Place(int w, int h, int& x, int& y);
     void StartOver();
 
@@ -109,7 +120,7 @@ private:
     std::map<std::pair<std::string, int>, Face> m_faces;
     std::map<std::string, FontFile*, std::less<>> m_files;
     std::vector<std::unique_ptr<FontFile>> m_opened;
-    std::vector<uint8_t> m_glyphPixels;
+    std::vector<uint8_t> m_glyphPixels, m_outlinePixels;
     Rect m_dirty{0, 0, kSize, kSize};
     bool m_clearFirst = true;
     std::vector<Patch> m_patches;

@@ -158,3 +158,43 @@ TEST_F(TextAtlasTest, GrowingTextOpensItsFontOnceAndAddsOnlyTheNewGlyphsRectangl
     EXPECT_TRUE(atlas.patches().empty());
     EXPECT_TRUE(atlas.patchPixels().empty());
 }
+
+TEST_F(TextAtlasTest, AnOutlineIsOneGlyphOfItsOwnWidenedByTheRimAndMadeOnce) {
+    if (!atlas.usable()) GTEST_SKIP() << "no SDL2_ttf";
+    // 23 is a raster size, so the quads are the atlas's pixels one for one.
+    ASSERT_EQ(TextAtlas::RasterSize(23), 23);
+    std::vector<GlyphQuad> outlines;
+    ASSERT_TRUE(atlas.Layout({}, 23, "I", {0, 0, 200, 60}, TextAnchor::MiddleCenter, quads, 3.f, &outlines));
+    ASSERT_EQ(quads.size(), 1u);
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_FLOAT_EQ(outlines[0].x0, quads[0].x0 - 3.f);
+    EXPECT_FLOAT_EQ(outlines[0].x1, quads[0].x1 + 3.f);
+    EXPECT_FLOAT_EQ(outlines[0].y0, quads[0].y0 - 3.f);
+    EXPECT_FLOAT_EQ(outlines[0].y1, quads[0].y1 + 3.f);
+
+    // The bar of the I, across its middle row, is the rim wider on each side in the outline, and
+    // the outline's pixels reach its rectangle's edges.
+    const auto& patches = atlas.patches();
+    ASSERT_EQ(patches.size(), 2u);
+    auto rowSpan = [&](const TextAtlas::Patch& p, uint8_t atLeast) {
+        const uint8_t* row =
+            atlas.patchPixels().data() + p.offset + static_cast<size_t>(p.rect.h / 2) * p.rect.w;
+        int first = -1, last = -1;
+        for (int x = 0; x < p.rect.w; ++x)
+            if (row[x] >= atLeast) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return last - first + 1;
+    };
+    EXPECT_NEAR(rowSpan(patches[1], 128), rowSpan(patches[0], 128) + 6, 1);
+    EXPECT_EQ(rowSpan(patches[1], 1), patches[1].rect.w);
+
+    // Laid out again, nothing new goes into the atlas.
+    atlas.MarkUploaded();
+    quads.clear();
+    outlines.clear();
+    ASSERT_TRUE(atlas.Layout({}, 23, "I", {0, 0, 200, 60}, TextAnchor::MiddleCenter, quads, 3.f, &outlines));
+    EXPECT_EQ(outlines.size(), 1u);
+    EXPECT_FALSE(atlas.dirty());
+}
