@@ -202,15 +202,16 @@ const TextAtlas::Glyph* TextAtlas::OutlineFor(Face& face, uint32_t cp, int rimQu
     m_outlinePixels.assign(static_cast<size_t>(w) * h, 0);
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx) {
-            const float weight =
-                std::clamp(rim + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.f, 1.f);
-            if (weight <= 0.f) continue;
+            // In 256ths, so the spreading stays in integers.
+            const int weight = static_cast<int>(
+                256.f * std::clamp(rim + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.f, 1.f));
+            if (weight <= 0) continue;
             for (int y = 0; y < r.h; ++y) {
                 const uint8_t* in = m_glyphPixels.data() + static_cast<ptrdiff_t>(y) * r.w;
                 uint8_t* out =
                     m_outlinePixels.data() + static_cast<ptrdiff_t>(y + reach + dy) * w + reach + dx;
                 for (int x = 0; x < r.w; ++x) {
-                    const auto a = static_cast<uint8_t>(std::lround(in[x] * weight));
+                    const auto a = static_cast<uint8_t>((in[x] * weight + 128) >> 8);
                     if (a > out[x]) out[x] = a;
                 }
             }
