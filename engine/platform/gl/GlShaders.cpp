@@ -150,6 +150,7 @@ in vec4 vColor;
 flat in vec4 vFill;
 uniform sampler2D uTexture;
 out vec4 outColor;
+#if UI_FILLED
 const float PI = 3.14159265;
 bool Filled(vec2 uv, int method, float amount) {
     if (method == 0) return uv.x <= amount;
@@ -161,9 +162,12 @@ bool Filled(vec2 uv, int method, float amount) {
     if (a < 0.0) a += 2.0 * PI;
     return a <= amount * 2.0 * PI;
 }
+#endif
 void main() {
+#if UI_FILLED
     int method = int(vFill.y + 0.5) - 1;
     if (method >= 0 && (vFill.z <= 0.0 || !Filled(vUv, method, vFill.z))) discard;
+#endif
     vec4 t = texture(uTexture, vUv);
     if (vFill.x > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
     outColor = vColor * t;
@@ -230,8 +234,10 @@ ProgramSource ParticleProgram(Dialect d) {
     return {"particle", Text(d, "", kParticleVertex), Text(d, kFog, kParticleFragment)};
 }
 
-ProgramSource UiProgram(Dialect d) {
-    return {"UI", Text(d, "", kUiVertex), Text(d, "", kUiFragment)};
+ProgramSource UiProgram(Dialect d, UiVariant v) {
+    const bool filled = v == UiVariant::Filled;
+    const std::string defines = std::string("#define UI_FILLED ") + (filled ? "1" : "0") + "\n";
+    return {filled ? "UI (filled)" : "UI", Text(d, defines, kUiVertex), Text(d, defines, kUiFragment)};
 }
 
 ProgramSource BlitProgram(Dialect d) {
@@ -242,7 +248,7 @@ std::vector<ProgramSource> AllPrograms(Dialect d) {
     std::vector<ProgramSource> all;
     for (int i = 0; i < kMeshVariantCount; ++i) all.push_back(MeshProgram(d, MeshVariantAt(i)));
     all.push_back(ParticleProgram(d));
-    all.push_back(UiProgram(d));
+    for (int i = 0; i < kUiVariantCount; ++i) all.push_back(UiProgram(d, static_cast<UiVariant>(i)));
     all.push_back(BlitProgram(d));
     return all;
 }

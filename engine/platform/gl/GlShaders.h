@@ -30,6 +30,11 @@ inline constexpr int kMeshVariantCount = 2 * (RenderEnvironment::kMaxLights + 2)
 int MeshVariantIndex(MeshVariant variant);
 MeshVariant MeshVariantAt(int index);
 
+// How a UI quad is shaded: a picture or glyphs, or a picture shown in part (the fill's test at every
+// fragment, which only filled images pay for).
+enum class UiVariant : int { Plain = 0, Filled = 1 };
+inline constexpr int kUiVariantCount = 2;
+
 struct ProgramSource {
     std::string name;
     std::string vertex;
@@ -38,9 +43,10 @@ struct ProgramSource {
 
 ProgramSource MeshProgram(Dialect dialect, MeshVariant variant);
 ProgramSource ParticleProgram(Dialect dialect);
-ProgramSource UiProgram(Dialect dialect);
+ProgramSource UiProgram(Dialect dialect, UiVariant variant);
 ProgramSource BlitProgram(Dialect dialect);
-// Every program the backend may link in the dialect: each mesh variant, then the others.
+// Every program the backend may link in the dialect: each mesh variant, each UI variant, then the
+// others.
 std::vector<ProgramSource> AllPrograms(Dialect dialect);
 
 // The program compiled and linked in the current GL context; error empty on success, else what

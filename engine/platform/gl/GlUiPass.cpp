@@ -17,12 +17,6 @@ constexpr int kUiFloats = 12;  // position and uv, colour, fill
 GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
                    const std::filesystem::path& assetsRoot)
     : m_resources(resources), m_text(std::move(fontFile), assetsRoot) {
-    std::string error;
-    m_program = LinkProgram(UiProgram(kDialect), error);
-    if (!error.empty()) Log::Error("GL: the UI program: " + error);
-    m_screen = glGetUniformLocation(m_program, "uScreen");
-    m_texture = glGetUniformLocation(m_program, "uTexture");
-
     glGenTextures(1, &m_atlas);
     glBindTexture(GL_TEXTURE_2D, m_atlas);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, TextAtlas::kSize, TextAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -48,10 +42,23 @@ GlUiPass::GlUiPass(GlResources& resources, std::filesystem::path fontFile,
 }
 
 GlUiPass::~GlUiPass() {
-    glDeleteProgram(m_program);
+    for (ProgramGl& p : m_programs)
+        if (p.id) glDeleteProgram(p.id);
     glDeleteTextures(1, &m_atlas);
     glDeleteBuffers(1, &m_vbo);
     glDeleteVertexArrays(1, &m_vao);
+}
+
+GlUiPass::ProgramGl& GlUiPass::Program(UiVariant variant) {
+    ProgramGl& p = m_programs[static_cast<int>(variant)];
+    if (p.id) return p;
+    const ProgramSource source = UiProgram(kDialect, variant);
+    std::string error;
+    p.id = LinkProgram(source, error);
+    if (!error.empty()) Log::Error("GL: the " + source.name + " program: " + error);
+    p.screen = glGetUniformLocation(p.id, "uScreen");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+    return p;
 }
 
 void GlUiPass::AddQuad(const Vector2 c[4], Color color, float mode, float method, float amount, float u0,
@@ -89,12 +96,13 @@ void GlUiPass::AddSlicedQuads(const UIDrawItem& item, int tw, int th) {
         }
 }
 
-void GlUiPass::Flush(unsigned texture, float screenW, float screenH, int& drawCalls) {
+void GlUiPass::Flush(unsigned texture, UiVariant variant, float screenW, float screenH, int& drawCalls) {
     if (m_vertices.empty()) return;
     if (texture == m_atlas) UploadAtlas();
-    glUseProgram(m_program);
-    glUniform2f(m_screen, screenW, screenH);
-    glUniform1i(m_texture, 0);
+    const ProgramGl& program = Program(variant);
+    glUseProgram(program.id);
+    glUniform2f(program.screen, screenW, screenH);
+    glUniform1i(program.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(m_vao);
@@ -143,19 +151,24 @@ void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
     const float sw = static_cast<float>(std::max(frame.screenWidth, 1));
     const float sh = static_cast<float>(std::max(frame.screenHeight, 1));
     GLuint current = 0;
+    UiVariant variant = UiVariant::Plain;
+    // Quads are queued while texture and variant stay the same.
+    auto use = [&](GLuint tex, UiVariant v) {
+        if (tex == current && v == variant) return;
+        Flush(current, variant, sw, sh, drawCalls);
+        current = tex;
+        variant = v;
+    };
     for (const UIDrawItem& item : frame.items) {
         if (item.kind == UIDrawKind::Image) {
             int tw = 0, th = 0;
             const GLuint tex = m_resources.Picture(item.picture, &tw, &th);
-            if (tex != current) {
-                Flush(current, sw, sh, drawCalls);
-                current = tex;
-            }
+            const bool filled = item.imageMode == UIImageMode::Filled;
+            use(tex, filled ? UiVariant::Filled : UiVariant::Plain);
             if (item.imageMode == UIImageMode::Sliced && tw > 2 && th > 2) {
                 AddSlicedQuads(item, tw, th);
                 continue;
             }
-            const bool filled = item.imageMode == UIImageMode::Filled;
             AddQuad(item.corners, item.color, 0.f, filled ? static_cast<float>(item.fillMethod) + 1.f : 0.f,
                     item.fillAmount, 0.f, 0.f, 1.f, 1.f);
             continue;
@@ -184,10 +197,7 @@ void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
             // The atlas started over: quads queued before now point at glyphs that are gone.
             m_vertices.clear();
         }
-        if (current != m_atlas) {
-            Flush(current, sw, sh, drawCalls);
-            current = m_atlas;
-        }
+        use(m_atlas, UiVariant::Plain);
         // The outline under the glyphs, in its colour.
         auto add = [&](const std::vector<GlyphQuad>& quads, Color color) {
             for (const GlyphQuad& q : quads) {
@@ -200,7 +210,7 @@ void GlUiPass::Draw(const UIFrame& frame, float toDrawable, int& drawCalls) {
         add(m_outlines, item.outlineColor);
         add(m_glyphs, item.color);
     }
-    Flush(current, sw, sh, drawCalls);
+    Flush(current, variant, sw, sh, drawCalls);
     glDisable(GL_BLEND);
 }
 
@@ -215,7 +225,7 @@ void GlUiPass::DrawStatsLine(const std::string& line, int drawableWidth, int dra
     const float dw = static_cast<float>(drawableWidth), dh = static_cast<float>(drawableHeight);
     const Vector2 bg[4] = {{0.f, top - h}, {0.f, top}, {w, top}, {w, top - h}};
     AddQuad(bg, Color{0.f, 0.f, 0.f, 0.6f}, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f);
-    Flush(m_resources.white(), dw, dh, drawCalls);
+    Flush(m_resources.white(), UiVariant::Plain, dw, dh, drawCalls);
     m_glyphs.clear();
     m_text.Layout({}, static_cast<int>(px), line, TextBox{6.f, top - h, w, h}, TextAnchor::MiddleLeft,
                   m_glyphs);
@@ -223,7 +233,7 @@ void GlUiPass::DrawStatsLine(const std::string& line, int drawableWidth, int dra
         const Vector2 c[4] = {{q.x0, q.y0}, {q.x0, q.y1}, {q.x1, q.y1}, {q.x1, q.y0}};
         AddQuad(c, Color{1.f, 1.f, 0.6f, 1.f}, 1.f, 0.f, 1.f, q.u0, q.v0, q.u1, q.v1);
     }
-    Flush(m_atlas, dw, dh, drawCalls);
+    Flush(m_atlas, UiVariant::Plain, dw, dh, drawCalls);
     glDisable(GL_BLEND);
 }
 

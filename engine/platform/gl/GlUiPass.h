@@ -8,6 +8,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/platform/gl/GlShaders.h"
 #include "engine/platform/sdl/TextAtlas.h"
 #include "engine/render/RenderBackend.h"
 
@@ -35,14 +36,20 @@ private:
     // A sliced image: the picture's corners keep their size (a pixel of the picture is a unit of
     // the canvas) and its middle row and column stretch, as nine quads.
     void AddSlicedQuads(const UIDrawItem& item, int textureWidth, int textureHeight);
-    void Flush(unsigned texture, float screenWidth, float screenHeight, int& drawCalls);
+    // The queued quads in one call, with texture and the variant's program.
+    void Flush(unsigned texture, UiVariant variant, float screenWidth, float screenHeight, int& drawCalls);
+    // Linked when a frame first draws with it.
+    struct ProgramGl {
+        unsigned id = 0;
+        int screen = -1, texture = -1;
+    };
+    ProgramGl& Program(UiVariant variant);
     void UploadAtlas();
     void ClearAtlas();
 
     GlResources& m_resources;
     TextAtlas m_text;
-    unsigned m_program = 0;
-    int m_screen = -1, m_texture = -1;
+    ProgramGl m_programs[kUiVariantCount];
     unsigned m_atlas = 0;
     unsigned m_vao = 0, m_vbo = 0;
     std::vector<float> m_vertices;

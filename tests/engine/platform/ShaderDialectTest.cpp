@@ -60,7 +60,9 @@ private:
 
 TEST_P(ShaderDialectTest, EveryProgramCompilesAndLinks) {
     const auto programs = engine::platform::gl::AllPrograms(GetParam());
-    ASSERT_EQ(programs.size(), static_cast<size_t>(engine::platform::gl::kMeshVariantCount) + 3);
+    ASSERT_EQ(programs.size(), static_cast<size_t>(engine::platform::gl::kMeshVariantCount +
+                                                   engine::platform::gl::kUiVariantCount) +
+                                   2);
     for (const auto& program : programs) {
         std::string error;
         const unsigned id = engine::platform::gl::LinkProgram(program, error);
