@@ -223,9 +223,15 @@ std::shared_ptr<const engine::AnimationClip> FigureRig::PoseClip() {
                 c->RotationTrackAt(path).AddKey(time, placed[static_cast<size_t>(i)].rotation);
             }
         };
-        for (int f = 0; f <= kClipFrames; ++f) key(static_cast<float>(f) / static_cast<float>(kClipFrames));
-        // Exact key poses where they fall between two frames.
-        for (float t : kKeyTimes) key(t);
+        // Every frame, and the exact key poses where they fall between two frames, keyed in time
+        // order: each key then measures only its own segment of the rotation curves.
+        std::vector<float> times;
+        for (int f = 0; f <= kClipFrames; ++f)
+            times.push_back(static_cast<float>(f) / static_cast<float>(kClipFrames));
+        times.insert(times.end(), kKeyTimes.begin(), kKeyTimes.end());
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        for (float t : times) key(t);
         return std::shared_ptr<const engine::AnimationClip>(std::move(c));
     }();
     return clip;

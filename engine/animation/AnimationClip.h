@@ -119,7 +119,8 @@ using ClipPtr = std::shared_ptr<const AnimationClip>;
 
 template <class T>
 void Curve<T>::AddKey(float time, T value) {
-    size_t i = 0;
+    // Keys come in time order as a rule: a key after the last needs no search.
+    size_t i = !times.empty() && times.back() < time ? times.size() : 0;
     while (i < times.size() && times[i] < time) ++i;
     if (i < times.size() && times[i] == time) {
         values[i] = value;
