@@ -14,10 +14,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/WallClock.h"
+#include "engine/core/WorldInstance.h"
 
 class Ads : public engine::Behaviour {
 public:
-    static inline engine::Ref<Ads> Instance;
+    static inline engine::WorldInstance<Ads> Instance;
     static inline bool CanShowBanner = false;
     static inline float BannerHeight = 50.f;
     static inline float BannerTopMargin = 10.f;

@@ -5,10 +5,11 @@
 #include "ads/AdTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class BannerAd : public engine::Behaviour {
 public:
-    static inline engine::Ref<BannerAd> Instance;
+    static inline engine::WorldInstance<BannerAd> Instance;
 
     void Require();
     void Callback(bool succ, bool reward, Advertiser ad);

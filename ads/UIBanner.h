@@ -4,10 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class UIBanner : public engine::Behaviour {
 public:
-    static inline engine::Ref<UIBanner> Instance;
+    static inline engine::WorldInstance<UIBanner> Instance;
 
     // Set in the scene: the object holding the frame's canvas (survives scene changes) and the
     // frame object, whose transform is a RectTransform.

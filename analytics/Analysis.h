@@ -8,12 +8,13 @@
 #include "analytics/IAnalysis.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class Analysis : public engine::Behaviour {
 public:
     using BackendMaker = std::function<std::unique_ptr<IAnalysis>()>;
 
-    static inline engine::Ref<Analysis> Instance;
+    static inline engine::WorldInstance<Analysis> Instance;
 
     // The back ends, in the order they are initialised.
     std::vector<std::unique_ptr<IAnalysis>> list;

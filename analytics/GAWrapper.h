@@ -12,11 +12,12 @@
 #include "analytics/ABTest.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class GAWrapper : public engine::Behaviour {
 public:
     // The live facade; empty until the first one wakes.
-    static inline engine::Ref<GAWrapper> Instance;
+    static inline engine::WorldInstance<GAWrapper> Instance;
     // True once the facade finished waking; ad code checks it before sending events.
     static inline bool Inited = false;
 

@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorldInstance.h"
 #include "engine/math/Vector.h"
 #include "engine/render/CameraImpulse.h"
 #include "engine/render/ParticleSystem.h"
@@ -28,7 +29,7 @@ class PlayerShadow;
 
 class GamePlay : public engine::Behaviour {
 public:
-    static inline engine::Ref<GamePlay> Instance;
+    static inline engine::WorldInstance<GamePlay> Instance;
     static constexpr std::string_view MainSceneName = "Main";
 
     ::GameState GameState = ::GameState::Hall;

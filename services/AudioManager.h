@@ -12,12 +12,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/WorldInstance.h"
 #include "engine/math/Vector.h"
 
 class AudioManager : public engine::Behaviour {
 public:
     // The manager that woke last; empty once it is destroyed.
-    static inline engine::Ref<AudioManager> Instance;
+    static inline engine::WorldInstance<AudioManager> Instance;
 
     // Clips known from the start, found by their asset names.
     std::vector<std::shared_ptr<engine::AudioClip>> audioClips;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class MobileNotifications : public engine::Behaviour {
 public:
@@ -17,7 +18,7 @@ public:
         bool operator==(const MessageContent&) const = default;
     };
 
-    static inline engine::Ref<MobileNotifications> Instance;
+    static inline engine::WorldInstance<MobileNotifications> Instance;
     // Messages set on the component; when empty, the built-in list is used (and stored here).
     std::vector<MessageContent> Messages;
     static constexpr const char* LastLoginTime = "LastLoginTime";

@@ -6,10 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class VibratorAndroid : public engine::Behaviour {
 public:
-    static inline engine::Ref<VibratorAndroid> Instance;
+    static inline engine::WorldInstance<VibratorAndroid> Instance;
     float vibratorTimeDelay = 0.15f;
 
     void PlayLightShake();

@@ -4,11 +4,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/WorldInstance.h"
 #include "engine/ui/Graphic.h"
 
 class Launch : public engine::Behaviour {
 public:
-    static inline engine::Ref<Launch> Instance;
+    static inline engine::WorldInstance<Launch> Instance;
     // Set in the scene: the launch screen's bar, filled over the wait before the main scene loads.
     engine::Ref<engine::Image> Progress;
 

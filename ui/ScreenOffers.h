@@ -14,10 +14,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class ScreenOffers : public engine::Behaviour {
 public:
-    static inline engine::Ref<ScreenOffers> Instance;
+    static inline engine::WorldInstance<ScreenOffers> Instance;
     // The build setting "offers"; on when the settings do not say.
     static bool EnabledByBuild();
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/RectTransform.h"
 
@@ -24,7 +25,7 @@ class TouchPad;
 
 class UIManager : public engine::Behaviour {
 public:
-    static inline engine::Ref<UIManager> Instance;
+    static inline engine::WorldInstance<UIManager> Instance;
 
     engine::Ref<engine::RectTransform> Top;
     engine::Ref<engine::RectTransform> Popup;

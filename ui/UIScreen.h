@@ -5,13 +5,14 @@
 // clears it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/WorldInstance.h"
 
 class UIScreen : public engine::Behaviour {};
 
 template <class T>
 class UISingletonScreen : public UIScreen {
 public:
-    static inline engine::Ref<T> Instance;
+    static inline engine::WorldInstance<T> Instance;
 
 protected:
     // Subclasses that override these call the base first.

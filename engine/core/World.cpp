@@ -9,6 +9,11 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+// Every world alive, in the order they were made.
+std::vector<World*>& Alive() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 // Counts a walk over the frame lists for as long as it lasts.
 class Walk {
@@ -29,8 +34,22 @@ bool World::Runnable(const Behaviour* b) {
     return b->m_started & b->m_enableCalled & !b->m_destroying;
 }
 
+namespace detail {
+uint32_t NextServiceId() {
+    static uint32_t next = 0;
+    return next++;
+}
+}  // namespace detail
+
+void World::MakeCurrent(World* w) {
+    g_current = w;
+    ObjectRegistry::MakeCurrent(w ? w->m_key : 0);
+}
+
 World::World() : m_previous(g_current) {
-    g_current = this;
+    m_key = ObjectRegistry::Open(&m_objectTable);
+    Alive().push_back(this);
+    MakeCurrent(this);
     auto first = std::make_unique<Scene>();
     first->name = "Untitled";
     first->handle = m_nextSceneHandle++;
@@ -42,13 +61,47 @@ World::World() : m_previous(g_current) {
 }
 
 World::~World() {
+    // Torn down as the current world, so its hooks see their own objects and services; then the
+    // world current before it (or, if that one is gone, the latest still alive) is current again.
+    World* before = g_current == this ? m_previous : g_current;
+    MakeCurrent(this);
     m_tearingDown = true;
     for (auto& s : m_scenes)
         for (GameObject* go : s->roots) Destroy(go);
     FlushDestroys();
     m_scheduler.Clear();
     m_systems.clear();
-    g_current = m_previous;
+    DropServices();
+    auto& alive = Alive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+    for (World* w : alive)
+        if (w->m_previous == this) w->m_previous = m_previous;
+    ObjectRegistry::Close(m_key);
+    if (!IsAlive(before)) before = alive.empty() ? nullptr : alive.back();
+    MakeCurrent(before);
+}
+
+void World::PutService(uint32_t id, std::unique_ptr<ServiceHolder> holder, void* p) {
+    if (id >= m_services.size()) {
+        m_services.resize(id + 1);
+        m_servicePtrs.resize(id + 1, nullptr);
+    }
+    if (!m_services[id]) m_serviceOrder.push_back(id);
+    // The old one goes after the new one is in place, so its destructor sees the new one.
+    std::unique_ptr<ServiceHolder> old = std::move(m_services[id]);
+    m_services[id] = std::move(holder);
+    m_servicePtrs[id] = p;
+}
+
+void World::DropServices() {
+    // Reverse order of making: a service made on first use by another one's constructor goes after it.
+    while (!m_serviceOrder.empty()) {
+        const uint32_t id = m_serviceOrder.back();
+        m_serviceOrder.pop_back();
+        std::unique_ptr<ServiceHolder> gone = std::move(m_services[id]);
+        gone.reset();
+        m_servicePtrs[id] = nullptr;
+    }
 }
 
 World& World::Current() {
@@ -62,11 +115,11 @@ World* World::CurrentOrNull() {
     return g_current;
 }
 
-void World::AddSystem(std::unique_ptr<WorldSystem> sys, std::type_index type) {
+void World::AddSystem(WorldSystem* sys) {
     int order = sys->Order();
     auto it = std::find_if(m_systems.begin(), m_systems.end(),
-                           [&](const SystemEntry& e) { return e.system->Order() > order; });
-    m_systems.insert(it, SystemEntry{std::move(sys), type});
+                           [&](const WorldSystem* e) { return e->Order() > order; });
+    m_systems.insert(it, sys);
 }
 
 void World::RunFrames(int n, double dt) {
@@ -102,6 +155,12 @@ void World::RunStarts(bool paused) {
 }
 
 void World::Frame(double realDelta) {
+    // A frame runs in its own world, whichever was current before.
+    if (g_current != this) {
+        Scope scope(*this);
+        Frame(realDelta);
+        return;
+    }
     SyncPause();
     if (m_paused) {
         PausedFrame(realDelta);
@@ -128,14 +187,14 @@ void World::Frame(double realDelta) {
             Behaviour* b = m_behaviours[i];
             if (Runnable(b)) GuardHook("FixedUpdate", b, [&] { b->FixedUpdate(); });
         }
-        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->FixedStep();
+        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->FixedStep();
         t.inFixedStep = false;
         ++steps;
     }
     if (steps == t.maxFixedStepsPerFrame && t.accumulator > fixed) t.accumulator = 0.0;
 
     // 3. Input.
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Input();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->Input();
 
     // 4. Start, then Update.
     RunStarts();
@@ -151,7 +210,7 @@ void World::Frame(double realDelta) {
     m_scheduler.RunDue();
 
     // 6. Animation.
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Animate();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->Animate();
 
     // 7. LateUpdate.
     {
@@ -163,14 +222,14 @@ void World::Frame(double realDelta) {
     }
 
     // 8. Render.
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Render();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->Render();
 
     // 9. End of frame.
     m_scheduler.RunEndOfFrame();
 
     // 10. Destroys, then scene changes.
     FlushDestroys();
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->AfterDestroys();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->AfterDestroys();
     ApplySceneChanges();
 }
 
@@ -181,7 +240,7 @@ void World::PausedFrame(double realDelta) {
     m_scheduler.SetClock(t.frameCount, t.time, t.realtime);
     RunStarts(true);
     for (size_t i = 0; i < m_systems.size(); ++i)
-        if (m_systems[i].system->InputWhilePaused()) m_systems[i].system->Input();
+        if (m_systems[i]->InputWhilePaused()) m_systems[i]->Input();
     RunStarts(true);
     auto platformOnly = [&](const char* hook, void (Behaviour::*fn)()) {
         size_t n = m_behaviours.size();
@@ -192,9 +251,9 @@ void World::PausedFrame(double realDelta) {
     };
     platformOnly("Update", &Behaviour::Update);
     platformOnly("LateUpdate", &Behaviour::LateUpdate);
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->Render();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->Render();
     FlushDestroys();
-    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i].system->AfterDestroys();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->AfterDestroys();
     ApplySceneChanges();
 }
 
@@ -235,9 +294,9 @@ bool World::RunsWhilePaused(const GameObject* go) {
 }
 
 bool World::IsAlive(const World* world) {
-    for (const World* w = g_current; w; w = w->m_previous)
-        if (w == world) return true;
-    return false;
+    if (!world) return false;
+    const auto& alive = Alive();
+    return std::find(alive.begin(), alive.end(), world) != alive.end();
 }
 
 // ---------------------------------------------------------------- lifecycle

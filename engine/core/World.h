@@ -36,12 +36,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -115,19 +116,40 @@ public:
     void BeginBuild() { ++m_buildDepth; }
     void EndBuild();
 
+    // The world's services: state that would otherwise be process-wide (the singletons of the game,
+    // the stand-ins' state, the preference store, the device profile, the build settings). Each is
+    // made on first use and goes with the world, after its objects and in the reverse order of
+    // making, so two worlds in one process never see each other's.
+    template <class T>
+    T* FindService() const {
+        const uint32_t id = ServiceId<T>();
+        return id < m_servicePtrs.size() ? static_cast<T*>(m_servicePtrs[id]) : nullptr;
+    }
+    template <class T>
+    T& Service() {
+        if (T* s = FindService<T>()) return *s;
+        if constexpr (std::is_base_of_v<WorldSystem, T>)
+            return GetOrAddSystem<T>();
+        else
+            return Emplace<T>();
+    }
+    // Replaces the service with a new one made from the arguments.
+    template <class T, class... A>
+    requires(!std::is_base_of_v<WorldSystem, T>) T& SetService(A&&... args) {
+        return Emplace<T>(std::forward<A>(args)...);
+    }
+
+    // Systems are services that also take part in the frame.
     template <class T>
     T& GetOrAddSystem() {
         if (T* s = GetSystem<T>()) return *s;
-        auto sys = std::make_unique<T>();
-        T& ref = *sys;
-        AddSystem(std::move(sys), typeid(T));
+        T& ref = Emplace<T>();
+        AddSystem(&ref);
         return ref;
     }
     template <class T>
     T* GetSystem() const {
-        for (auto& e : m_systems)
-            if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
-        return nullptr;
+        return FindService<T>();
     }
 
     // The application sent to the background (a minimised window) or brought back: sets the
@@ -143,6 +165,19 @@ public:
 
     // Whether the world still exists (one made and not yet destroyed).
     static bool IsAlive(const World* world);
+
+    // Makes a world current for a scope (the one whose objects, services and handles code sees), and
+    // the one before current again at its end. A frame and a world's teardown do this themselves.
+    class Scope {
+    public:
+        explicit Scope(World& w) : m_before(CurrentOrNull()) { MakeCurrent(&w); }
+        ~Scope() { MakeCurrent(IsAlive(m_before) ? m_before : nullptr); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* m_before;
+    };
 
     // Scenes.
     Scene& activeScene() { return *m_activeScene; }
@@ -176,10 +211,6 @@ private:
     friend class Component;
     friend class Behaviour;
 
-    struct SystemEntry {
-        std::unique_ptr<WorldSystem> system;
-        std::type_index type;
-    };
     struct PendingScene {
         std::string name;
         bool unload;
@@ -189,7 +220,17 @@ private:
     // Started, active and enabled (OnEnable ran, OnDisable has not), not being destroyed: read from
     // the behaviour alone, so the frame loops touch one object per entry.
     static bool Runnable(const Behaviour* b);
-    void AddSystem(std::unique_ptr<WorldSystem> sys, std::type_index type);
+    void AddSystem(WorldSystem* sys);
+    template <class T, class... A>
+    T& Emplace(A&&... args) {
+        auto box = std::make_unique<ServiceBox<T>>(std::forward<A>(args)...);
+        T* p = &box->value;
+        PutService(ServiceId<T>(), std::move(box), p);
+        return *p;
+    }
+    void PutService(uint32_t id, std::unique_ptr<ServiceHolder> holder, void* p);
+    void DropServices();
+    static void MakeCurrent(World* w);
     void Register(GameObject* go);
     void OnComponentAdded(Component* c);
     void Activate(Component* c);
@@ -222,7 +263,13 @@ private:
     std::vector<Ref<Component>> m_destroyComponents, m_destroyComponentsSwap;
     bool m_needsCompaction = false;
     int m_buildDepth = 0;
-    std::vector<SystemEntry> m_systems;
+    std::vector<WorldSystem*> m_systems;
+    std::vector<std::unique_ptr<ServiceHolder>> m_services;
+    std::vector<void*> m_servicePtrs;
+    // Ids in the order their services were made, for dropping them in reverse.
+    std::vector<uint32_t> m_serviceOrder;
+    ObjectTable m_objectTable;
+    uint32_t m_key = 0;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_activeScene = nullptr;
     Scene* m_persistent = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
+
 #include <cmath>
 #include <limits>
 
@@ -23,6 +25,7 @@ void ExpectColor(Color c, Color want, float eps = 1e-4f) {
 }
 
 TEST(ImageTest, FillAmountNeverLeavesZeroToOne) {
+    engine::World world;  // every object lives in a world
     struct Case {
         float in, want;
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
+
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -135,6 +137,7 @@ TEST_F(RectTransformTest, SizeWithCurrentAnchorsAndOffsets) {
 }
 
 TEST(CanvasScalerTest, ScaleFactorFromScreenSize) {
+    engine::World world;  // every object lives in a world
     struct Case {
         CanvasScaler::ScreenMatchMode mode;
         float match;
