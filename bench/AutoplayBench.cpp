@@ -53,7 +53,6 @@ void BM_AutoplayLevel(benchmark::State& state) {
     if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty())
         return state.SkipWithError("the build settings do not load");
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
     adsim::SimProfiles::Reset();
     {
         engine::World world;
@@ -93,7 +92,6 @@ void BM_AutoplayLevel(benchmark::State& state) {
         state.counters["walls"] = walls;
     }
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
 BENCHMARK(BM_AutoplayLevel)
@@ -115,7 +113,6 @@ std::optional<double> TimeHeadlessStart(const app::Options& options, int& frames
     using clock = std::chrono::steady_clock;
     // A fresh process: no module made yet, no event recorded, profiles to be read.
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
     adsim::SimProfiles::Reset();
     const auto began = clock::now();
     auto opened = app::OpenDataFolder(options);
@@ -159,7 +156,6 @@ void BM_StartToFirstPlayFrame(benchmark::State& state) {
     state.counters["frames"] = frames;
     std::filesystem::remove_all(dir);
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
 }
 BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -225,7 +221,6 @@ void BM_StartToFirstPlayFrameToFloor(benchmark::State& state) {
     state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
     std::filesystem::remove_all(dir);
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
 }
 BENCHMARK(BM_StartToFirstPlayFrameToFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 

@@ -155,7 +155,6 @@ void LevelFrame(benchmark::State& state, bool sending) {
     if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty())
         return state.SkipWithError("the build settings do not load");
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
     {
         engine::World world;
         if (sending) {
@@ -244,7 +243,6 @@ void LevelFrame(benchmark::State& state, bool sending) {
         std::filesystem::remove_all(dataDir);
     }
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
 void BM_LevelFrame(benchmark::State& state) {

@@ -400,7 +400,6 @@ void WithLevelInWindow(
     engine::PlayerPrefs::SetStore(prefs.get());
     size_t boxes = 0;
     engine::PlayerPrefs::SetInt(AttrName::LevelNum, LargestLevel(boxes));
-    GGame::Game::Reset();
     {
         engine::World world;
         std::unique_ptr<engine::RenderBackend> backend = window->TakeBackend();
@@ -427,7 +426,6 @@ void WithLevelInWindow(
         }
         world.GetOrAddSystem<engine::RenderSystem>().SetBackend(nullptr);
     }
-    GGame::Game::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
 

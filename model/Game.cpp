@@ -1,12 +1,21 @@
 #include "model/Game.h"
 
-#include <algorithm>
-
+#include "engine/core/World.h"
 #include "foundation/Singleton.h"
 
 namespace GGame {
 
 namespace {
+struct Modules {
+    std::shared_ptr<::User> user;
+    std::shared_ptr<::SkinManager> skinManager;
+    std::shared_ptr<LevelManager1> levelManager;
+    std::shared_ptr<::EventManager> eventManager;
+};
+Modules& modules() {
+    return engine::World::Current().Service<Modules>();
+}
+
 // The registry shares ownership of each module, so a module stays the registry's (and alive) even if
 // the holder is refilled or emptied.
 template <class T>
@@ -20,35 +29,16 @@ T& Module(std::shared_ptr<T>& cached) {
 }  // namespace
 
 ::User& Game::User() {
-    return Module(s_user);
+    return Module(modules().user);
 }
 ::SkinManager& Game::SkinManager() {
-    return Module(s_skinManager);
+    return Module(modules().skinManager);
 }
 LevelManager1& Game::LevelManager() {
-    return Module(s_levelManager);
+    return Module(modules().levelManager);
 }
 ::EventManager& Game::EventManager() {
-    return Module(s_eventManager);
-}
-
-void Game::Reset() {
-    s_user.reset();
-    s_skinManager.reset();
-    s_levelManager.reset();
-    s_eventManager.reset();
-    Singleton<::User>::Destroy();
-    Singleton<::SkinManager>::Destroy();
-    Singleton<LevelManager1>::Destroy();
-    Singleton<::EventManager>::Destroy();
-    for (void (*hook)() : s_resetHooks) hook();
-    IsAnalysisInited = false;
-    IsAdsInited = false;
-}
-
-void Game::AddResetHook(void (*hook)()) {
-    if (hook && std::find(s_resetHooks.begin(), s_resetHooks.end(), hook) == s_resetHooks.end())
-        s_resetHooks.push_back(hook);
+    return Module(modules().eventManager);
 }
 
 }  // namespace GGame

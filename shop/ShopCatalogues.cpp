@@ -5,15 +5,21 @@
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/World.h"
 #include "model/DataFields.h"
-#include "model/Game.h"
 
 namespace {
 
 using json = nlohmann::json;
 
-std::shared_ptr<ShopCars> s_cars;
-std::shared_ptr<ShopControls> s_controls;
+// The run's catalogues are its world's.
+struct Restoreds {
+    std::shared_ptr<ShopCars> cars;
+    std::shared_ptr<ShopControls> controls;
+};
+Restoreds& restored() {
+    return engine::World::Current().Service<Restoreds>();
+}
 
 bool ReadItem(DataFields& in, const json& obj, const std::string& field, ShopItemData& out) {
     if (!in.Int(obj, "Index", field, out.Index) || !in.Bool(obj, "Lock", field, out.Lock) ||
@@ -95,8 +101,6 @@ template <class Catalogue, class Load>
 const std::shared_ptr<Catalogue>& Restored(std::shared_ptr<Catalogue>& held, std::string_view path,
                                            Load load) {
     if (!held) {
-        // Restored catalogues go with the registry's modules, as a new run would read them again.
-        GGame::Game::AddResetHook(&ShopCatalogues::Reset);
         held = std::make_shared<Catalogue>();
         std::string error = load(path, *held);
         if (error.empty())
@@ -136,14 +140,9 @@ std::string ShopCatalogues::LoadControls(std::string_view path, ShopControls& ou
 }
 
 const std::shared_ptr<ShopCars>& ShopCatalogues::Cars() {
-    return Restored(s_cars, kCarsAsset, LoadCars);
+    return Restored(restored().cars, kCarsAsset, LoadCars);
 }
 
 const std::shared_ptr<ShopControls>& ShopCatalogues::Controls() {
-    return Restored(s_controls, kControlsAsset, LoadControls);
-}
-
-void ShopCatalogues::Reset() {
-    s_cars.reset();
-    s_controls.reset();
+    return Restored(restored().controls, kControlsAsset, LoadControls);
 }

@@ -22,11 +22,9 @@ public:
     static constexpr std::string_view kCarsAsset = "Shop/cars";
     static constexpr std::string_view kControlsAsset = "Shop/controls";
 
-    // The restored catalogues; every call gives the same one until Reset.
+    // The restored catalogues; every call in a world gives the same one (a new world, a new run).
     static const std::shared_ptr<ShopCars>& Cars();
     static const std::shared_ptr<ShopControls>& Controls();
-    // Forgets both, as a new run of the program would start (tests and tools that run several).
-    static void Reset();
 
     // Fills out from a catalogue document; empty when it was sound, otherwise "<file>: <field>: <what>"
     // and out holds no items.

@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t storedLevel = engine::PlayerPrefs::GetInt(AttrName::LevelNum, 1);
 
     sdk::analytics::Analytics::Reset();
-    GGame::Game::Reset();
     engine::Random::InitState(12345);
     // A launch of its own: what a world keeps across scene loads goes with it.
     auto world = std::make_unique<engine::World>();

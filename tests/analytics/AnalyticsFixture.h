@@ -20,13 +20,9 @@ class AnalyticsFixture : public WorldFixture {
 protected:
     AnalyticsFixture() {
         sdk::analytics::Analytics::Reset();
-        GGame::Game::Reset();
         EXPECT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
     }
-    ~AnalyticsFixture() override {
-        sdk::analytics::Analytics::Reset();
-        GGame::Game::Reset();
-    }
+    ~AnalyticsFixture() override { sdk::analytics::Analytics::Reset(); }
 
     // Remote configs that arrive after the given seconds with the given values.
     static void ServeRemoteConfigs(double afterSeconds,

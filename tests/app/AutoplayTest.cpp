@@ -279,7 +279,7 @@ TEST_F(Autoplay, VisitsTheShopBuysWhatItCanAffordUnlocksAnItemByVideoAndTheNextS
     // The next start of the game: the catalogues are read again from the store.
     const int32_t currentCar = cars.GetCurrent();
     const int32_t currentControl = controls.GetCurrent();
-    GGame::Game::Reset();
+    Relaunch();
     app::AutoplayBot next(o);
     EXPECT_EQ(next.Shop().OwnedAtStart(), owned);
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), currentCar);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <list>
 #include <set>
@@ -99,6 +101,7 @@ private:
 }  // namespace
 
 TEST(Singleton, NeverCreatesByItselfAndCreateReplaces) {
+    engine::World world;
     EXPECT_EQ(GGame::Singleton<Module>::Instance(), nullptr);
     Module* a = GGame::Singleton<Module>::Create();
     a->value = 4;
@@ -107,6 +110,20 @@ TEST(Singleton, NeverCreatesByItselfAndCreateReplaces) {
     EXPECT_EQ(b->value, 0);
     GGame::Singleton<Module>::Destroy();
     EXPECT_EQ(GGame::Singleton<Module>::Instance(), nullptr);
+}
+
+TEST(Singleton, IsEachWorldsOwn) {
+    auto game = std::make_unique<engine::World>();
+    GGame::Singleton<Module>::Create()->value = 1;
+    {
+        engine::World check;
+        EXPECT_EQ(GGame::Singleton<Module>::Instance(), nullptr) << "the other world's is not seen";
+        GGame::Singleton<Module>::Create()->value = 2;
+    }
+    ASSERT_NE(GGame::Singleton<Module>::Instance(), nullptr);
+    EXPECT_EQ(GGame::Singleton<Module>::Instance()->value, 1);
+    game.reset();
+    EXPECT_EQ(GGame::Singleton<Module>::Instance(), nullptr) << "gone with its world";
 }
 
 TEST(CUtils, NextAndPreviousWrap) {

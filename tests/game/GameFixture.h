@@ -37,14 +37,10 @@ protected:
 
     GameFixture() {
         sdk::analytics::Analytics::Reset();
-        GGame::Game::Reset();
         EXPECT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
         layout::RegisterScenes();
     }
-    ~GameFixture() override {
-        sdk::analytics::Analytics::Reset();
-        GGame::Game::Reset();
-    }
+    ~GameFixture() override { sdk::analytics::Analytics::Reset(); }
 
     // Loads the main scene and runs until the first level waits for its first press.
     void StartMain() {
@@ -69,7 +65,6 @@ protected:
     // The game launched again on this device: the profile is read back from the preference store.
     void RelaunchMain() {
         Relaunch();
-        GGame::Game::Reset();
         layout::RegisterScenes();
         StartMain();
     }

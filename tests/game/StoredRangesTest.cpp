@@ -32,7 +32,7 @@ TEST_F(StoredRanges, ValuesOutsideTheirRangeReadAsTheNearestBoundWithOneWarning)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + " " + std::to_string(row.stored));
-        GGame::Game::Reset();
+        Relaunch();
         prefs().SetInt(row.key, row.stored);
         engine::LogCapture log;
         User& user = GGame::Game::User();

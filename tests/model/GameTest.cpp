@@ -16,8 +16,6 @@ namespace {
 
 class GameTest : public testing_support::WorldFixture {
 protected:
-    GameTest() { GGame::Game::Reset(); }
-    ~GameTest() override { GGame::Game::Reset(); }
 };
 
 struct StoredDefault {
@@ -74,7 +72,7 @@ TEST_F(GameTest, LevelNumAndCarSkinSurviveARestartOverTheSameStore) {
     GGame::Game::User().CarSkin.SetValue(7);
     EXPECT_EQ(prefs().GetInt("LevelNum"), 37);
 
-    GGame::Game::Reset();  // a new run of the program
+    Relaunch();  // a new run of the program
     User& user = GGame::Game::User();
     user.Init();
     EXPECT_EQ(user.LevelNum(), 37);

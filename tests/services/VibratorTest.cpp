@@ -18,7 +18,6 @@ protected:
     VibratorTest() {
         engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("android"));
         ab::ClearRecorded();
-        GGame::Game::Reset();
         EXPECT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
         vib = engine::GameObject::Create("Vibrator")->AddComponent<VibratorAndroid>();
         RunFrames(1);
@@ -26,7 +25,6 @@ protected:
     ~VibratorTest() override {
         VibratorAndroid::Instance.reset();
         ab::ClearRecorded();
-        GGame::Game::Reset();
     }
     void SetSetting(bool on) { GGame::Game::User().VibratorEnable.SetValue(on); }
     size_t Shakes() const { return ab::Recorded().vibrations.size(); }

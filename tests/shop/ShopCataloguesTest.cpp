@@ -19,8 +19,6 @@ using nlohmann::json;
 
 class ShopCataloguesTest : public testing_support::WorldFixture {
 protected:
-    ShopCataloguesTest() { GGame::Game::Reset(); }
-    ~ShopCataloguesTest() override { GGame::Game::Reset(); }
 };
 
 bool PictureExists(const std::string& sprite) {
@@ -174,12 +172,12 @@ TEST_F(ShopCataloguesTest, AnUnreadableCatalogueIsEmptyForTheRunAndLeavesTheSave
     EXPECT_TRUE(prefs().HasKey("ShopCars"));
 }
 
-// The registry cannot name the shop, so the shop's catalogues register their reset with it: a new run
-// (a registry reset) reads them again, each one, whichever was restored first.
-TEST_F(ShopCataloguesTest, ARegistryResetForgetsEveryRestoredCatalogue) {
+// The restored catalogues are the world's: a new run (a new world) reads them again, each one,
+// whichever was restored first.
+TEST_F(ShopCataloguesTest, ANewRunReadsEveryCatalogueAgain) {
     const std::shared_ptr<ShopControls> controls = ShopCatalogues::Controls();
     const std::shared_ptr<ShopCars> cars = ShopCatalogues::Cars();
-    GGame::Game::Reset();
+    Relaunch();
     EXPECT_NE(ShopCatalogues::Controls().get(), controls.get());
     EXPECT_NE(ShopCatalogues::Cars().get(), cars.get());
     EXPECT_GE(ShopCatalogues::Cars()->Count(), 12) << "read again from the shipped file";

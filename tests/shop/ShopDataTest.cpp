@@ -15,9 +15,6 @@ namespace {
 
 class ShopDataTest : public testing_support::WorldFixture {
 protected:
-    ShopDataTest() { GGame::Game::Reset(); }
-    ~ShopDataTest() override { GGame::Game::Reset(); }
-
     // count cars authored locked, each with `colours` locked colours whose Index is 10 + position.
     static ShopCars Cars(int count, int colours = 2) {
         ShopCars cars;
@@ -193,7 +190,7 @@ TEST_F(ShopDataTest, CurrentCarIsMirroredIntoTheProfileAndSurvivesARestartOnceSa
 
     cars.SetCurrent(3);
     cars.Save();
-    GGame::Game::Reset();  // the next run
+    Relaunch();  // the next run
     ShopCars next = Cars(5);
     next.Init();
     EXPECT_EQ(next.GetCurrent(), 3);
@@ -302,7 +299,7 @@ TEST_P(ShopPartlyDamagedSave, EveryRecordThatReadsIsKept) {
         EXPECT_TRUE(log().Contains(c.problem, engine::LogLevel::Warning));
         EXPECT_TRUE(log().Contains("the records that could be read", engine::LogLevel::Warning));
     }
-    GGame::Game::Reset();  // the next run reads what this one wrote back
+    Relaunch();  // the next run reads what this one wrote back
     ShopCars next = Cars(4);
     next.Init();
     EXPECT_EQ(Locks(next), c.locks);

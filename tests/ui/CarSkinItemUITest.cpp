@@ -13,7 +13,6 @@ namespace {
 class CarSkinItemUITest : public testing_support::WorldFixture {
 protected:
     CarSkinItemUITest() {
-        GGame::Game::Reset();
         engine::GameObject* go = engine::GameObject::CreateWith<engine::RectTransform>("Cell");
         engine::BuildScope build;
         cell = go->AddComponent<CarSkinItemUI>();
@@ -23,7 +22,6 @@ protected:
         cell->BgRandoming = engine::GameObject::Create("BgRandoming", go->transform);
         cell->Anim = engine::GameObject::Create("Effect", go->transform)->AddComponent<engine::Animator>();
     }
-    ~CarSkinItemUITest() override { GGame::Game::Reset(); }
 
     static CarSkinInfo Skin(int32_t id, bool unlocked) {
         CarSkinInfo s;

@@ -203,7 +203,7 @@ TEST_F(RewardScreens, ARewardedSkinIsStillTheCarAfterTheCatalogueLoadsAgain) {
     EXPECT_TRUE(std::any_of(recorder.powerSafeGroups.begin(), recorder.powerSafeGroups.end(),
                             [](const std::set<std::string>& keys) { return keys.count("ShopCars") == 1; }));
 
-    ShopCatalogues::Reset();  // read anew from the store, as in the next run
+    Relaunch();  // read anew from the store, as in the next run
     EXPECT_FALSE(ShopCatalogues::Cars()->IsLock(skin));
     EXPECT_EQ(ShopCatalogues::Cars()->GetCurrent(), skin);
     EXPECT_EQ(GGame::Game::User().CarSkin.Value(), skin);

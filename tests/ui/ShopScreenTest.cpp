@@ -78,11 +78,14 @@ enum Tab { kCars = 0, kColours = 1, kControls = 2 };
 class ShopScreenTest : public ads_test::AdsFixture {
 protected:
     ShopScreenTest() {
-        GGame::Game::Reset();
         WriteCatalogues(m_assets);
         engine::DeviceProfile phone = *engine::DeviceProfile::Named("android");
         phone.screenHeight = 1920;
         engine::DeviceProfile::SetCurrent(phone);
+        StartRun();
+    }
+    // What the main scene makes in a run: the screens and the remote switches.
+    void StartRun() {
         layout::RegisterScreenTemplates();
         layout::BuildInterface(nullptr);
         ServeSwitches({});
@@ -95,7 +98,6 @@ protected:
         MakeShopAds();
         RunSeconds(1);
     }
-    ~ShopScreenTest() override { GGame::Game::Reset(); }
 
     UIManager* ui() const { return UIManager::Instance.get(); }
     ShopScreen* Open() {
@@ -340,7 +342,7 @@ TEST_P(ShopBuy, TooFewCoinsShowTheNoMoneyButtonAndExactlyThePriceBuys) {
         EXPECT_EQ(GGame::Game::User().CarSkin.Value(), c.slot);
     }
 
-    GGame::Game::Reset();  // the next run reads the catalogues anew from the store
+    Relaunch();  // the next run reads the catalogues anew from the store
     const int current = c.tab == kCars      ? Cars().GetCurrent()
                         : c.tab == kColours ? Cars().DataList[0].GetCurrentColour()
                                             : Controls().GetCurrent();
@@ -459,7 +461,9 @@ TEST_F(ShopScreenTest, VideoUnlockCountsWatchedVideosAcrossARestartOfTheStore) {
     // The next run: the store is closed and opened again, and the catalogues are read anew.
     engine::PlayerPrefs::SetStore(nullptr);
     store.reset();
-    GGame::Game::Reset();
+    Relaunch();
+    StartRun();
+    SetUp();
     store = open();
     shop = Open();
     EXPECT_EQ(Slot(shop, 2)->AdText->text, "1/3");
@@ -483,7 +487,7 @@ TEST_F(ShopScreenTest, VideoUnlockCountsWatchedVideosAcrossARestartOfTheStore) {
     EXPECT_FALSE(Shown(shop->BtnVideo));
     EXPECT_EQ(Events("Sink:videoAd:car_get:car_2"), 3);
 
-    GGame::Game::Reset();
+    Relaunch();
     EXPECT_FALSE(Cars().DataList[2].Lock) << "owned and current after the next restart too";
     EXPECT_EQ(Cars().GetCurrent(), 2);
     EXPECT_EQ(Cars().DataList[2].VideoWatched, 3);

@@ -1,0 +1,62 @@
+#pragma once
+// Values each world owns, for what used to be a process-wide static.
+//
+// WorldValue<T, Tag> is a class-level field (`static inline WorldValue<bool, Tag> Flag{false}`) whose
+// value is the current world's: every world starts from the initial value, and where no world runs
+// it reads as the initial value.
+//
+// LaunchValue<T> is what the program was started with (the device profile, the build settings, the
+// preference store): set before any world runs, it is the launch value, and each world takes its own
+// copy of it the first time it asks; set while a world runs, it changes that world's copy only.
+#include "engine/core/World.h"
+
+namespace engine {
+
+template <class T, class Tag>
+class WorldValue {
+public:
+    constexpr explicit WorldValue(T initial = T{}) : m_initial(initial) {}
+
+    operator T() const {
+        const World* w = World::CurrentOrNull();
+        const Held* h = w ? w->FindService<Held>() : nullptr;
+        return h ? h->value : m_initial;
+    }
+    WorldValue& operator=(T value) {
+        World& w = World::Current();
+        if (Held* h = w.FindService<Held>())
+            h->value = value;
+        else
+            w.SetService<Held>(Held{value});
+        return *this;
+    }
+
+private:
+    struct Held {
+        T value;
+    };
+    T m_initial;
+};
+
+template <class T>
+class LaunchValue {
+public:
+    // The current world's copy, or the launch value where no world runs.
+    static T& Current() {
+        World* w = World::CurrentOrNull();
+        if (!w) return Launch();
+        if (Held* h = w->FindService<Held>()) return h->value;
+        return w->SetService<Held>(Held{Launch()}).value;
+    }
+
+private:
+    struct Held {
+        T value;
+    };
+    static T& Launch() {
+        static T value{};
+        return value;
+    }
+};
+
+}  // namespace engine
