@@ -1,5 +1,7 @@
 #include "engine/core/BuildSettings.h"
 
+#include "engine/core/PerWorld.h"
+
 #include <limits>
 
 #include "engine/core/JsonInput.h"
@@ -136,8 +138,7 @@ std::vector<std::string> BuildSettings::GetStringList(std::string_view dottedKey
 }
 
 BuildSettings& BuildSettings::Current() {
-    static BuildSettings current;
-    return current;
+    return LaunchValue<BuildSettings>::Current();
 }
 
 }  // namespace engine

@@ -43,7 +43,8 @@ public:
     // The file the settings came from; empty before a successful Load.
     const std::filesystem::path& Path() const { return m_path; }
 
-    // The settings the running program uses; empty until the program loads them.
+    // The settings the current world uses; empty until the program loads them. Loaded before any
+    // world runs, they are the ones every world starts with.
     static BuildSettings& Current();
 
 private:

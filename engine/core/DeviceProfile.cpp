@@ -1,5 +1,7 @@
 #include "engine/core/DeviceProfile.h"
 
+#include "engine/core/PerWorld.h"
+
 #include <sys/utsname.h>
 
 #include <cctype>
@@ -30,8 +32,7 @@ std::vector<DeviceProfile> BuiltIn() {
     };
 }
 DeviceProfile& current() {
-    static DeviceProfile p;
-    return p;
+    return LaunchValue<DeviceProfile>::Current();
 }
 }  // namespace
 

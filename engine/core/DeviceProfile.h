@@ -42,6 +42,7 @@ struct DeviceProfile {
     static std::optional<DeviceProfile> Named(std::string_view name);
     static std::vector<std::string> Names();
 
+    // The current world's (set before any world runs: the one every world starts with).
     static const DeviceProfile& Current();
     static void SetCurrent(const DeviceProfile& p);
 };

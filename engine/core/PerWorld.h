@@ -6,8 +6,9 @@
 // it reads as the initial value.
 //
 // LaunchValue<T> is what the program was started with (the device profile, the build settings, the
-// preference store): set before any world runs, it is the launch value, and each world takes its own
-// copy of it the first time it asks; set while a world runs, it changes that world's copy only.
+// preference store): set before any world runs, it is the launch value. Each world takes its own copy
+// the first time it asks: of the value of the world it was made in, or of the launch value for a
+// world made with no other running. Set while a world runs, it changes that world's copy only.
 #include "engine/core/World.h"
 
 namespace engine {
@@ -42,14 +43,15 @@ template <class T>
 class LaunchValue {
 public:
     // The current world's copy, or the launch value where no world runs.
-    static T& Current() {
-        World* w = World::CurrentOrNull();
-        if (!w) return Launch();
-        if (Held* h = w->FindService<Held>()) return h->value;
-        return w->SetService<Held>(Held{Launch()}).value;
-    }
+    static T& Current() { return Of(World::CurrentOrNull()); }
 
 private:
+    static T& Of(World* w) {
+        if (!w) return Launch();
+        if (Held* h = w->FindService<Held>()) return h->value;
+        return w->SetService<Held>(Held{Of(w->parent())}).value;
+    }
+
     struct Held {
         T value;
     };

@@ -1,34 +1,44 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include "engine/core/PerWorld.h"
+
 namespace engine {
 namespace {
-PrefsStore* g_store = nullptr;
+PrefsStore*& current() {
+    return LaunchValue<PrefsStore*>::Current();
 }
+}  // namespace
 
 void PlayerPrefs::SetStore(PrefsStore* store) {
-    g_store = store;
+    current() = store;
 }
 PrefsStore* PlayerPrefs::Store() {
-    return g_store;
+    return current();
 }
 
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
-    return g_store ? g_store->GetInt(key, defaultValue) : defaultValue;
+    PrefsStore* s = current();
+    return s ? s->GetInt(key, defaultValue) : defaultValue;
 }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return g_store ? g_store->GetString(key, defaultValue) : std::string(defaultValue);
+    PrefsStore* s = current();
+    return s ? s->GetString(key, defaultValue) : std::string(defaultValue);
 }
 bool PlayerPrefs::SetInt(std::string_view key, int32_t value) {
-    return g_store && g_store->SetInt(key, value);
+    PrefsStore* s = current();
+    return s && s->SetInt(key, value);
 }
 bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    return g_store && g_store->SetString(key, value);
+    PrefsStore* s = current();
+    return s && s->SetString(key, value);
 }
 bool PlayerPrefs::HasKey(std::string_view key) {
-    return g_store && g_store->HasKey(key);
+    PrefsStore* s = current();
+    return s && s->HasKey(key);
 }
 bool PlayerPrefs::DeleteKey(std::string_view key) {
-    return g_store && g_store->DeleteKey(key);
+    PrefsStore* s = current();
+    return s && s->DeleteKey(key);
 }
 
 }  // namespace engine

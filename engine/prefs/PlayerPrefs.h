@@ -1,5 +1,6 @@
 #pragma once
-// Process-wide access to the preference store that the running world uses.
+// Access to the preference store that the current world uses. Set before any world runs, it is the
+// store every world starts with (the device's); set in a world, it is that world's only.
 #include "engine/prefs/PrefsStore.h"
 
 namespace engine {

@@ -24,8 +24,8 @@ protected:
     void RunFrames(int n, double dt = 1.0 / 60.0) { m_world->RunFrames(n, dt); }
     void RunSeconds(double s, double dt = 1.0 / 60.0) { m_world->RunSeconds(s, dt); }
     engine::PrefsStore& prefs() { return *m_prefs; }
-    // The program started again: a new world over the same preference store (what the device keeps
-    // between launches); the old world and all its objects are gone.
+    // The program started again: a new world on the same device, build settings and preference store
+    // (what the device keeps between launches); the old world and all its objects are gone.
     void Relaunch();
     const engine::LogCapture& log() const { return m_log; }
     engine::LogCapture& log() { return m_log; }

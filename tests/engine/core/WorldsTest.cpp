@@ -4,11 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/BuildSettings.h"
 #include "engine/core/Component.h"
+#include "engine/core/DeviceProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldInstance.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 
 namespace {
 
@@ -112,6 +116,36 @@ TEST(WorldsTest, ServicesGoWithTheWorldAfterItsObjectsInReverseOrder) {
         GameObject::Create("reader")->AddComponent<Reader>();
     }
     EXPECT_EQ(order, "object second first ");
+}
+
+TEST(WorldsTest, DeviceSettingsAndStoreStartFromTheMakingWorldAndStayEachWorldsOwn) {
+    ASSERT_EQ(World::CurrentOrNull(), nullptr);
+    const engine::DeviceProfile launched = engine::DeviceProfile::Current();
+    auto store = engine::MakeMemoryPrefs();
+    engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("iphone"));  // the launch
+    engine::PlayerPrefs::SetStore(store.get());
+    {
+        World game;
+        EXPECT_EQ(engine::DeviceProfile::Current().profileName, "iphone");
+        engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("ipad"));
+        ASSERT_EQ(engine::BuildSettings::Current().LoadText(R"({"a": {"b": "game"}})", "test"), "");
+        {
+            World check;  // made in the game: the same device, build and store, as copies
+            EXPECT_EQ(engine::DeviceProfile::Current().profileName, "ipad");
+            EXPECT_EQ(engine::BuildSettings::Current().GetString("a.b"), "game");
+            EXPECT_EQ(engine::PlayerPrefs::Store(), store.get());
+            engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("android"));
+            ASSERT_EQ(engine::BuildSettings::Current().LoadText(R"({"a": {"b": "check"}})", "test"), "");
+            engine::PlayerPrefs::SetStore(nullptr);
+        }
+        EXPECT_EQ(engine::DeviceProfile::Current().profileName, "ipad");
+        EXPECT_EQ(engine::BuildSettings::Current().GetString("a.b"), "game");
+        EXPECT_EQ(engine::PlayerPrefs::Store(), store.get());
+    }
+    EXPECT_EQ(engine::DeviceProfile::Current().profileName, "iphone") << "the launch value is untouched";
+    EXPECT_FALSE(engine::BuildSettings::Current().Has("a.b"));
+    engine::PlayerPrefs::SetStore(nullptr);
+    engine::DeviceProfile::SetCurrent(launched);
 }
 
 }  // namespace
