@@ -53,7 +53,6 @@ void BM_AutoplayLevel(benchmark::State& state) {
     if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty())
         return state.SkipWithError("the build settings do not load");
     sdk::analytics::Analytics::Reset();
-    adsim::SimProfiles::Reset();
     {
         engine::World world;
         layout::RegisterScenes();
@@ -113,7 +112,6 @@ std::optional<double> TimeHeadlessStart(const app::Options& options, int& frames
     using clock = std::chrono::steady_clock;
     // A fresh process: no module made yet, no event recorded, profiles to be read.
     sdk::analytics::Analytics::Reset();
-    adsim::SimProfiles::Reset();
     const auto began = clock::now();
     auto opened = app::OpenDataFolder(options);
     auto* data = std::get_if<app::DataFolder>(&opened);

@@ -6,9 +6,9 @@
 // it reads as the initial value.
 //
 // LaunchValue<T> is what the program was started with (the device profile, the build settings, the
-// preference store): set before any world runs, it is the launch value. Each world takes its own copy
-// the first time it asks: of the value of the world it was made in, or of the launch value for a
-// world made with no other running. Set while a world runs, it changes that world's copy only.
+// preference store, the stand-ins' set-up): set before any world runs, it is the launch value. A world
+// made in another takes a copy of that world's value when it is made; any other world takes a copy
+// of the launch value the first time it asks. Set while a world runs, it changes that world's only.
 #include "engine/core/World.h"
 
 namespace engine {
@@ -43,13 +43,18 @@ template <class T>
 class LaunchValue {
 public:
     // The current world's copy, or the launch value where no world runs.
-    static T& Current() { return Of(World::CurrentOrNull()); }
-
-private:
-    static T& Of(World* w) {
+    static T& Current() {
+        World* w = World::CurrentOrNull();
         if (!w) return Launch();
         if (Held* h = w->FindService<Held>()) return h->value;
-        return w->SetService<Held>(Held{Of(w->parent())}).value;
+        static const bool inherited = (World::AddInheritance(&Inherit), true);
+        (void)inherited;
+        return w->SetService<Held>(Held{Launch()}).value;
+    }
+
+private:
+    static void Inherit(World& made, const World& from) {
+        if (const Held* h = from.FindService<Held>()) made.SetService<Held>(Held{h->value});
     }
 
     struct Held {

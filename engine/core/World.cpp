@@ -9,6 +9,10 @@
 namespace engine {
 namespace {
 World* g_current = nullptr;
+std::vector<World::Inheritance>& Inheritances() {
+    static std::vector<World::Inheritance> all;
+    return all;
+}
 // Every world alive, in the order they were made.
 std::vector<World*>& Alive() {
     static std::vector<World*> worlds;
@@ -58,6 +62,12 @@ World::World() : m_previous(g_current) {
     m_scenes.push_back(std::move(first));
     m_objects.reserve(256);
     m_behaviours.reserve(256);
+    if (m_previous)
+        for (Inheritance copy : Inheritances()) copy(*this, *m_previous);
+}
+
+void World::AddInheritance(Inheritance copy) {
+    Inheritances().push_back(copy);
 }
 
 World::~World() {

@@ -165,8 +165,10 @@ public:
 
     // Whether the world still exists (one made and not yet destroyed).
     static bool IsAlive(const World* world);
-    // The world that was current when this one was made, while it lives; none otherwise.
-    World* parent() const { return m_previous; }
+    // Copies a value from the world current at a world's making into the new world, for values a
+    // world made in another starts with (see LaunchValue).
+    using Inheritance = void (*)(World& made, const World& from);
+    static void AddInheritance(Inheritance copy);
 
     // Makes a world current for a scope (the one whose objects, services and handles code sees), and
     // the one before current again at its end. A frame and a world's teardown do this themselves.

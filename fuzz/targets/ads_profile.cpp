@@ -1,6 +1,8 @@
 // The ad networks' simulation profile: a refused document changes no network and not the seed; an
 // accepted one, written out in the same format and read over the result, changes nothing, and read
 // again over the profiles held before gives the same result as the first time.
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonInput.h"
@@ -45,7 +47,6 @@ nlohmann::json Written() {
 }
 
 void Held() {
-    adsim::SimProfiles::Reset();
     adsim::SimProfiles::SetSeed(77);
     adsim::NetworkProfile n;
     n.adapters = {{"Mediation.One", true}, {"Mediation.Two", false}};
@@ -61,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string problem;
     std::optional<nlohmann::json> doc = engine::ParseJson(fuzz::Text(data, size), problem);
     if (!doc) return 0;
+    // Each reading starts in a world of its own, from the shipped file and the held profile.
+    auto run = std::make_unique<engine::World>();
     Held();
     const nlohmann::json before = Written();
     std::vector<std::string> errors;
@@ -74,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(errors.empty(), "an accepted profile has no problems");
     fuzz::Require(adsim::SimProfiles::Load(after), "the written profiles read");
     fuzz::Require(Written() == after, "the written profiles read back as themselves");
+    run.reset();
+    run = std::make_unique<engine::World>();
     Held();
     fuzz::Require(adsim::SimProfiles::Load(*doc), "the same document reads again");
     fuzz::Require(Written() == after, "the same document gives the same profiles");

@@ -2,6 +2,7 @@
 // name and a new, empty schedule starts; one that can is written back on the next change, and that
 // file reads as the same schedule.
 #include <filesystem>
+#include <memory>
 
 #include "fuzz/FuzzSupport.h"
 #include "sdk/notifications/LocalNotifications.h"
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(fuzz::Text(data, size));
     fuzz::WriteFile(dir / "notifications.json", bytes);
 
-    ln::NotificationCenter::ResetForTests();
+    // A run of its own: what the stand-in holds goes with its world.
+    auto run = std::make_unique<engine::World>();
     ln::NotificationCenter::SetDataDir(dir);
     if (std::filesystem::exists(dir / "notifications.json.damaged")) {
         fuzz::Require(fuzz::ReadWholeFile(dir / "notifications.json.damaged") == bytes,
@@ -67,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ln::NotificationCenter::RegisterNotificationChannel(extra);
     const auto channels = ln::NotificationCenter::Channels();
     const auto scheduled = ln::NotificationCenter::Scheduled();
-    ln::NotificationCenter::ResetForTests();
+    run.reset();  // the next run reads the file anew
+    run = std::make_unique<engine::World>();
     ln::NotificationCenter::SetDataDir(dir);
     fuzz::Require(!std::filesystem::exists(dir / "notifications.json.damaged"),
                   "a written schedule is sound");

@@ -80,7 +80,6 @@ void Configure(uint32_t seed) {
                    "reward_ids": {"Retry": ["fr0", "fr1"], "Coin": ["fr2"], "ShopVideo": ["fr3"]}},
       "unityads": {"game_id": "1", "reward_ids": {"Retry": "rewardedVideo", "SkipReward": "skipVideo"}}
     })"));
-    adsim::SimProfiles::Reset();
     adsim::SimProfiles::SetSeed(seed);
     engine::Random::InitState(seed);
     adsim::ResetTally();

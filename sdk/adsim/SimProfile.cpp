@@ -4,21 +4,27 @@
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerWorld.h"
 #include "engine/core/Resources.h"
 
 namespace adsim {
 namespace {
 
 struct State {
+    // The profiles and seed the program set up: a world made beside another starts with the same.
     bool loaded = false;
     uint32_t seed = 20260301u;
     std::map<std::string, NetworkProfile, std::less<>> networks;
+    // The run's randomness, each world's own, so a world replays from the seed whatever another drew.
     std::map<std::string, std::unique_ptr<Dice>, std::less<>> dice;
+
+    State() = default;
+    State(const State& o) : loaded(o.loaded), seed(o.seed), networks(o.networks) {}
+    State& operator=(const State&) = delete;
 };
 
 State& state() {
-    static State s;
-    return s;
+    return engine::LaunchValue<State>::Current();
 }
 
 uint32_t Hash(uint32_t seed, std::string_view a, std::string_view b) {
@@ -293,8 +299,11 @@ bool SimProfiles::LoadFile(const std::filesystem::path& path, std::vector<std::s
 }
 
 bool SimProfiles::LoadShipped(std::vector<std::string>* errors) {
-    Reset();
-    state().loaded = true;
+    State& s = state();
+    s.seed = 20260301u;
+    s.networks.clear();
+    s.dice.clear();
+    s.loaded = true;
     std::vector<std::string> found;
     const bool ok = ApplyFile(ShippedPath(), found);
     if (errors) errors->insert(errors->end(), found.begin(), found.end());
@@ -319,14 +328,6 @@ void SimProfiles::SetSeed(uint32_t seed) {
 
 uint32_t SimProfiles::Seed() {
     return state().seed;
-}
-
-void SimProfiles::Reset() {
-    State& s = state();
-    s.loaded = false;
-    s.seed = 20260301u;
-    s.networks.clear();
-    s.dice.clear();
 }
 
 }  // namespace adsim

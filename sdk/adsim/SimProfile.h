@@ -87,8 +87,6 @@ public:
     static void Set(std::string_view network, NetworkProfile profile);
     static void SetSeed(uint32_t seed);
     static uint32_t Seed();
-    // Back to the asset file (read again at next use).
-    static void Reset();
 };
 
 }  // namespace adsim

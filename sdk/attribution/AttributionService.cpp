@@ -6,21 +6,27 @@
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerWorld.h"
 #include "engine/core/Resources.h"
 #include "sdk/common/MainThread.h"
 
 namespace attribution {
 namespace {
 struct State {
+    // What the program set up: a world made beside another starts with the same.
+    Profile profile;
+    std::filesystem::path dir;
+    // What a run did, each world's own.
     std::vector<std::unique_ptr<AttributionService>> instances;
     std::vector<std::string> keys;
-    Profile profile;
     AttributionService::Record record;
-    std::filesystem::path dir;
+
+    State() = default;
+    State(const State& o) : profile(o.profile), dir(o.dir) {}
+    State& operator=(const State&) = delete;
 };
 State& state() {
-    static State s;
-    return s;
+    return engine::LaunchValue<State>::Current();
 }
 
 void Note(std::string call) {
@@ -161,9 +167,6 @@ void AttributionService::SetDataDir(const std::filesystem::path& dir) {
 }
 const AttributionService::Record& AttributionService::Recorded() {
     return state().record;
-}
-void AttributionService::ResetForTests() {
-    state() = State{};
 }
 
 }  // namespace attribution

@@ -58,7 +58,6 @@ public:
         int deeplinkRequests = 0;
     };
     static const Record& Recorded();
-    static void ResetForTests();
 
     AppStoreType appStoreType() const { return m_store; }
 

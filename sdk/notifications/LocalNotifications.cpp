@@ -14,6 +14,7 @@
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerWorld.h"
 
 namespace local_notifications {
 namespace {
@@ -22,12 +23,15 @@ constexpr const char* kFileName = "notifications.json";
 constexpr int64_t kLastId = std::numeric_limits<int32_t>::max() - 1;
 
 struct State {
+    // The device's schedule, as saved in the data folder, and the reminder the program was opened
+    // from: a world made beside another starts with them.
     std::filesystem::path dir;
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
     int32_t nextId = 1;
-    int cancelAllCount = 0;
     std::optional<int32_t> launchId;
+    // What this start did, each world's own.
+    int cancelAllCount = 0;
     // An open group of changes, and whether one of them is still to be saved.
     int groupDepth = 0;
     bool unsaved = false;
@@ -37,10 +41,19 @@ struct State {
     // The schedule as the file holds it (empty: no file of ours yet); a save that would write the
     // same text again writes nothing.
     std::string savedText;
+
+    State() = default;
+    State(const State& o)
+        : dir(o.dir),
+          channels(o.channels),
+          scheduled(o.scheduled),
+          nextId(o.nextId),
+          launchId(o.launchId),
+          savedText(o.savedText) {}
+    State& operator=(const State&) = delete;
 };
 State& state() {
-    static State s;
-    return s;
+    return engine::LaunchValue<State>::Current();
 }
 
 std::optional<engine::DateTime> ParseDateTime(const std::string& s) {
@@ -464,9 +477,6 @@ const std::vector<NotificationChannel>& NotificationCenter::Channels() {
 }
 int NotificationCenter::CancelAllCount() {
     return state().cancelAllCount;
-}
-void NotificationCenter::ResetForTests() {
-    state() = State{};
 }
 
 std::string ListScheduled(const std::filesystem::path& dataDir, std::vector<std::string>& lines) {

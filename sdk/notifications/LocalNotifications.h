@@ -90,8 +90,6 @@ public:
     static const std::vector<ScheduledNotification>& Scheduled();
     static const std::vector<NotificationChannel>& Channels();
     static int CancelAllCount();
-    // Forgets everything in memory (not on disk): a fresh process.
-    static void ResetForTests();
 };
 
 class ScheduleChanges {

@@ -2,21 +2,27 @@
 
 #include "engine/core/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerWorld.h"
 #include "sdk/common/MainThread.h"
 
 namespace social_sdk {
 namespace {
 struct State {
-    bool initialized = false;
-    bool tracking = false;
+    // What the program set up: a world made beside another starts with the same.
     std::string appId;
     Profile profile;
+    // What a run did, each world's own.
+    bool initialized = false;
+    bool tracking = false;
     std::function<void(bool)> onHide;
     SocialSdk::Record record;
+
+    State() = default;
+    State(const State& o) : appId(o.appId), profile(o.profile) {}
+    State& operator=(const State&) = delete;
 };
 State& state() {
-    static State s;
-    return s;
+    return engine::LaunchValue<State>::Current();
 }
 }  // namespace
 
@@ -71,9 +77,6 @@ void SocialSdk::SetProfile(Profile p) {
 }
 const SocialSdk::Record& SocialSdk::Recorded() {
     return state().record;
-}
-void SocialSdk::ResetForTests() {
-    state() = State{};
 }
 
 }  // namespace social_sdk

@@ -37,7 +37,6 @@ public:
         int activations = 0;
     };
     static const Record& Recorded();
-    static void ResetForTests();
 };
 
 }  // namespace social_sdk

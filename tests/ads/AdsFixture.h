@@ -78,7 +78,6 @@ protected:
         sdk::analytics::Analytics::Reset();
         GAWrapper::Inited = false;
         AdsSettings::SetSection(TestSettings());
-        adsim::SimProfiles::Reset();
         adsim::ResetTally();
         for (const char* net : {"admob", "audience", "unityads"}) {
             adsim::NetworkProfile n;
@@ -97,7 +96,6 @@ protected:
         sdk::analytics::Analytics::Reset();
         GAWrapper::Inited = false;
         AdsSettings::Reset();
-        adsim::SimProfiles::Reset();
     }
 
     // Changes one format of one network's profile.

@@ -11,11 +11,7 @@ using social_sdk::SocialSdk;
 namespace {
 class FBWrapperTest : public testing_support::WorldFixture {
 protected:
-    FBWrapperTest() {
-        SocialSdk::ResetForTests();
-        SocialSdk::SetAppId("1234567890");
-    }
-    ~FBWrapperTest() override { SocialSdk::ResetForTests(); }
+    FBWrapperTest() { SocialSdk::SetAppId("1234567890"); }
     FBWrapper fb;
 };
 }  // namespace
@@ -49,7 +45,7 @@ TEST_F(FBWrapperTest, SdkErrorIsAWarningAndHideAppEnablesTracking) {
     fb.Init();
     EXPECT_TRUE(log().Contains("no app id", engine::LogLevel::Warning));
 
-    SocialSdk::ResetForTests();
+    Relaunch();
     SocialSdk::SetAppId("1");
     fb.Init();
     SocialSdk::SimulateGameShown(false);

@@ -15,11 +15,12 @@ using attribution::DeeplinkData;
 namespace {
 class TenjinScriptTest : public testing_support::AnalyticsFixture {
 protected:
-    TenjinScriptTest() {
-        AttributionService::ResetForTests();
+    TenjinScriptTest() { MakeFacade(); }
+    // A new run of the program on the same device.
+    void NextRun() {
+        Relaunch();
         MakeFacade();
     }
-    ~TenjinScriptTest() override { AttributionService::ResetForTests(); }
     TenjinScript* StartApp(std::optional<DeeplinkData> answer) {
         AttributionService::SetProfile({std::move(answer), 0.5});
         auto* t = engine::GameObject::Create("Tenjin")->AddComponent<TenjinScript>();
@@ -46,7 +47,7 @@ TEST_F(TenjinScriptTest, ConnectsOnlyForAttributedTikTokOrKwaiLinks) {
         {"clicked, no network", {{"clicked_tenjin_link", "true"}}, false},
     };
     for (const Case& c : cases) {
-        AttributionService::ResetForTests();
+        NextRun();
         engine::PlayerPrefs::DeleteKey("TenjinHasConnected");
         log().Clear();
         StartApp(c.data);
@@ -101,7 +102,7 @@ TEST_F(TenjinScriptTest, WithoutAKeyTheOneRequestIsKeptUntilAKeyIsConfigured) {
     const std::string shipped = engine::BuildSettings::Current().GetString("attribution.api_key");
     for (const char* settings : {R"({"attribution": {}})", R"({"attribution": {"api_key": ""}})"}) {
         SCOPED_TRACE(settings);
-        AttributionService::ResetForTests();
+        NextRun();
         engine::PlayerPrefs::DeleteKey("TenjinHasConnected");
         log().Clear();
         ASSERT_EQ(engine::BuildSettings::Current().LoadText(settings, "test"), "");

@@ -243,14 +243,12 @@ TEST(Startup, AProfileChangesOnlyWhatItNamesAndKeepsTheShippedRest) {
     EXPECT_DOUBLE_EQ(adsim::SimProfiles::Network("unityads").initDelay, unity.initDelay);
     EXPECT_DOUBLE_EQ(attribution::AttributionService::CurrentProfile().answerDelaySeconds, 4.0);
     EXPECT_EQ(attribution::AttributionService::CurrentProfile().deferredDeeplink, deeplink.deferredDeeplink);
-    adsim::SimProfiles::Reset();
     engine::Log::SetEchoToStderr(true);
 }
 
 class WorldStartup : public testing_support::WorldFixture {};
 
 TEST_F(WorldStartup, ShippedSettingsStartTheSocialSdk) {
-    social_sdk::SocialSdk::ResetForTests();
     ASSERT_EQ(app::ConfigureServices(app::ParseOptions({}).options, {}), "");
     layout::RegisterScenes();
     engine::SceneManager::LoadScene("Main");
@@ -258,7 +256,6 @@ TEST_F(WorldStartup, ShippedSettingsStartTheSocialSdk) {
     EXPECT_TRUE(social_sdk::SocialSdk::IsInitialized());
     EXPECT_EQ(social_sdk::SocialSdk::Recorded().activations, 1);
     EXPECT_FALSE(log().Contains("no app id"));
-    social_sdk::SocialSdk::ResetForTests();
 }
 
 TEST_F(WorldStartup, ABadRemoteConfigProfileStopsStartUpWithOneMessage) {

@@ -24,19 +24,13 @@ protected:
         dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) / "notifications" /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
-        ln::NotificationCenter::ResetForTests();
         ln::NotificationCenter::SetDataDir(dir);
-    }
-    ~MobileNotificationsTest() override {
-        ln::NotificationCenter::ResetForTests();
-        MobileNotifications::Instance.reset();
     }
     // One start of the app: a fresh process reads the schedule back from the data directory.
     void StartApp() {
-        if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
-        RunFrames(1);
-        ln::NotificationCenter::ResetForTests();
+        Relaunch();
         ln::NotificationCenter::SetDataDir(dir);
+        ln::NotificationCenter::SetLaunchNotification(std::nullopt);  // opened normally
         engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
         RunFrames(1);
     }
@@ -100,8 +94,9 @@ TEST_F(MobileNotificationsTest, TwoStartsOnOneDayLeaveFive) {
 TEST_F(MobileNotificationsTest, ScheduleSurvivesARestartAndCanBeListed) {
     WallClock::SetFixedLocal({2024, 3, 10, 9, 0, 0}, 0);
     StartApp();
-    ln::NotificationCenter::ResetForTests();
-    EXPECT_TRUE(ln::NotificationCenter::Scheduled().empty());
+    Relaunch();
+    ln::NotificationCenter::SetDataDir({});
+    EXPECT_TRUE(ln::NotificationCenter::Scheduled().empty()) << "nothing kept in memory";
     ln::NotificationCenter::SetDataDir(dir);
     ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 5u);
     EXPECT_EQ(ln::NotificationCenter::Scheduled()[3].Content.Text,
@@ -159,7 +154,8 @@ TEST_F(MobileNotificationsTest, OpeningFromANotificationIsReportedAtThatStartOnl
     // The next process is opened from a reminder.
     if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
     RunFrames(1);
-    ln::NotificationCenter::ResetForTests();
+    Relaunch();
+    MakeFacade();
     ln::NotificationCenter::SetDataDir(dir);
     ln::NotificationCenter::SetLaunchNotification(id);
     ASSERT_EQ(ln::NotificationCenter::GetLastNotificationIntent()->Content.Title,

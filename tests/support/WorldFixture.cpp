@@ -20,15 +20,11 @@ WorldFixture::WorldFixture() : m_prefs(engine::MakeMemoryPrefs()) {
 }
 
 void WorldFixture::Relaunch() {
-    // The same device, build and store as the run before, whatever the test set in it.
-    engine::DeviceProfile device = engine::DeviceProfile::Current();
-    engine::BuildSettings settings = engine::BuildSettings::Current();
-    engine::PrefsStore* store = engine::PlayerPrefs::Store();
-    m_world.reset();
-    m_world = std::make_unique<engine::World>();
-    engine::DeviceProfile::SetCurrent(device);
-    engine::BuildSettings::Current() = std::move(settings);
-    engine::PlayerPrefs::SetStore(store);
+    // Made in the old one, the new world starts on the same device, build settings, store and
+    // stand-in set-up, whatever the test set in it; then the old world goes with all its objects.
+    auto next = std::make_unique<engine::World>();
+    m_world.swap(next);
+    next.reset();
 }
 
 WorldFixture::~WorldFixture() {

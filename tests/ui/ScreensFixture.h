@@ -17,15 +17,11 @@ class ScreensFixture : public GameFixture {
 protected:
     ScreensFixture() {
         engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("android"));
-        adsim::SimProfiles::Reset();
         adsim::ResetTally();
         SetViewer("rewarded", Viewer::Watches);
         SetViewer("interstitial", Viewer::Watches);
     }
-    ~ScreensFixture() override {
-        adsim::SimProfiles::Reset();
-        adsim::ResetTally();
-    }
+    ~ScreensFixture() override { adsim::ResetTally(); }
 
     enum class Viewer { Watches, ClosesEarly, CannotBeShown };
     // What happens to the first network's next shown ad of a format.

@@ -21,7 +21,6 @@ protected:
         adsim::SimProfiles::Set("admob", n);
         adsim::SimProfiles::Set("unityads", n);
     }
-    ~MobileAdsTest() override { adsim::SimProfiles::Reset(); }
 };
 
 TEST_F(MobileAdsTest, AnswersForAReleasedAdAreDropped) {

@@ -8,7 +8,6 @@ namespace {
 
 class SimProfileTest : public testing_support::WorldFixture {
 protected:
-    ~SimProfileTest() override { adsim::SimProfiles::Reset(); }
 };
 
 TEST_F(SimProfileTest, AProfileWithAnyProblemChangesNothingAndNamesEveryProblem) {

@@ -34,10 +34,7 @@ protected:
         for (const char* network : {"admob", "audience", "unityads"}) adsim::SimProfiles::Set(network, n);
         adsim::TestAdScreen::Install();
     }
-    ~TestAdScreenTest() override {
-        adsim::TestAdScreen::Uninstall();
-        adsim::SimProfiles::Reset();
-    }
+    ~TestAdScreenTest() override { adsim::TestAdScreen::Uninstall(); }
 
     adsim::TestAdScreen* Screen() { return adsim::TestAdScreen::Find(); }
     void TapClose() {

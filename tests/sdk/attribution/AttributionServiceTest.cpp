@@ -11,8 +11,6 @@ using namespace attribution;
 namespace {
 class AttributionServiceTest : public testing_support::WorldFixture {
 protected:
-    AttributionServiceTest() { AttributionService::ResetForTests(); }
-    ~AttributionServiceTest() override { AttributionService::ResetForTests(); }
 };
 }  // namespace
 

@@ -19,7 +19,6 @@ protected:
         n.formats["rewarded"] = f;
         adsim::SimProfiles::Set("audience", n);
     }
-    ~AudienceNetworkTest() override { adsim::SimProfiles::Reset(); }
 };
 
 TEST_F(AudienceNetworkTest, ARepeatedLoadAnswerRepeatsOnlyTheEvent) {

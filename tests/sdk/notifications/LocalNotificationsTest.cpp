@@ -21,9 +21,7 @@ protected:
         // ctest runs each test in a process of its own, side by side: each needs its own folder.
         dir = std::filesystem::path(POSEWALL_TEST_BINARY_DIR) / "local_notifications" /
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ln::NotificationCenter::ResetForTests();
     }
-    ~LocalNotificationsTest() override { ln::NotificationCenter::ResetForTests(); }
     void WriteSchedule(const std::string& json) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -175,7 +173,7 @@ TEST_F(LocalNotificationsTest, SavingUsesATemporaryFileOfItsOwn) {
     ASSERT_EQ(ln::NotificationCenter::SendNotification(n, "c"), 1);
     EXPECT_FALSE(log().Contains("cannot", engine::LogLevel::Error));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "notifications.json.tmp"));
-    ln::NotificationCenter::ResetForTests();
+    Relaunch();
     ln::NotificationCenter::SetDataDir(dir);
     EXPECT_EQ(ln::NotificationCenter::Scheduled().size(), 1u);
     // Nothing but the schedule and the stranger's folder is left.
