@@ -65,8 +65,3 @@ void AdsSettings::SetSection(const nlohmann::json& section) {
     std::string error = engine::BuildSettings::Current().LoadText(doc.dump(), "ads settings");
     if (!error.empty()) engine::Log::Error(error);
 }
-
-void AdsSettings::Reset() {
-    std::string error = engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath());
-    if (!error.empty()) engine::Log::Error(error);
-}

@@ -19,7 +19,6 @@ public:
     // An object of placement name -> text.
     static std::map<std::string, std::string> GetStringMap(std::string_view key);
 
-    // Tools and tests replace the "ads" section of the shipped settings; Reset reloads the file.
+    // Tools and tests replace the "ads" section of the shipped settings.
     static void SetSection(const nlohmann::json& section);
-    static void Reset();
 };

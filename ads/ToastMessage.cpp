@@ -2,6 +2,7 @@
 
 #include "engine/core/DeviceProfile.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 bool OnAndroid() {
@@ -10,8 +11,8 @@ bool OnAndroid() {
 }  // namespace
 
 ToastMessage& ToastMessage::Instance() {
-    static ToastMessage t;
-    return t;
+    // The current world's: its activity and text go with the run.
+    return engine::World::Current().Service<ToastMessage>();
 }
 
 void ToastMessage::Init() {

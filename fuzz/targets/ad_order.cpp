@@ -2,18 +2,23 @@
 // of that network, with a unit index of 0 or more, and the order written back from the slots reads as
 // the same slots.
 #include <cctype>
+#include <string>
 
 #include "ads/AdBase.h"
 #include "ads/Ads.h"
 #include "ads/AdsSettings.h"
+#include "engine/core/BuildSettings.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 Ads* Manager() {
     static Ads* ads = [] {
         fuzz::SharedWorld();
-        AdsSettings::Reset();
+        if (std::string error = engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath());
+            !error.empty())
+            engine::Log::Error(error);
         engine::GameObject* go = engine::GameObject::Create("Ads");
         Ads* a;
         {

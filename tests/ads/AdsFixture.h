@@ -95,7 +95,6 @@ protected:
         Logger::Enable = false;
         sdk::analytics::Analytics::Reset();
         GAWrapper::Inited = false;
-        AdsSettings::Reset();
     }
 
     // Changes one format of one network's profile.

@@ -32,7 +32,7 @@ TEST_F(AdsSettingsTest, RewardedUnitsReadAsAListOrASingleTextAndOtherShapesAreNa
 }
 
 TEST_F(AdsSettingsTest, TheShippedSettingsStartTheManagerWithoutWarnings) {
-    AdsSettings::Reset();
+    ASSERT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
     log().Clear();
     Ads* ads = MakeAds();
     auto* admob = static_cast<AdMob*>(ads->FindAdapter(Advertiser::AdMob));
