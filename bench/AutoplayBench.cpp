@@ -52,7 +52,6 @@ void BM_AutoplayLevel(benchmark::State& state) {
     engine::DeviceProfile::SetCurrent(engine::DeviceProfile{});
     if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty())
         return state.SkipWithError("the build settings do not load");
-    sdk::analytics::Analytics::Reset();
     {
         engine::World world;
         layout::RegisterScenes();
@@ -90,7 +89,6 @@ void BM_AutoplayLevel(benchmark::State& state) {
         state.counters["game_s"] = benchmark::Counter(gameSeconds / static_cast<double>(state.iterations()));
         state.counters["walls"] = walls;
     }
-    sdk::analytics::Analytics::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
 BENCHMARK(BM_AutoplayLevel)
@@ -111,7 +109,6 @@ BENCHMARK(BM_AutoplayLevel)
 std::optional<double> TimeHeadlessStart(const app::Options& options, int& frames, std::string& error) {
     using clock = std::chrono::steady_clock;
     // A fresh process: no module made yet, no event recorded, profiles to be read.
-    sdk::analytics::Analytics::Reset();
     const auto began = clock::now();
     auto opened = app::OpenDataFolder(options);
     auto* data = std::get_if<app::DataFolder>(&opened);
@@ -153,7 +150,6 @@ void BM_StartToFirstPlayFrame(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     std::filesystem::remove_all(dir);
-    sdk::analytics::Analytics::Reset();
 }
 BENCHMARK(BM_StartToFirstPlayFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -218,7 +214,6 @@ void BM_StartToFirstPlayFrameToFloor(benchmark::State& state) {
     state.counters["floor_ms"] = b;
     state.counters["ratio"] = b > 0.0 ? a / b : 0.0;
     std::filesystem::remove_all(dir);
-    sdk::analytics::Analytics::Reset();
 }
 BENCHMARK(BM_StartToFirstPlayFrameToFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 

@@ -154,7 +154,6 @@ void LevelFrame(benchmark::State& state, bool sending) {
     engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("desktop"));
     if (!engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()).empty())
         return state.SkipWithError("the build settings do not load");
-    sdk::analytics::Analytics::Reset();
     {
         engine::World world;
         if (sending) {
@@ -242,7 +241,6 @@ void LevelFrame(benchmark::State& state, bool sending) {
         engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
         std::filesystem::remove_all(dataDir);
     }
-    sdk::analytics::Analytics::Reset();
     engine::PlayerPrefs::SetStore(nullptr);
 }
 void BM_LevelFrame(benchmark::State& state) {

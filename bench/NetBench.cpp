@@ -42,11 +42,12 @@ struct Folder {
 
 // The analytics service of a game run, with the sender on (collector) or off.
 struct Service {
+    // The run's world: the service's state and the store are its own.
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     std::unique_ptr<engine::PrefsStore> prefs = engine::MakeMemoryPrefs();
     Service(const fs::path& dir, const std::string& collector, double interval = 20.0) {
         engine::Log::SetEchoToStderr(false);
         engine::PlayerPrefs::SetStore(prefs.get());
-        Analytics::Reset();
         Analytics::Configure({}, dir / Analytics::EventLogFileName);
         if (!collector.empty()) {
             sdk::analytics::SenderOptions o;
@@ -65,7 +66,6 @@ struct Service {
     }
     ~Service() {
         Sender::Reset();
-        Analytics::Reset();
         engine::PlayerPrefs::SetStore(nullptr);
         engine::Log::SetEchoToStderr(true);
     }

@@ -3,6 +3,8 @@
 // killed session is ended exactly when its record is sound, never before it began; a damaged record
 // or log costs only that end event; and the log keeps every byte it had (a torn last line is ended,
 // never cut).
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonInput.h"
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(logFile, log);
     if (!record.empty()) engine::PlayerPrefs::SetString("analytics.open_session", record);
 
-    Analytics::Reset();
+    // A start of its own, beside the shared world: what the service holds goes with it.
+    auto run = std::make_unique<engine::World>();
     Analytics::Configure({}, logFile);
     sdk::analytics::InitOptions keys;
     keys.GameKey = "game";
@@ -50,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Require(e.Length && *e.Length >= 0, "a session never ends before it began");
     }
     fuzz::Require(ends == (sound ? 1u : 0u), "a sound record ends its session once");
-    Analytics::Reset();
+    run.reset();
 
     const std::string after = fuzz::ReadWholeFile(logFile);
     fuzz::Require(after.compare(0, log.size(), log) == 0, "the log keeps every byte it had");

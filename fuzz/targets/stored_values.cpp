@@ -48,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the store held for the level, before the game read it.
     const int32_t storedLevel = engine::PlayerPrefs::GetInt(AttrName::LevelNum, 1);
 
-    sdk::analytics::Analytics::Reset();
     engine::Random::InitState(12345);
     // A launch of its own: what a world keeps across scene loads goes with it.
     auto world = std::make_unique<engine::World>();

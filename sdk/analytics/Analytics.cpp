@@ -3,6 +3,7 @@
 #include "engine/core/BuildSettings.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/PerWorld.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "sdk/analytics/AnalyticsState.h"
@@ -13,9 +14,18 @@ using namespace detail;
 
 namespace detail {
 
+State::State(const State& o)
+    : profile(o.profile),
+      logPath(o.logPath),
+      logLimit(o.logLimit),
+      rejectedPath(o.rejectedPath),
+      acceptedSink(o.acceptedSink),
+      clockOffset(o.clockOffset) {
+    if (!logPath.empty()) OpenEventLog(*this);
+}
+
 State& S() {
-    static State s;
-    return s;
+    return engine::LaunchValue<State>::Current();
 }
 
 double RealNow() {
@@ -102,38 +112,6 @@ const std::vector<RecordedEvent>& Analytics::Events() {
 }
 void Analytics::ClearEvents() {
     S().events.clear();
-}
-
-void Analytics::Reset() {
-    State& s = S();
-    if (s.log.is_open()) s.log.close();
-    if (s.rejected.is_open()) s.rejected.close();
-    s.profile = {};
-    s.logPath.clear();
-    s.rejectedPath.clear();
-    s.initialized = false;
-    s.sessionEnded = false;
-    s.userId.clear();
-    s.sessionId.clear();
-    s.sessionNum = 0;
-    s.sessionStart = 0;
-    s.build.clear();
-    s.attempts.clear();
-    s.attemptOrder.clear();
-    s.logSize = 0;
-    s.logLimit = kDefaultEventLogLimit;
-    s.vocabulary = {};
-    s.custom01.clear();
-    s.events.clear();
-    s.configsReady = false;
-    s.configs.clear();
-    s.listeners.clear();
-    s.deliveryWorld = nullptr;
-    s.initializedAt = 0.0;
-    s.nextDocument = 0;
-    s.timers.clear();
-    s.acceptedSink = {};
-    s.clockOffset = 0;
 }
 
 void Analytics::SetClockOffset(int64_t seconds) {

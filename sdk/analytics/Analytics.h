@@ -110,10 +110,6 @@ public:
     static const std::vector<RecordedEvent>& Events();
     static void ClearEvents();
 
-    // Back to a fresh process: no session, events, configs, listeners or timers; no profile or log file.
-    // What the preference store keeps stays, as it does when a process ends.
-    static void Reset();
-
     // Delivers the documents that are due; the main-loop hook calls it once a frame.
     static void DeliverDue(double realtime);
 

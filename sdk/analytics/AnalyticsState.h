@@ -37,13 +37,19 @@ constexpr const char* kAttemptKeyPrefix = "analytics.attempts.";
 constexpr uintmax_t kDefaultEventLogLimit = 16u << 20;
 
 struct State {
+    // What the program set up (profile, event log, where accepted events go, clock): a world made
+    // beside another starts with the same, its own log stream opened on the same file.
     SimulationProfile profile;
     std::filesystem::path logPath;
+    uintmax_t logLimit = kDefaultEventLogLimit;
+    std::filesystem::path rejectedPath;
+    std::function<void(std::string_view)> acceptedSink;
+    int64_t clockOffset = 0;
+
+    // What a run did, each world's own.
     std::ofstream log;
     uintmax_t logSize = 0;
-    uintmax_t logLimit = kDefaultEventLogLimit;
     // Events the collector would reject, each with the rules it broke; opened at the first one.
-    std::filesystem::path rejectedPath;
     std::ofstream rejected;
     bool initialized = false;
     bool sessionEnded = false;
@@ -71,8 +77,9 @@ struct State {
 
     std::map<std::string, Timer, std::less<>> timers;
 
-    std::function<void(std::string_view)> acceptedSink;
-    int64_t clockOffset = 0;
+    State() = default;
+    State(const State& o);
+    State& operator=(const State&) = delete;
 };
 
 State& S();

@@ -75,7 +75,6 @@ protected:
         Ads::DEBUG = false;
         Logger::Enable = true;
         Logger::DEBUG = false;
-        sdk::analytics::Analytics::Reset();
         GAWrapper::Inited = false;
         AdsSettings::SetSection(TestSettings());
         adsim::ResetTally();
@@ -93,7 +92,6 @@ protected:
     }
     ~AdsFixture() override {
         Logger::Enable = false;
-        sdk::analytics::Analytics::Reset();
         GAWrapper::Inited = false;
     }
 

@@ -19,10 +19,8 @@ namespace testing_support {
 class AnalyticsFixture : public WorldFixture {
 protected:
     AnalyticsFixture() {
-        sdk::analytics::Analytics::Reset();
         EXPECT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
     }
-    ~AnalyticsFixture() override { sdk::analytics::Analytics::Reset(); }
 
     // Remote configs that arrive after the given seconds with the given values.
     static void ServeRemoteConfigs(double afterSeconds,

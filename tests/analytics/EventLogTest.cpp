@@ -153,7 +153,7 @@ TEST_F(EventLogTest, AGameRunAndALevelWriteALogTheCollectorTakesAsItStands) {
     Analytics::EndSession();
 
     // The next launch of the same installation.
-    Analytics::Reset();
+    Relaunch();
     Analytics::Configure({}, Log());
     Analytics::Initialize(sdk::analytics::InitOptions::FromSettings(engine::BuildSettings::Current()));
 

@@ -229,7 +229,7 @@ TEST_F(GAWrapperTest, RemoteSwitchesParseWholeNumbersOnly) {
     };
     for (const SwitchRow& row : table) {
         SCOPED_TRACE(std::string(row.key) + " = '" + row.remote + "'");
-        Analytics::Reset();
+        Relaunch();
         ServeRemoteConfigs(0.0, {{row.key, row.remote}});
         Analytics::Initialize(sdk::analytics::InitOptions::FromSettings(engine::BuildSettings::Current()));
         RunFrames(1);

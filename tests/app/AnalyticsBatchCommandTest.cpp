@@ -22,9 +22,6 @@ constexpr const char* kSecret = "a-secret-that-must-never-show";
 
 class AnalyticsBatchCommand : public testing_support::WorldFixture {
 protected:
-    AnalyticsBatchCommand() { Analytics::Reset(); }
-    ~AnalyticsBatchCommand() override { Analytics::Reset(); }
-
     // A data folder whose event log holds one short session.
     void WriteSession() {
         Analytics::Configure({}, Data() / Analytics::EventLogFileName);
@@ -34,7 +31,7 @@ protected:
         Analytics::Initialize(keys);
         Analytics::AddDesignEvent("homepage:enter");
         Analytics::EndSession();
-        Analytics::Reset();
+        Relaunch();
     }
     std::string Settings(const nlohmann::json& analytics, const std::string& name = "settings.json") {
         const std::filesystem::path p = m_dir.Path() / name;
@@ -176,7 +173,7 @@ TEST_F(AnalyticsBatchCommand, EventsTheGameAlreadySentAreLeftOutSoNoneCountsTwic
     sdk::analytics::Sender::Reset();
     // One event made after the sender stopped: only it is left to post.
     Analytics::AddDesignEvent("homepage:shop");
-    Analytics::Reset();
+    Relaunch();
     engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
 
     const std::string settings = Settings({{"game_key", "game-key"}, {"secret_key", kSecret}});

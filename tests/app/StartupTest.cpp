@@ -292,14 +292,13 @@ TEST_F(WorldStartup, RemoteConfigProfileErrorsNameTheFile) {
 
 TEST_F(WorldStartup, TheRemoteConfigServiceKeepsItsEventsInALogOfItsOwn) {
     engine::test::TempDir dir;
-    sdk::analytics::Analytics::Reset();
     const app::Options o = app::ParseOptions({}).options;
     ASSERT_EQ(app::ConfigureServices(o, dir.Path()), "");
     ASSERT_EQ(app::ConfigureWorldServices(o, dir.Path()), "");
     layout::RegisterScenes();
     engine::SceneManager::LoadScene("Main");
     RunSeconds(3);
-    sdk::analytics::Analytics::Reset();  // closes its log
+    Relaunch();  // closes its log
     remoteconfig::Analytics::SetLogFile({});
 
     const std::string own = engine::test::ReadBytes(dir.Path() / remoteconfig::Analytics::EventLogFileName);

@@ -36,11 +36,9 @@ protected:
     static constexpr engine::Vector2 kPressPoint{540.f, 500.f};
 
     GameFixture() {
-        sdk::analytics::Analytics::Reset();
         EXPECT_EQ(engine::BuildSettings::Current().Load(engine::BuildSettings::DefaultPath()), "");
         layout::RegisterScenes();
     }
-    ~GameFixture() override { sdk::analytics::Analytics::Reset(); }
 
     // Loads the main scene and runs until the first level waits for its first press.
     void StartMain() {

@@ -21,6 +21,8 @@ TEST_F(TwoWorlds, TheLevelCheckerRunsBesideAGameInPlayAndNeitherSeesTheOther) {
     const int32_t levelNum = player->LevelNum();
     const LevelFile file = File();
     const uint64_t framesBefore = world().time().frameCount;
+    const size_t gameEvents = sdk::analytics::Analytics::Events().size();
+    ASSERT_GT(gameEvents, 0u) << "the game's session has begun";
 
     LevelReport report;
     {
@@ -29,6 +31,8 @@ TEST_F(TwoWorlds, TheLevelCheckerRunsBesideAGameInPlayAndNeitherSeesTheOther) {
         EXPECT_EQ(UIManager::Instance.get(), nullptr);
         EXPECT_FALSE(figureInPlay) << "an object of the game reached from the checker";
         EXPECT_NE(&GGame::Game::User(), player) << "the checker's run has a profile of its own";
+        EXPECT_TRUE(sdk::analytics::Analytics::Events().empty()) << "the game's events seen from the checker";
+        EXPECT_FALSE(sdk::analytics::Analytics::IsInitialized());
         LevelChecker checker;
         ASSERT_TRUE(checker.valid());
         // The game's frames run in the game's world while the checker's world is current.
@@ -47,6 +51,8 @@ TEST_F(TwoWorlds, TheLevelCheckerRunsBesideAGameInPlayAndNeitherSeesTheOther) {
     EXPECT_EQ(&GGame::Game::User(), player);
     EXPECT_EQ(player->LevelNum(), levelNum);
     EXPECT_EQ(world().time().frameCount, framesBefore + 30);
+    EXPECT_GE(sdk::analytics::Analytics::Events().size(), gameEvents);
+    EXPECT_TRUE(sdk::analytics::Analytics::IsInitialized());
     Step(10);
     EXPECT_EQ(gp()->GameState, GameState::Gaming);
 }

@@ -164,8 +164,14 @@ TEST_F(MobileNotificationsTest, OpeningFromANotificationIsReportedAtThatStartOnl
     RunFrames(1);
     EXPECT_EQ(pushEnters(), 1u);
 
-    StartApp();  // opened normally
-    EXPECT_EQ(pushEnters(), 1u);
+    // The next start, opened normally, reports none.
+    Relaunch();
+    MakeFacade();
+    ln::NotificationCenter::SetDataDir(dir);
+    ln::NotificationCenter::SetLaunchNotification(std::nullopt);
+    engine::GameObject::Create("MobileNotifications")->AddComponent<MobileNotifications>();
+    RunFrames(1);
+    EXPECT_EQ(pushEnters(), 0u);
 }
 
 TEST_F(MobileNotificationsTest, AStartThatSchedulesWhatIsThereWritesNothingAndKeepsTheIds) {

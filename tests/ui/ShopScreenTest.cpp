@@ -485,7 +485,7 @@ TEST_F(ShopScreenTest, VideoUnlockCountsWatchedVideosAcrossARestartOfTheStore) {
     EXPECT_FALSE(Shown(Slot(shop, 2)->Lock));
     EXPECT_FALSE(Shown(Slot(shop, 2)->Ad));
     EXPECT_FALSE(Shown(shop->BtnVideo));
-    EXPECT_EQ(Events("Sink:videoAd:car_get:car_2"), 3);
+    EXPECT_EQ(Events("Sink:videoAd:car_get:car_2"), 2) << "the two videos of this run";
 
     Relaunch();
     EXPECT_FALSE(Cars().DataList[2].Lock) << "owned and current after the next restart too";

@@ -23,9 +23,6 @@ using namespace sdk::analytics;
 
 class AnalyticsTest : public testing_support::WorldFixture {
 protected:
-    AnalyticsTest() { Analytics::Reset(); }
-    ~AnalyticsTest() override { Analytics::Reset(); }
-
     static InitOptions Keys() {
         InitOptions o;
         o.GameKey = "test-game-key";
@@ -37,7 +34,7 @@ protected:
 
     // A launch of the program as far as the service sees it: a fresh process over the same data.
     void Launch() {
-        Analytics::Reset();
+        Relaunch();
         Analytics::Configure({}, m_dir.Path() / Analytics::EventLogFileName);
         Analytics::Initialize(Keys());
     }
@@ -185,7 +182,7 @@ TEST_F(AnalyticsTest, EveryEventIsAppendedToTheEventLogAsOneJsonLine) {
     Analytics::SetCustomDimension01("level-a");
     Analytics::AddProgressionEvent(ProgressionStatus::Fail, "revival_get", "rewardVideo", "people", 12);
     Analytics::AddResourceEvent(ResourceFlowType::Sink, "gold", 150.f, "steer_get", "steer_2");
-    Analytics::Reset();  // closes the file
+    Relaunch();  // closes the file
 
     std::vector<nlohmann::json> lines;
     std::istringstream in(engine::test::ReadBytes(dir.Path() / Analytics::EventLogFileName));
@@ -213,7 +210,7 @@ TEST_F(AnalyticsTest, EventsNotKeptInMemoryStillReachTheEventLog) {
         Analytics::AddProgressionEvent(ProgressionStatus::Start, "level", std::to_string(i));
     sdk_common::KeepRecords(true);
     EXPECT_EQ(Analytics::Events().size(), 1u);  // the user event, sent while records were kept
-    Analytics::Reset();                         // closes the file
+    Relaunch();                                 // closes the file
     EXPECT_EQ(Logged().size(), 51u);
 }
 
@@ -250,7 +247,7 @@ TEST_F(AnalyticsTest, AKilledSessionIsEndedAtTheNextStartAsOfItsLastEvent) {
     engine::WallClock::Advance(20.0);
     Analytics::AddDesignEvent("a:b:c:d:e:f");  // rejected: the last event is in the other log
     ASSERT_FALSE(Last().Warnings.empty());
-    Analytics::Reset();  // killed: no end
+    Relaunch();  // killed: no end
     // The kill cut the last line of the rejected log short.
     {
         std::ofstream(Dir() / Analytics::RejectedLogFileName, std::ios::app)
@@ -290,7 +287,7 @@ TEST_F(AnalyticsTest, ALogLineOfOtherTypesDoesNotStopTheStartAfterAKill) {
     const int64_t start = engine::WallClock::UtcNowMs() / 1000;
     engine::WallClock::Advance(10.0);
     Analytics::AddDesignEvent("homepage:enter");
-    Analytics::Reset();  // killed: no end
+    Relaunch();  // killed: no end
     // Lines edited by hand after the session's own: the reader passes over them to its last event.
     {
         std::ofstream(Dir() / Analytics::EventLogFileName, std::ios::app)
@@ -487,7 +484,7 @@ TEST_F(AnalyticsTest, AnEventLogWhoseLastLineWasTornGoesOnOnANewLine) {
                                engine::LogLevel::Warning));
     Analytics::Initialize(Keys());
     Analytics::AddDesignEvent("guide:start");
-    Analytics::Reset();
+    Relaunch();
 
     std::istringstream in(engine::test::ReadBytes(file));
     std::vector<std::string> lines;
@@ -500,7 +497,7 @@ TEST_F(AnalyticsTest, AnEventLogWhoseLastLineWasTornGoesOnOnANewLine) {
     // A whole log is left as it is.
     log().Clear();
     Analytics::Configure({}, file);
-    Analytics::Reset();
+    Relaunch();
     EXPECT_FALSE(log().Contains("cut short"));
     EXPECT_EQ(engine::test::ReadBytes(file).back(), '\n');
 }
@@ -600,7 +597,7 @@ TEST_F(AnalyticsTest, StoredAttemptCountsStayBoundedAndTheRecentOnesCountOn) {
     EXPECT_EQ(Last().AttemptNum, 1);
 
     // A store written before the counts were bounded: the next start keeps only the bound's worth.
-    Analytics::Reset();
+    Relaunch();
     prefs().DeleteKey("analytics.attempts");
     for (int level = 1; level <= 500; ++level)
         prefs().SetInt("analytics.attempts.old:" + std::to_string(level), 3);

@@ -22,9 +22,6 @@ using analytics_test::IndependentAuthorization;
 
 class CollectorBatchTest : public testing_support::WorldFixture {
 protected:
-    CollectorBatchTest() { Analytics::Reset(); }
-    ~CollectorBatchTest() override { Analytics::Reset(); }
-
     // A log of a short session, followed by lines the collector would not take.
     std::filesystem::path WriteLog() {
         const std::filesystem::path log = m_dir.Path() / Analytics::EventLogFileName;
@@ -36,7 +33,7 @@ protected:
         Analytics::AddProgressionEvent(ProgressionStatus::Fail, "game", "level", "3");
         Analytics::AddDesignEvent("homepage:enter");
         Analytics::EndSession();
-        Analytics::Reset();
+        Relaunch();
         std::ofstream(log, std::ios::app) << R"({"category":"user","client_ts":1,"session_id":"old"})"
                                           << "\n"
                                           << R"({"event":"remote ad config","service":"remoteconfig","ts":1})"
@@ -111,7 +108,7 @@ TEST_F(CollectorBatchTest, MoreThanAHundredUniqueValuesInAProgressionPartIsAdvis
     } cases[] = {{100, 0}, {101, 1}};
     for (const Case& c : cases) {
         const std::filesystem::path log = m_dir.Path() / ("log" + std::to_string(c.levels) + ".jsonl");
-        Analytics::Reset();
+        Relaunch();
         Analytics::Configure({}, log);
         InitOptions keys;
         keys.GameKey = "game";
@@ -122,7 +119,7 @@ TEST_F(CollectorBatchTest, MoreThanAHundredUniqueValuesInAProgressionPartIsAdvis
             for (int level = 1; level <= c.levels; ++level)
                 Analytics::AddProgressionEvent(ProgressionStatus::Start, "game", "level",
                                                std::to_string(level));
-        Analytics::Reset();
+        Relaunch();
         CollectorBatch batch;
         ASSERT_EQ(BuildCollectorBatch(log, false, batch), "");
         ASSERT_EQ(batch.Advice.size(), c.advice) << c.levels;

@@ -80,13 +80,9 @@ private:
 
 class SenderTest : public testing_support::WorldFixture {
 protected:
-    SenderTest() {
-        Analytics::Reset();
-        Sender::Reset();
-    }
+    SenderTest() { Sender::Reset(); }
     ~SenderTest() override {
         Sender::Reset();
-        Analytics::Reset();
         engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
     }
 
@@ -101,7 +97,7 @@ protected:
     }
     // A launch: the service and the sender of a fresh process over the same data folder.
     void Launch(const SenderOptions& options) {
-        Analytics::Reset();
+        Relaunch();
         Analytics::Configure({}, m_dir.Path() / Analytics::EventLogFileName);
         ASSERT_EQ(Sender::Start(options), "");
         InitOptions keys;
