@@ -13,21 +13,30 @@
 #include "ads/AdTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PerWorld.h"
 #include "engine/core/WallClock.h"
 #include "engine/core/WorldInstance.h"
 
 class Ads : public engine::Behaviour {
 public:
     static inline engine::WorldInstance<Ads> Instance;
-    static inline bool CanShowBanner = false;
-    static inline float BannerHeight = 50.f;
-    static inline float BannerTopMargin = 10.f;
-    static inline float BannerBottomMargin = 10.f;
-    static inline bool InterBidding = true;
-    static inline bool RewardBidding = true;
-    static inline bool LimitBannerEvent = true;
+    struct CanShowBannerFlag;
+    static inline engine::WorldValue<bool, CanShowBannerFlag> CanShowBanner{false};
+    struct BannerHeightFlag;
+    static inline engine::WorldValue<float, BannerHeightFlag> BannerHeight{50.f};
+    struct BannerTopMarginFlag;
+    static inline engine::WorldValue<float, BannerTopMarginFlag> BannerTopMargin{10.f};
+    struct BannerBottomMarginFlag;
+    static inline engine::WorldValue<float, BannerBottomMarginFlag> BannerBottomMargin{10.f};
+    struct InterBiddingFlag;
+    static inline engine::WorldValue<bool, InterBiddingFlag> InterBidding{true};
+    struct RewardBiddingFlag;
+    static inline engine::WorldValue<bool, RewardBiddingFlag> RewardBidding{true};
+    struct LimitBannerEventFlag;
+    static inline engine::WorldValue<bool, LimitBannerEventFlag> LimitBannerEvent{true};
     // The ad layer's debug mode; the build setting "ads.debug" at creation of the manager.
-    static inline bool DEBUG = false;
+    struct DEBUGFlag;
+    static inline engine::WorldValue<bool, DEBUGFlag> DEBUG{false};
 
     static float BannerAreaHeight() { return BannerHeight + BannerTopMargin + BannerBottomMargin; }
     bool IsShowUIBanner() const;

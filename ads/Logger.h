@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/PerWorld.h"
 // The ad layer's log: lines "[ads]<message>" in the engine log while Enable is on, and the same
 // text as an Android toast while DEBUG is on. Both are off in the shipped build.
 #include <string>
@@ -6,8 +7,10 @@
 
 class Logger {
 public:
-    static inline bool DEBUG = false;
-    static inline bool Enable = false;
+    struct DEBUGFlag;
+    static inline engine::WorldValue<bool, DEBUGFlag> DEBUG{false};
+    struct EnableFlag;
+    static inline engine::WorldValue<bool, EnableFlag> Enable{false};
 
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);

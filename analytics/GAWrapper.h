@@ -12,6 +12,7 @@
 #include "analytics/ABTest.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/PerWorld.h"
 #include "engine/core/WorldInstance.h"
 
 class GAWrapper : public engine::Behaviour {
@@ -19,7 +20,8 @@ public:
     // The live facade; empty until the first one wakes.
     static inline engine::WorldInstance<GAWrapper> Instance;
     // True once the facade finished waking; ad code checks it before sending events.
-    static inline bool Inited = false;
+    struct InitedFlag;
+    static inline engine::WorldValue<bool, InitedFlag, false> Inited{false};
 
     std::unique_ptr<::ABTest> ABTest;
     // Placement of the rewarded video whose view timer runs; none when no timer runs.

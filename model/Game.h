@@ -24,9 +24,9 @@ public:
     struct AnalysisInitedFlag;
     struct AdsInitedFlag;
     // Set by the analytics start-up once its back ends are initialised.
-    static inline engine::WorldValue<bool, AnalysisInitedFlag> IsAnalysisInited{false};
+    static inline engine::WorldValue<bool, AnalysisInitedFlag, false> IsAnalysisInited{false};
     // Start-up flag of the ad layer; nothing sets it yet.
-    static inline engine::WorldValue<bool, AdsInitedFlag> IsAdsInited{false};
+    static inline engine::WorldValue<bool, AdsInitedFlag, false> IsAdsInited{false};
     static bool IsAllModuleInited() { return IsAnalysisInited && IsAdsInited; }
 };
 

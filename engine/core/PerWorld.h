@@ -2,8 +2,9 @@
 // Values each world owns, for what used to be a process-wide static.
 //
 // WorldValue<T, Tag> is a class-level field (`static inline WorldValue<bool, Tag> Flag{false}`) whose
-// value is the current world's: every world starts from the initial value, and where no world runs
-// it reads as the initial value.
+// value is the current world's: a world made in another starts with that one's value (unless
+// Inherited is false: state of a run that a world beside it must not take over), any other world
+// with the initial value, and where no world runs it reads as the initial value.
 //
 // LaunchValue<T> is what the program was started with (the device profile, the build settings, the
 // preference store, the stand-ins' set-up): set before any world runs, it is the launch value. A world
@@ -13,7 +14,7 @@
 
 namespace engine {
 
-template <class T, class Tag>
+template <class T, class Tag, bool Inherited = true>
 class WorldValue {
 public:
     constexpr explicit WorldValue(T initial = T{}) : m_initial(initial) {}
@@ -25,14 +26,22 @@ public:
     }
     WorldValue& operator=(T value) {
         World& w = World::Current();
-        if (Held* h = w.FindService<Held>())
+        if (Held* h = w.FindService<Held>()) {
             h->value = value;
-        else
+        } else {
+            if constexpr (Inherited) {
+                static const bool registered = (World::AddInheritance(&Inherit), true);
+                (void)registered;
+            }
             w.SetService<Held>(Held{value});
+        }
         return *this;
     }
 
 private:
+    static void Inherit(World& made, const World& from) {
+        if (const Held* h = from.FindService<Held>()) made.SetService<Held>(Held{h->value});
+    }
     struct Held {
         T value;
     };

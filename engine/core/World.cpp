@@ -108,9 +108,10 @@ void World::DropServices() {
     while (!m_serviceOrder.empty()) {
         const uint32_t id = m_serviceOrder.back();
         m_serviceOrder.pop_back();
+        // Unlisted first: a service asked for by another one's destructor reads as gone, not dying.
+        m_servicePtrs[id] = nullptr;
         std::unique_ptr<ServiceHolder> gone = std::move(m_services[id]);
         gone.reset();
-        m_servicePtrs[id] = nullptr;
     }
 }
 

@@ -33,6 +33,7 @@ TEST_F(TwoWorlds, TheLevelCheckerRunsBesideAGameInPlayAndNeitherSeesTheOther) {
         EXPECT_NE(&GGame::Game::User(), player) << "the checker's run has a profile of its own";
         EXPECT_TRUE(sdk::analytics::Analytics::Events().empty()) << "the game's events seen from the checker";
         EXPECT_FALSE(sdk::analytics::Analytics::IsInitialized());
+        EXPECT_FALSE(GGame::Game::IsAnalysisInited) << "the game's start-up flag seen from the checker";
         LevelChecker checker;
         ASSERT_TRUE(checker.valid());
         // The game's frames run in the game's world while the checker's world is current.
