@@ -200,10 +200,8 @@ TEST_F(MobileNotificationsTest, AStartThatSchedulesWhatIsThereWritesNothingAndKe
     EXPECT_EQ(ids(), firstIds);
 
     // A reminder listed after the first start still opens the app as itself.
+    Relaunch();
     MakeFacade();
-    if (auto* old = MobileNotifications::Instance.get()) engine::Destroy(old->gameObject);
-    RunFrames(1);
-    ln::NotificationCenter::ResetForTests();
     ln::NotificationCenter::SetDataDir(dir);
     ln::NotificationCenter::SetLaunchNotification(firstIds[3]);
     ASSERT_TRUE(ln::NotificationCenter::GetLastNotificationIntent());
@@ -220,7 +218,7 @@ TEST_F(MobileNotificationsTest, AStartThatSchedulesWhatIsThereWritesNothingAndKe
     WallClock::SetFixedLocal({2024, 3, 11, 9, 0, 0}, 60);
     StartApp();
     EXPECT_NE(fileStamp().first, first.first);
-    ln::NotificationCenter::ResetForTests();
+    Relaunch();
     ln::NotificationCenter::SetDataDir(dir);
     ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 5u);
     for (int i = 0; i < 5; ++i)

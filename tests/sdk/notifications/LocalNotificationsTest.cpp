@@ -240,7 +240,7 @@ TEST_F(LocalNotificationsTest, ACancelAllAndSendInOneGroupKeepsTheIdsOfWhatComes
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir);
-        ln::NotificationCenter::ResetForTests();
+        Relaunch();
         ln::NotificationCenter::SetDataDir(dir);
         ln::NotificationChannel channel;
         channel.Id = "c";
@@ -260,7 +260,7 @@ TEST_F(LocalNotificationsTest, ACancelAllAndSendInOneGroupKeepsTheIdsOfWhatComes
         };
         ASSERT_EQ(schedule("b"), (std::vector<int32_t>{1, 2})) << c.what;
         // A fresh process reads it back, then schedules again.
-        ln::NotificationCenter::ResetForTests();
+        Relaunch();
         ln::NotificationCenter::SetDataDir(dir);
         const std::optional<std::string> before = engine::ReadFile(dir / "notifications.json");
         ASSERT_TRUE(before) << c.what;
@@ -269,7 +269,7 @@ TEST_F(LocalNotificationsTest, ACancelAllAndSendInOneGroupKeepsTheIdsOfWhatComes
         EXPECT_EQ(schedule(c.secondTitle), c.ids) << c.what;
         EXPECT_EQ(std::filesystem::exists(dir / "notifications.json"), c.written) << c.what;
         if (!c.written) continue;
-        ln::NotificationCenter::ResetForTests();
+        Relaunch();
         ln::NotificationCenter::SetDataDir(dir);
         ASSERT_EQ(ln::NotificationCenter::Scheduled().size(), 2u) << c.what;
         EXPECT_EQ(ln::NotificationCenter::Scheduled()[1].Id, c.ids[1]) << c.what;
