@@ -91,11 +91,11 @@ int RunAdsTool(const AdsToolOptions& a, std::ostream& out, std::ostream& err) {
 
     const bool echo = engine::Log::EchoToStderr();
     engine::Log::SetEchoToStderr(false);
-    const bool loggerOn = Logger::Enable;
-    Logger::Enable = false;
     const engine::DeviceProfile device = engine::DeviceProfile::Current();
     {
         engine::World world;
+        // The logger is a value of the tool's own world: it starts off there and dies with it.
+        Logger::Enable = false;
         engine::DeviceProfile d;  // the game's main platform, in the country asked for
         d.region = a.country;
         engine::DeviceProfile::SetCurrent(d);
@@ -203,7 +203,6 @@ int RunAdsTool(const AdsToolOptions& a, std::ostream& out, std::ostream& err) {
         }
     }
     engine::DeviceProfile::SetCurrent(device);
-    Logger::Enable = loggerOn;
     engine::Log::SetEchoToStderr(echo);
     return 0;
 }

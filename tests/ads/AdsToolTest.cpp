@@ -235,3 +235,15 @@ TEST_F(AdsToolAgainstTheGame, PrintsTheRunningGamesWaterfalls) {
 }
 
 }  // namespace
+
+// The program runs the tool before any world exists: the tool makes its own, and nothing it sets
+// may need one outside it.
+TEST(AdsToolOutsideAWorld, GivesTheReportAsTheProgramRunsIt) {
+    ASSERT_EQ(engine::World::CurrentOrNull(), nullptr);
+    AdsToolOptions o;
+    o.country = "TR";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunAdsTool(o, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("country: tr\n", 0), 0u) << out.str();
+    EXPECT_EQ(engine::World::CurrentOrNull(), nullptr);
+}
