@@ -21,7 +21,8 @@ Loaded Load() {
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        l.error = "the window module cannot be found: the program's own path is unknown (" + ec.message() + ")";
+        l.error =
+            "the window module cannot be found: the program's own path is unknown (" + ec.message() + ")";
         return l;
     }
     const std::filesystem::path file = program.parent_path() / kModuleFile;
@@ -30,7 +31,8 @@ Loaded Load() {
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
-        l.error = "the window module " + file.string() + " cannot be loaded: " + (why ? why : "unknown error");
+        l.error =
+            "the window module " + file.string() + " cannot be loaded: " + (why ? why : "unknown error");
         return l;
     }
     using Entry = const engine::platform::WindowModule* (*)();

@@ -8,13 +8,13 @@
 
 #include <string>
 
+#include "bench/PairSearchBaselines.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "bench/PairSearchBaselines.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 
 #include "engine/core/World.h"
 
-void AutoDesactive::Init() { StartCoroutine(DestorySelf()); }
+void AutoDesactive::Init() {
+    StartCoroutine(DestorySelf());
+}
 
 engine::Routine AutoDesactive::DestorySelf() {
     if (IgnoreTimeScale)
@@ -13,7 +15,9 @@ engine::Routine AutoDesactive::DestorySelf() {
     co_await engine::NextFrame();
 }
 
-void AutoDesactive::Desactive() { gameObject->SetActive(false); }
+void AutoDesactive::Desactive() {
+    gameObject->SetActive(false);
+}
 
 void AutoDesactive::OnAnimationPlayFinished(int) {
     if (DismissByAnimEvent) engine::Destroy(gameObject);

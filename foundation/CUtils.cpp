@@ -13,7 +13,8 @@
 
 bool CUtils::IsIpad() {
     std::string m = engine::DeviceProfile::Current().model;
-    std::transform(m.begin(), m.end(), m.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(m.begin(), m.end(), m.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     size_t b = m.find_first_not_of(" \t\r\n");
     return b != std::string::npos && m.compare(b, 4, "ipad") == 0;
 }

@@ -21,7 +21,8 @@ public:
         return next == list.end() ? list.begin() : next;
     }
     template <class T>
-    static typename std::list<T>::iterator Previous(std::list<T>& list, typename std::list<T>::iterator node) {
+    static typename std::list<T>::iterator Previous(std::list<T>& list,
+                                                    typename std::list<T>::iterator node) {
         return node == list.begin() ? std::prev(list.end()) : std::prev(node);
     }
 

@@ -26,7 +26,9 @@ void EngineExtension::SetWidth(SpriteRenderer* renderer, float w) {
     if (renderer) renderer->size = {w, renderer->size.y};
 }
 
-Vector3 EngineExtension::Multiply(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 EngineExtension::Multiply(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 Vector2 EngineExtension::Rotate(Vector2 v, float degrees) {
     float r = degrees * Mathf::Deg2Rad;
@@ -105,5 +107,6 @@ void EngineExtension::AddExplosionForce(Rigidbody2D* body, float force, Vector3 
 
 void EngineExtension::AddExplosionForce(Rigidbody* body, Vector3 position, const ExplosionForce& ef) {
     if (body)
-        body->AddExplosionForce(ef.explosionForce, position, ef.explosionRadius, ef.upwardsModifier, ForceMode::Force);
+        body->AddExplosionForce(ef.explosionForce, position, ef.explosionRadius, ef.upwardsModifier,
+                                ForceMode::Force);
 }

@@ -42,10 +42,11 @@ public:
     static bool Intersects(const engine::Rect& r1, const engine::Rect& r2, engine::Rect& area);
 
     // Falls off linearly to nothing one unit from the point; radius is not used.
-    static void AddExplosionForce1(engine::Rigidbody2D* body, float force, engine::Vector2 position, float radius,
-                                   float upwardsModifier, engine::ForceMode2D mode);
-    static void AddExplosionForce(engine::Rigidbody2D* body, float force, engine::Vector3 position, float radius,
-                                  float upliftModifier);
+    static void AddExplosionForce1(engine::Rigidbody2D* body, float force, engine::Vector2 position,
+                                   float radius, float upwardsModifier, engine::ForceMode2D mode);
+    static void AddExplosionForce(engine::Rigidbody2D* body, float force, engine::Vector3 position,
+                                  float radius, float upliftModifier);
     // The physics engine's own explosion force, in force mode.
-    static void AddExplosionForce(engine::Rigidbody* body, engine::Vector3 position, const ExplosionForce& ef);
+    static void AddExplosionForce(engine::Rigidbody* body, engine::Vector3 position,
+                                  const ExplosionForce& ef);
 };

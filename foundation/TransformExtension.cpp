@@ -23,7 +23,8 @@ void TransformExtension::MatchLocal(engine::Transform* trans, const engine::Tran
     trans->SetLocalScale(other->localScale());
 }
 
-engine::Transform* TransformExtension::AddChildFromPrefab(engine::Transform* trans, std::string_view templateName,
+engine::Transform* TransformExtension::AddChildFromPrefab(engine::Transform* trans,
+                                                          std::string_view templateName,
                                                           std::string_view name) {
     engine::GameObject* go = engine::Templates::Instantiate(templateName);
     if (!go) return nullptr;
@@ -48,22 +49,52 @@ void Offset(engine::Transform* t, int axis, float d, Get get, Set set) {
 using T = engine::Transform;
 }  // namespace
 
-void TransformExtension::SetWorldX(T* t, float v) { Replace(t, 0, v, &T::position, &T::SetPosition); }
-void TransformExtension::SetWorldY(T* t, float v) { Replace(t, 1, v, &T::position, &T::SetPosition); }
-void TransformExtension::SetWorldZ(T* t, float v) { Replace(t, 2, v, &T::position, &T::SetPosition); }
-void TransformExtension::SetLocalX(T* t, float v) { Replace(t, 0, v, &T::localPosition, &T::SetLocalPosition); }
-void TransformExtension::SetLocalY(T* t, float v) { Replace(t, 1, v, &T::localPosition, &T::SetLocalPosition); }
-void TransformExtension::SetLocalZ(T* t, float v) { Replace(t, 2, v, &T::localPosition, &T::SetLocalPosition); }
-void TransformExtension::SetScaleX(T* t, float v) { Replace(t, 0, v, &T::localScale, &T::SetLocalScale); }
-void TransformExtension::SetScaleY(T* t, float v) { Replace(t, 1, v, &T::localScale, &T::SetLocalScale); }
-void TransformExtension::SetScaleZ(T* t, float v) { Replace(t, 2, v, &T::localScale, &T::SetLocalScale); }
-void TransformExtension::SetLocalXOffset(T* t, float d) { Offset(t, 0, d, &T::localPosition, &T::SetLocalPosition); }
-void TransformExtension::SetLocalYOffset(T* t, float d) { Offset(t, 1, d, &T::localPosition, &T::SetLocalPosition); }
-void TransformExtension::SetLocalZOffset(T* t, float d) { Offset(t, 2, d, &T::localPosition, &T::SetLocalPosition); }
-void TransformExtension::SetWorldXOffset(T* t, float d) { Offset(t, 0, d, &T::position, &T::SetPosition); }
-void TransformExtension::SetWorldYOffset(T* t, float d) { Offset(t, 1, d, &T::position, &T::SetPosition); }
+void TransformExtension::SetWorldX(T* t, float v) {
+    Replace(t, 0, v, &T::position, &T::SetPosition);
+}
+void TransformExtension::SetWorldY(T* t, float v) {
+    Replace(t, 1, v, &T::position, &T::SetPosition);
+}
+void TransformExtension::SetWorldZ(T* t, float v) {
+    Replace(t, 2, v, &T::position, &T::SetPosition);
+}
+void TransformExtension::SetLocalX(T* t, float v) {
+    Replace(t, 0, v, &T::localPosition, &T::SetLocalPosition);
+}
+void TransformExtension::SetLocalY(T* t, float v) {
+    Replace(t, 1, v, &T::localPosition, &T::SetLocalPosition);
+}
+void TransformExtension::SetLocalZ(T* t, float v) {
+    Replace(t, 2, v, &T::localPosition, &T::SetLocalPosition);
+}
+void TransformExtension::SetScaleX(T* t, float v) {
+    Replace(t, 0, v, &T::localScale, &T::SetLocalScale);
+}
+void TransformExtension::SetScaleY(T* t, float v) {
+    Replace(t, 1, v, &T::localScale, &T::SetLocalScale);
+}
+void TransformExtension::SetScaleZ(T* t, float v) {
+    Replace(t, 2, v, &T::localScale, &T::SetLocalScale);
+}
+void TransformExtension::SetLocalXOffset(T* t, float d) {
+    Offset(t, 0, d, &T::localPosition, &T::SetLocalPosition);
+}
+void TransformExtension::SetLocalYOffset(T* t, float d) {
+    Offset(t, 1, d, &T::localPosition, &T::SetLocalPosition);
+}
+void TransformExtension::SetLocalZOffset(T* t, float d) {
+    Offset(t, 2, d, &T::localPosition, &T::SetLocalPosition);
+}
+void TransformExtension::SetWorldXOffset(T* t, float d) {
+    Offset(t, 0, d, &T::position, &T::SetPosition);
+}
+void TransformExtension::SetWorldYOffset(T* t, float d) {
+    Offset(t, 1, d, &T::position, &T::SetPosition);
+}
 
-void TransformExtension::SetAnchoredPosY(engine::RectTransform* rect, float y) { rect->anchoredPosition.y = y; }
+void TransformExtension::SetAnchoredPosY(engine::RectTransform* rect, float y) {
+    rect->anchoredPosition.y = y;
+}
 void TransformExtension::SetAnchoredPosYOffset(engine::RectTransform* rect, float offset) {
     rect->anchoredPosition.y += offset;
 }

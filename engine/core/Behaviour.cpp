@@ -21,7 +21,9 @@ void Behaviour::SetEnabled(bool on) {
         World::Current().Deactivate(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return m_enabled && gameObject->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return m_enabled && gameObject->activeInHierarchy();
+}
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     if (IsDestroying() || !gameObject->activeInHierarchy()) {
@@ -32,7 +34,9 @@ RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     return World::Current().scheduler().Start(this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineHandle handle) { World::Current().scheduler().Stop(handle); }
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    World::Current().scheduler().Stop(handle);
+}
 
 void Behaviour::StopAllCoroutines() {
     if (m_routines.empty()) return;
@@ -49,7 +53,8 @@ void Behaviour::Invoke(std::string_view name, float delay, std::function<void()>
 
 void Behaviour::InvokeRepeating(std::string_view name, float delay, float rate, std::function<void()> fn) {
     if (IsDestroying()) return;
-    m_invokes.push_back(World::Current().scheduler().AddInvoke(this, name, delay, std::max(rate, 0.f), std::move(fn)));
+    m_invokes.push_back(
+        World::Current().scheduler().AddInvoke(this, name, delay, std::max(rate, 0.f), std::move(fn)));
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {
@@ -71,7 +76,8 @@ void Behaviour::CancelInvoke() {
 
 bool Behaviour::IsInvoking(std::string_view name) const {
     Scheduler& s = World::Current().scheduler();
-    return std::any_of(m_invokes.begin(), m_invokes.end(), [&](uint32_t id) { return s.InvokeNamed(id, name); });
+    return std::any_of(m_invokes.begin(), m_invokes.end(),
+                       [&](uint32_t id) { return s.InvokeNamed(id, name); });
 }
 
 bool Behaviour::IsInvoking() const {

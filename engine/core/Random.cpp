@@ -20,7 +20,9 @@ uint32_t RandomGenerator::NextU32() {
     return m_s[3];
 }
 
-float RandomGenerator::value() { return static_cast<float>(NextU32() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu); }
+float RandomGenerator::value() {
+    return static_cast<float>(NextU32() & 0x7FFFFFu) / static_cast<float>(0x7FFFFFu);
+}
 
 int RandomGenerator::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -31,8 +31,12 @@ class Random {
 public:
     static void InitState(uint32_t seed) { Shared().InitState(seed); }
     static float value() { return Shared().value(); }
-    static int Range(int minInclusive, int maxExclusive) { return Shared().Range(minInclusive, maxExclusive); }
-    static float Range(float minInclusive, float maxInclusive) { return Shared().Range(minInclusive, maxInclusive); }
+    static int Range(int minInclusive, int maxExclusive) {
+        return Shared().Range(minInclusive, maxExclusive);
+    }
+    static float Range(float minInclusive, float maxInclusive) {
+        return Shared().Range(minInclusive, maxInclusive);
+    }
     static Vector3 insideUnitSphere() { return Shared().insideUnitSphere(); }
     static RandomGenerator& Shared();
 };

@@ -47,8 +47,9 @@ Scene& World::persistentScene() {
 void World::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
     GameObject* root = go->transform->root()->gameObject;
-    if (root != go) Log::Warning("DontDestroyOnLoad works on root objects; keeping the whole hierarchy of '" +
-                                 root->name + "'");
+    if (root != go)
+        Log::Warning("DontDestroyOnLoad works on root objects; keeping the whole hierarchy of '" +
+                     root->name + "'");
     if (root->m_scene == m_persistent && m_persistent) return;
     RemoveRoot(root);
     AddRoot(root, &persistentScene());
@@ -57,7 +58,9 @@ void World::DontDestroyOnLoad(GameObject* go) {
 void World::QueueSceneLoad(std::string name, LoadSceneMode mode) {
     m_pendingScenes.push_back({std::move(name), false, mode});
 }
-void World::QueueSceneUnload(std::string name) { m_pendingScenes.push_back({std::move(name), true, {}}); }
+void World::QueueSceneUnload(std::string name) {
+    m_pendingScenes.push_back({std::move(name), true, {}});
+}
 
 int World::AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) {
     m_sceneListeners.push_back({m_nextListener, std::move(fn), nullptr});
@@ -169,9 +172,15 @@ void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     }
     World::Current().QueueSceneLoad(std::string(name), mode);
 }
-void SceneManager::UnloadScene(std::string_view name) { World::Current().QueueSceneUnload(std::string(name)); }
-Scene* SceneManager::GetActiveScene() { return &World::Current().activeScene(); }
-void SceneManager::SetActiveScene(Scene* scene) { World::Current().SetActiveScene(scene); }
+void SceneManager::UnloadScene(std::string_view name) {
+    World::Current().QueueSceneUnload(std::string(name));
+}
+Scene* SceneManager::GetActiveScene() {
+    return &World::Current().activeScene();
+}
+void SceneManager::SetActiveScene(Scene* scene) {
+    World::Current().SetActiveScene(scene);
+}
 Scene* SceneManager::GetSceneByName(std::string_view name) {
     for (auto& s : World::Current().scenes())
         if (s->isLoaded && s->name == name) return s.get();
@@ -189,7 +198,9 @@ int SceneManager::AddSceneLoaded(std::function<void(Scene&, LoadSceneMode)> fn) 
 int SceneManager::AddSceneUnloaded(std::function<void(Scene&)> fn) {
     return World::Current().AddSceneUnloaded(std::move(fn));
 }
-void SceneManager::RemoveListener(int id) { World::Current().RemoveSceneListener(id); }
+void SceneManager::RemoveListener(int id) {
+    World::Current().RemoveSceneListener(id);
+}
 
 void Templates::Register(std::string name, TemplateBuilder builder) {
     registries().templates[std::move(name)] = std::move(builder);

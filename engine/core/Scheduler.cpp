@@ -41,7 +41,9 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const {
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     Scheduler::Current().SleepReal(h.promise().slot, seconds);
 }
-void NextFrame::await_suspend(Routine::Handle h) const { Scheduler::Current().WaitNextFrame(h.promise().slot); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    Scheduler::Current().WaitNextFrame(h.promise().slot);
+}
 void EndOfFrame::await_suspend(Routine::Handle h) const {
     Scheduler::Current().WaitEndOfFrame(h.promise().slot);
 }
@@ -63,9 +65,13 @@ Scheduler::Scheduler() {
     m_due.reserve(64);
 }
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
-Scheduler& Scheduler::Current() { return World::Current().scheduler(); }
+Scheduler& Scheduler::Current() {
+    return World::Current().scheduler();
+}
 
 void Scheduler::SetClock(uint64_t frame, double gameTime, double realTime) {
     m_frame = frame;
@@ -103,11 +109,13 @@ RoutineHandle Scheduler::Start(Behaviour* owner, Routine routine) {
 }
 
 bool Scheduler::IsRunning(RoutineHandle h) const {
-    return h.slot < m_routines.size() && m_routines[h.slot].alive && m_routines[h.slot].generation == h.generation;
+    return h.slot < m_routines.size() && m_routines[h.slot].alive &&
+           m_routines[h.slot].generation == h.generation;
 }
 
 bool Scheduler::Valid(Waiting w) const {
-    return w.slot < m_routines.size() && m_routines[w.slot].alive && m_routines[w.slot].generation == w.generation;
+    return w.slot < m_routines.size() && m_routines[w.slot].alive &&
+           m_routines[w.slot].generation == w.generation;
 }
 
 void Scheduler::Resume(uint32_t slot) {
@@ -261,7 +269,9 @@ void Scheduler::CancelInvoke(uint32_t id) {
     m_freeInvokes.push_back(id);
 }
 
-bool Scheduler::InvokeAlive(uint32_t id) const { return id < m_invokes.size() && m_invokes[id].alive; }
+bool Scheduler::InvokeAlive(uint32_t id) const {
+    return id < m_invokes.size() && m_invokes[id].alive;
+}
 
 bool Scheduler::InvokeNamed(uint32_t id, std::string_view name) const {
     return InvokeAlive(id) && m_invokes[id].name == name;
@@ -309,7 +319,8 @@ void Scheduler::RunHeap(std::vector<Timed>& heap, double now, uint64_t frame) {
         }
         if (t.invoke) {
             RunInvoke(t);
-        } else if (t.id < m_routines.size() && m_routines[t.id].alive && m_routines[t.id].generation == t.generation &&
+        } else if (t.id < m_routines.size() && m_routines[t.id].alive &&
+                   m_routines[t.id].generation == t.generation &&
                    (m_routines[t.id].wait == Wait::Game || m_routines[t.id].wait == Wait::Real)) {
             Resume(t.id);
         }

@@ -106,7 +106,11 @@ void WallClock::Advance(double seconds) {
     if (g_fixed) g_fixedMs += seconds * 1000.0;
 }
 
-void WallClock::UseSystemClock() { g_fixed = false; }
-bool WallClock::IsFixed() { return g_fixed; }
+void WallClock::UseSystemClock() {
+    g_fixed = false;
+}
+bool WallClock::IsFixed() {
+    return g_fixed;
+}
 
 }  // namespace engine

@@ -100,9 +100,9 @@ TEST_F(ClipBindingTest, RotationKeysAddedInAnyOrderOrReplacedSlerpBetweenTheirNe
     auto clip = std::make_shared<AnimationClip>("r", 3.f);
     Curve<Quaternion>& curve = clip->RotationTrackAt("Hips");
     curve.AddKey(0.f, k0);
-    curve.AddKey(2.f, k2);      // appended
-    curve.AddKey(1.f, k1);      // between two keys
-    curve.AddKey(3.f, k0);      // appended again
+    curve.AddKey(2.f, k2);        // appended
+    curve.AddKey(1.f, k1);        // between two keys
+    curve.AddKey(3.f, k0);        // appended again
     curve.AddKey(2.f, replaced);  // a key's value replaced
     ASSERT_EQ(curve.segmentAngles.size(), 3u);
     struct Case {

@@ -92,12 +92,36 @@ TEST_F(WorldMatrices, ChildrenVersionFollowsDirectChildrenOnly) {
         bool topMoves, midMoves, otherMoves;
     };
     const std::vector<Case> cases{
-        {"leaf moved", [&] { leaf->transform->SetLocalPosition({0.f, 1.f, 0.f}); }, false, true, false},
-        {"leaf turned", [&] { leaf->transform->SetLocalEulerAngles({0.f, 30.f, 0.f}); }, false, true, false},
-        {"leaf scaled", [&] { leaf->transform->SetLocalScale({2.f, 1.f, 1.f}); }, false, true, false},
-        {"leaf set to what it has", [&] { leaf->transform->SetLocalScale({2.f, 1.f, 1.f}); }, false, false, false},
-        {"mid moved", [&] { mid->transform->SetLocalPosition({3.f, 0.f, 0.f}); }, true, false, false},
-        {"top moved", [&] { top->transform->SetLocalPosition({0.f, 0.f, 5.f}); }, false, false, false},
+        {"leaf moved",
+         [&] {
+             leaf->transform->SetLocalPosition({0.f, 1.f, 0.f});
+         },
+         false, true, false},
+        {"leaf turned",
+         [&] {
+             leaf->transform->SetLocalEulerAngles({0.f, 30.f, 0.f});
+         },
+         false, true, false},
+        {"leaf scaled",
+         [&] {
+             leaf->transform->SetLocalScale({2.f, 1.f, 1.f});
+         },
+         false, true, false},
+        {"leaf set to what it has",
+         [&] {
+             leaf->transform->SetLocalScale({2.f, 1.f, 1.f});
+         },
+         false, false, false},
+        {"mid moved",
+         [&] {
+             mid->transform->SetLocalPosition({3.f, 0.f, 0.f});
+         },
+         true, false, false},
+        {"top moved",
+         [&] {
+             top->transform->SetLocalPosition({0.f, 0.f, 5.f});
+         },
+         false, false, false},
         {"leaf to other", [&] { leaf->transform->SetParent(other->transform); }, false, true, true},
         {"child made", [&] { GameObject::Create("new", mid->transform); }, false, true, false},
     };

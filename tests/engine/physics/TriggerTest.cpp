@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/PairSearchBaselines.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "bench/PairSearchBaselines.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/WorldFixture.h"
 
