@@ -237,7 +237,6 @@ void LevelFrame(benchmark::State& state, bool sending) {
                 benchmark::Counter(static_cast<double>(5000 - sdk::analytics::Sender::Status().Queued));
     }
     if (sending) {
-        sdk::analytics::Sender::Reset();
         engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
         std::filesystem::remove_all(dataDir);
     }

@@ -65,7 +65,6 @@ struct Service {
         Analytics::Initialize(keys);
     }
     ~Service() {
-        Sender::Reset();
         engine::PlayerPrefs::SetStore(nullptr);
         engine::Log::SetEchoToStderr(true);
     }

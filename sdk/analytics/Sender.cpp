@@ -45,13 +45,21 @@ struct State {
     bool wasPaused = false;
     engine::RandomGenerator jitter{0};
     size_t queued = 0;
-    // Bumped by Reset: answers of an earlier start are dropped.
-    uint64_t generation = 0;
+    // The answers' way back to this state, while it lives.
+    std::weak_ptr<State> self;
 };
 
-State& S() {
-    static State s;
-    return s;
+// The sender of a world, made by Start. The answers of the HTTP client (shared by every world) hold
+// it weakly: an answer that comes back after its world was dropped, or after the sender was started
+// again, finds nothing and is dropped, as a new process would never hear it.
+struct WorldSender {
+    std::shared_ptr<State> state;
+};
+
+State* S() {
+    engine::World* w = engine::World::CurrentOrNull();
+    WorldSender* ws = w ? w->FindService<WorldSender>() : nullptr;
+    return ws ? ws->state.get() : nullptr;
 }
 
 double Now() {
@@ -64,10 +72,11 @@ public:
     int Order() const override { return -105; }
     void Input() override {
         engine::World& w = engine::World::Current();
-        State& s = S();
+        State* s = S();
+        if (!s) return;
         // A pause sends what is queued: the application may not come back.
-        if (w.applicationPaused() && !s.wasPaused) Sender::Flush();
-        s.wasPaused = w.applicationPaused();
+        if (w.applicationPaused() && !s->wasPaused) Sender::Flush();
+        s->wasPaused = w.applicationPaused();
         Sender::Update(w.time().realtime);
     }
     // It is the paused frames that send what is queued, and hear the answers.
@@ -121,28 +130,29 @@ void SendInit(State& s) {
     r.TimeoutSeconds = s.options.TimeoutSeconds;
     r.Prepare = SignAndPack(s.options.SecretKey);
     s.initInFlight = true;
-    const uint64_t gen = s.generation;
     const int64_t sentAt = engine::WallClock::UtcNowMs() / 1000;
-    engine::net::HttpClient::Shared().Send(std::move(r), [gen, sentAt](const engine::net::HttpResponse& a) {
-        State& s = S();
-        if (gen != s.generation) return;
-        s.initInFlight = false;
-        if (a.Status == 401)
-            return StopSending(s, "the collector refused the game key or the signature (401)");
-        if (a.Status != 200)
-            return Backoff(s, a.Status ? "init answered " + std::to_string(a.Status) : a.Error);
-        std::string error;
-        const nlohmann::json j = engine::ParseJson(a.Body, error).value_or(nlohmann::json());
-        if (!j.is_object()) return Backoff(s, "init answered no JSON object");
-        if (j.value("enabled", true) == false)
-            return StopSending(s, "the collector says this game is not enabled");
-        if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_integer()) {
-            s.clockOffset = ts->get<int64_t>() - sentAt;
-            Analytics::SetClockOffset(s.clockOffset);
-        }
-        s.initialised = true;
-        s.failures = 0;
-    });
+    engine::net::HttpClient::Shared().Send(
+        std::move(r), [held = s.self, sentAt](const engine::net::HttpResponse& a) {
+            const std::shared_ptr<State> kept = held.lock();
+            if (!kept) return;
+            State& s = *kept;
+            s.initInFlight = false;
+            if (a.Status == 401)
+                return StopSending(s, "the collector refused the game key or the signature (401)");
+            if (a.Status != 200)
+                return Backoff(s, a.Status ? "init answered " + std::to_string(a.Status) : a.Error);
+            std::string error;
+            const nlohmann::json j = engine::ParseJson(a.Body, error).value_or(nlohmann::json());
+            if (!j.is_object()) return Backoff(s, "init answered no JSON object");
+            if (j.value("enabled", true) == false)
+                return StopSending(s, "the collector says this game is not enabled");
+            if (auto ts = j.find("server_ts"); ts != j.end() && ts->is_number_integer()) {
+                s.clockOffset = ts->get<int64_t>() - sentAt;
+                Analytics::SetClockOffset(s.clockOffset);
+            }
+            s.initialised = true;
+            s.failures = 0;
+        });
 }
 
 // The reasons the collector gave per rejected event, in the rejected file beside the event log.
@@ -241,44 +251,45 @@ void SendBatch(State& s) {
         pack(r);
     };
     req.Finish = [work](const engine::net::HttpResponse& a) { SettleBatch(*work, a); };
-    const uint64_t gen = s.generation;
-    engine::net::HttpClient::Shared().Send(std::move(req), [gen, work](const engine::net::HttpResponse& a) {
-        State& s = S();
-        if (gen != s.generation) return;
-        s.inFlight = 0;
-        s.queued -= std::min(s.queued, work->settled);
-        if (work->settleFailed)
-            engine::Log::Error(
-                "analytics: the sent events could not be taken off the queue; they will be sent again");
-        switch (a.Status) {
-            case 200:
-                s.failures = 0;
-                s.batchLimit = 500;
-                // More may wait behind this batch: go on at the next frame.
-                if (s.queued > 0) s.flushWanted = true;
-                return;
-            case 400:
-                FileRejected(s, a.Body);
-                s.failures = 0;
-                return;
-            case 401:
-                return StopSending(s, "the collector refused the game key or the signature (401)");
-            case 413:
-                if (work->ids.size() > 1) {
-                    s.batchLimit = std::max<size_t>(1, work->ids.size() / 2);
-                    s.flushWanted = true;
-                } else if (!work->lines.empty()) {
-                    FileRejected(s,
-                                 nlohmann::json::array(
-                                     {{{"event", nlohmann::json::parse(work->lines.front(), nullptr, false)},
-                                       {"errors", {{{"reason", "larger than the collector takes (413)"}}}}}})
-                                     .dump());
-                }
-                return;
-            default:
-                return Backoff(s, a.Status ? "answered " + std::to_string(a.Status) : a.Error);
-        }
-    });
+    engine::net::HttpClient::Shared().Send(
+        std::move(req), [held = s.self, work](const engine::net::HttpResponse& a) {
+            const std::shared_ptr<State> kept = held.lock();
+            if (!kept) return;
+            State& s = *kept;
+            s.inFlight = 0;
+            s.queued -= std::min(s.queued, work->settled);
+            if (work->settleFailed)
+                engine::Log::Error(
+                    "analytics: the sent events could not be taken off the queue; they will be sent again");
+            switch (a.Status) {
+                case 200:
+                    s.failures = 0;
+                    s.batchLimit = 500;
+                    // More may wait behind this batch: go on at the next frame.
+                    if (s.queued > 0) s.flushWanted = true;
+                    return;
+                case 400:
+                    FileRejected(s, a.Body);
+                    s.failures = 0;
+                    return;
+                case 401:
+                    return StopSending(s, "the collector refused the game key or the signature (401)");
+                case 413:
+                    if (work->ids.size() > 1) {
+                        s.batchLimit = std::max<size_t>(1, work->ids.size() / 2);
+                        s.flushWanted = true;
+                    } else if (!work->lines.empty()) {
+                        FileRejected(
+                            s, nlohmann::json::array(
+                                   {{{"event", nlohmann::json::parse(work->lines.front(), nullptr, false)},
+                                     {"errors", {{{"reason", "larger than the collector takes (413)"}}}}}})
+                                   .dump());
+                    }
+                    return;
+                default:
+                    return Backoff(s, a.Status ? "answered " + std::to_string(a.Status) : a.Error);
+            }
+        });
 }
 
 std::string Open(State& s) {
@@ -301,8 +312,12 @@ std::string Open(State& s) {
 }  // namespace
 
 std::string Sender::Start(const SenderOptions& options) {
-    Reset();
-    State& s = S();
+    engine::World& w = engine::World::Current();
+    // A start replaces the world's sender: what the earlier one had in flight is not heard.
+    if (State* old = S(); old && old->running) Analytics::SetAcceptedEventSink({});
+    auto fresh = std::make_shared<State>();
+    fresh->self = fresh;
+    State& s = *w.SetService<WorldSender>(WorldSender{fresh}).state;
     if (options.CollectorUrl.empty()) return {};
     if (options.DataDir.empty() && !options.Queue)
         return "the analytics sender needs a data folder for its queue";
@@ -314,14 +329,15 @@ std::string Sender::Start(const SenderOptions& options) {
     s.lastSendAt = Now();
     Analytics::SetAcceptedEventSink([](std::string_view line) { Sender::Enqueue(line); });
     engine::net::HttpClient::EnsurePump();
-    if (engine::World* w = engine::World::CurrentOrNull()) w->GetOrAddSystem<SenderPump>();
+    w.GetOrAddSystem<SenderPump>();
     SendInit(s);
     return {};
 }
 
 void Sender::Enqueue(std::string_view eventJson) {
-    State& s = S();
-    if (!s.running || !s.queue) return;
+    State* held = S();
+    if (!held || !held->running || !held->queue) return;
+    State& s = *held;
     std::string error;
     if (s.queue->Push(eventJson, s.initialised, error))
         ++s.queued;
@@ -330,11 +346,13 @@ void Sender::Enqueue(std::string_view eventJson) {
 }
 
 void Sender::Flush() {
-    S().flushWanted = true;
+    if (State* s = S()) s->flushWanted = true;
 }
 
 void Sender::Update(double realtime) {
-    State& s = S();
+    State* held = S();
+    if (!held) return;
+    State& s = *held;
     if (!s.running || !s.stopped.empty() || s.initInFlight || s.inFlight > 0) return;
     if (realtime < s.nextAttemptAt) return;
     if (!s.initialised) return SendInit(s);
@@ -349,8 +367,9 @@ void Sender::Update(double realtime) {
 }
 
 void Sender::FlushAndWait(double seconds) {
-    State& s = S();
-    if (!s.running) return;
+    State* held = S();
+    if (!held || !held->running) return;
+    State& s = *held;
     using clock = std::chrono::steady_clock;
     const auto until = clock::now() + std::chrono::duration<double>(seconds);
     engine::net::HttpClient& http = engine::net::HttpClient::Shared();
@@ -369,8 +388,10 @@ void Sender::FlushAndWait(double seconds) {
 }
 
 SenderStatus Sender::Status() {
-    const State& s = S();
     SenderStatus st;
+    const State* held = S();
+    if (!held) return st;
+    const State& s = *held;
     st.Running = s.running;
     st.Stopped = s.stopped;
     st.Queued = s.queued;
@@ -381,14 +402,6 @@ SenderStatus Sender::Status() {
     st.Initialised = s.initialised;
     st.ClockOffsetSeconds = s.clockOffset;
     return st;
-}
-
-void Sender::Reset() {
-    State& s = S();
-    if (s.running) Analytics::SetAcceptedEventSink({});
-    const uint64_t gen = s.generation + 1;
-    s = State{};
-    s.generation = gen;
 }
 
 std::string Sender::LineDigest(std::string_view line) {

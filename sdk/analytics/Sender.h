@@ -71,8 +71,10 @@ public:
 
     static constexpr const char* QueueFileName = "analytics_queue.db";
 
-    // Opens the queue and starts sending on the current world. Empty on success; otherwise why.
-    // Also hooks itself to the analytics service, so its accepted events are queued.
+    // Opens the queue and starts sending on the current world, in place of a sender it had. Empty on
+    // success; otherwise why. Also hooks itself to the world's analytics service, so its accepted
+    // events are queued. The sender goes with its world: a dropped world's answers are not heard,
+    // as a killed process never hears them. The calls below act on the current world's sender.
     [[nodiscard]] static std::string Start(const SenderOptions& options);
     // Queues one event (its JSON line); durable when it returns.
     static void Enqueue(std::string_view eventJson);
@@ -83,8 +85,6 @@ public:
     // Timers and sends; the pump calls it once a frame with the world's real time.
     static void Update(double realtime);
     static SenderStatus Status();
-    // Closes the queue; back to a fresh process.
-    static void Reset();
 
     // How many times each event was answered 200, by the digest of its exact JSON line
     // (LineDigest), as the queue file of dataDir records it. Empty when there is no such file; false

@@ -170,8 +170,9 @@ TEST_F(AnalyticsBatchCommand, EventsTheGameAlreadySentAreLeftOutSoNoneCountsTwic
     Analytics::AddDesignEvent("homepage:enter");
     sdk::analytics::Sender::FlushAndWait(5.0);
     ASSERT_EQ(sdk::analytics::Sender::Status().Queued, 0u);
-    sdk::analytics::Sender::Reset();
-    // One event made after the sender stopped: only it is left to post.
+    // The sender started again with no collector sends nothing: one event made after it is the only
+    // one left to post.
+    ASSERT_EQ(sdk::analytics::Sender::Start({}), "");
     Analytics::AddDesignEvent("homepage:shop");
     Relaunch();
     engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());

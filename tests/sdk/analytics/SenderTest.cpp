@@ -80,11 +80,8 @@ private:
 
 class SenderTest : public testing_support::WorldFixture {
 protected:
-    SenderTest() { Sender::Reset(); }
-    ~SenderTest() override {
-        Sender::Reset();
-        engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport());
-    }
+    // Each test's world has a sender of its own, gone with it; the HTTP client is the process's.
+    ~SenderTest() override { engine::net::HttpClient::SetSharedTransport(engine::net::MakeNullTransport()); }
 
     SenderOptions Options(const std::string& url) const {
         SenderOptions o;
@@ -158,6 +155,33 @@ TEST_F(SenderTest, EveryEventMadeReachesTheServerOnceAndLeavesTheQueue) {
     for (const std::string& l : stored) got.insert(key(l));
     EXPECT_EQ(got, want);
     EXPECT_EQ(stored.size(), static_cast<size_t>(made) + 1) << "the session start and every event made";
+}
+
+// A world beside the one that sends (a level check, a replay) has no sender of its own: what it
+// makes is not posted, and what it does leaves the sending world's queue as it was.
+TEST_F(SenderTest, AWorldBesideTheSendingOneNeitherSendsNorTouchesItsQueue) {
+    engine::test::TempDir serverDir;
+    sdk::server::ServiceServer server;
+    ASSERT_EQ(server.Start({"127.0.0.1", 0, serverDir.Path(), kGameKey, kSecret, {}, true}), "");
+    engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
+    Launch(Options(server.Address()));
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Initialised; }));
+    MakeEvents(3);
+    const size_t queued = Sender::Status().Queued;
+    ASSERT_GT(queued, 0u);
+    {
+        engine::World beside;
+        engine::World::Scope in(beside);
+        EXPECT_FALSE(Sender::Status().Running);
+        Sender::Enqueue(R"({"category":"design","event_id":"beside:event"})");
+        Sender::Flush();
+        beside.RunFrames(3);
+    }
+    EXPECT_EQ(Sender::Status().Queued, queued);
+    Sender::Flush();
+    ASSERT_TRUE(RunUntil([] { return Sender::Status().Queued == 0 && Sender::Status().InFlight == 0; }));
+    for (const std::string& line : server.StoredEvents())
+        EXPECT_EQ(line.find("beside:event"), std::string::npos) << line;
 }
 
 TEST_F(SenderTest, RetriesAfterFailuresWithCappedJitteredBackoffOnTheVirtualClock) {
@@ -281,7 +305,6 @@ TEST_F(SenderTest, AKillDuringASendLosesNothingAndResendsAtMostTheBatchInFlight)
     ASSERT_GT(batch, 0u);
     // The collector took the batch, but the process dies before it hears the answer.
     ASSERT_TRUE(engine::net::HttpClient::Shared().WaitAnswered(5.0));
-    Sender::Reset();
     engine::net::HttpClient::SetSharedTransport(engine::net::MakeCurlTransport());
     Launch(Options(server.Address()));
     MakeEvents(5);
@@ -442,7 +465,6 @@ TEST_F(SenderTest, InThePageItsQueueInLocalStorageDeliversEveryEventOnceAcrossAR
     // The collector stores the batch, but the page is reloaded before its answer comes back.
     page->Turn(false);
     ASSERT_EQ(server.StoredEvents().size(), batch);
-    Sender::Reset();
     load();
     EXPECT_GE(Sender::Status().Queued, batch) << "the unanswered batch is still queued";
     MakeEvents(5);
