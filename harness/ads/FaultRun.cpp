@@ -82,7 +82,6 @@ void Configure(uint32_t seed) {
     })"));
     adsim::SimProfiles::SetSeed(seed);
     engine::Random::InitState(seed);
-    adsim::ResetTally();
     for (const char* net : {"admob", "audience", "unityads"}) {
         adsim::NetworkProfile n;
         n.initDelay = 0.2;
@@ -251,7 +250,6 @@ Result Run(int requests, uint32_t seed, int framesPerRequest) {
         }
     }
     r.tally = adsim::RunTally();
-    adsim::ResetTally();
     Logger::Enable = loggerOn;
     engine::Log::SetEchoToStderr(echo);
     return r;

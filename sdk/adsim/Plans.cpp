@@ -1,5 +1,7 @@
 #include "sdk/adsim/Plans.h"
 
+#include "engine/core/World.h"
+
 namespace adsim {
 
 namespace {
@@ -11,9 +13,22 @@ struct Journal {
     std::function<void(const ShowRecord&)> onShow;
 };
 
+// A run's count and journal belong to its world, so a world beside it (a level check, a replay)
+// neither reads nor moves them.
+struct RunState {
+    Tally tally;
+    Journal journal;
+};
+
+RunState& Run() {
+    // Where no world runs, shows are counted here and seen by no run.
+    static RunState outside;
+    engine::World* w = engine::World::CurrentOrNull();
+    return w ? w->Service<RunState>() : outside;
+}
+
 Journal& journal() {
-    static Journal j;
-    return j;
+    return Run().journal;
 }
 
 ShowRecord* Find(uint64_t serial) {
@@ -25,13 +40,7 @@ ShowRecord* Find(uint64_t serial) {
 }  // namespace
 
 Tally& RunTally() {
-    static Tally t;
-    return t;
-}
-
-void ResetTally() {
-    RunTally() = Tally{};
-    journal() = Journal{};
+    return Run().tally;
 }
 
 void OpenShowJournal(std::function<void(const ShowRecord&)> onShow) {

@@ -51,12 +51,12 @@ ShowPlan PlanShow(std::string_view network, std::string_view format);
 // A stand-in handed an event of a show to the game.
 void Delivered(uint64_t serial, ShowEvent event);
 
+// The current world's: each run (a world) counts its own shows, from zero.
 Tally& RunTally();
-// Also closes the journal.
-void ResetTally();
 
 // While a journal is open every show is recorded, and onShow hears of it inside the network's
-// show call, so a run can tell which request the show serves. Closed by ResetTally.
+// show call, so a run can tell which request the show serves. It is the current world's and goes
+// with it; opening one again starts it afresh.
 void OpenShowJournal(std::function<void(const ShowRecord&)> onShow);
 // A recorded show; none for shows made while no journal was open.
 const ShowRecord* FindShow(uint64_t serial);

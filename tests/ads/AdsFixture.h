@@ -77,7 +77,6 @@ protected:
         Logger::DEBUG = false;
         GAWrapper::Inited = false;
         AdsSettings::SetSection(TestSettings());
-        adsim::ResetTally();
         for (const char* net : {"admob", "audience", "unityads"}) {
             adsim::NetworkProfile n;
             n.initDelay = 0.1;

@@ -17,11 +17,9 @@ class ScreensFixture : public GameFixture {
 protected:
     ScreensFixture() {
         engine::DeviceProfile::SetCurrent(*engine::DeviceProfile::Named("android"));
-        adsim::ResetTally();
         SetViewer("rewarded", Viewer::Watches);
         SetViewer("interstitial", Viewer::Watches);
     }
-    ~ScreensFixture() override { adsim::ResetTally(); }
 
     enum class Viewer { Watches, ClosesEarly, CannotBeShown };
     // What happens to the first network's next shown ad of a format.

@@ -105,7 +105,6 @@ TEST_F(MobileAdsTest, TheShowJournalTellsWhatOfEachShowReachedTheGame) {
         f.reorder = c.reorder;
         f.showNoAnswer = c.noAnswer;
         adsim::SimProfiles::Set("admob", n);
-        adsim::ResetTally();
         std::vector<uint64_t> told;
         adsim::OpenShowJournal([&](const adsim::ShowRecord& r) { told.push_back(r.plan.serial); });
         auto ad = admob::RewardedAd::Create("unit");
@@ -122,7 +121,6 @@ TEST_F(MobileAdsTest, TheShowJournalTellsWhatOfEachShowReachedTheGame) {
         EXPECT_EQ(r->closed, c.closed);
         EXPECT_EQ(r->failed, c.failed);
     }
-    adsim::ResetTally();
 }
 
 TEST_F(MobileAdsTest, AdaptiveBannerSizeFollowsTheScreenWidthInPoints) {

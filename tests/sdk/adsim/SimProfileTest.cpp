@@ -101,3 +101,23 @@ TEST_F(SimProfileTest, TheShippedProfileLoadsWithoutErrors) {
 }
 
 }  // namespace
+
+// A run's count of loads and shows, and its journal, are its world's: a world beside it (a level
+// check, a replay) neither reads nor moves them, and a new world counts from zero.
+TEST_F(SimProfileTest, EachWorldCountsItsOwnLoadsAndShows) {
+    adsim::OpenShowJournal({});
+    (void)adsim::PlanLoad("admob", "interstitial");
+    (void)adsim::PlanShow("admob", "interstitial");
+    {
+        engine::World beside;
+        engine::World::Scope in(beside);
+        EXPECT_EQ(adsim::RunTally().loads, 0u);
+        EXPECT_TRUE(adsim::ShowJournal().empty());
+        (void)adsim::PlanLoad("admob", "interstitial");
+        (void)adsim::PlanLoad("admob", "interstitial");
+        EXPECT_EQ(adsim::RunTally().loads, 2u);
+    }
+    EXPECT_EQ(adsim::RunTally().loads, 1u);
+    EXPECT_EQ(adsim::RunTally().shows, 1u);
+    EXPECT_EQ(adsim::ShowJournal().size(), 1u);
+}
