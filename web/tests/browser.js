@@ -58,4 +58,42 @@ async function open(browser, url, status, timeout = 60000) {
   return { page, lines };
 }
 
-module.exports = { serve, launch, open, pageDir };
+// The page served and a chromium for a test file's tests: started before them, stopped after. The
+// object's server, chromium and base (the page's address) are there once the tests run.
+function servedPage() {
+  const { before, after } = require("node:test");
+  const served = {};
+  before(async () => {
+    served.server = await serve();
+    served.base = `http://127.0.0.1:${served.server.address().port}/`;
+    served.chromium = await launch();
+  });
+  after(async () => {
+    await served.chromium.close();
+    served.server.close();
+  });
+  return served;
+}
+
+// Run in the page (page.evaluate): what share of the canvas's pixels the play scene's wall (blue)
+// and figure (orange) cover; the loading screen's lighter orange counts as neither. The context
+// keeps its drawing buffer, so the frame read is the last one drawn.
+function sceneColours() {
+  const canvas = document.getElementById("canvas");
+  const copy = document.createElement("canvas");
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const ctx = copy.getContext("2d");
+  ctx.drawImage(canvas, 0, 0);
+  const d = ctx.getImageData(0, 0, copy.width, copy.height).data;
+  let wall = 0, figure = 0;
+  for (let i = 0; i < d.length; i += 4) {
+    const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
+    if (b > r + 80 && b > g + 30) ++wall;
+    else if (r > 170 && g > 70 && g < 150 && b < 90) ++figure;
+  }
+  const n = d.length / 4;
+  return { wall: wall / n, figure: figure / n };
+}
+
+module.exports = { serve, launch, open, pageDir, servedPage, sceneColours };

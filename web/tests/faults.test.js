@@ -4,20 +4,11 @@
 const assert = require("node:assert");
 const fs = require("node:fs");
 const path = require("node:path");
-const { test, before, after } = require("node:test");
-const { serve, launch, pageDir } = require("./browser");
+const { test } = require("node:test");
+const { pageDir, servedPage } = require("./browser");
 
 const storeItem = "com.posewall.game.prefs";
-let server, chromium, base;
-before(async () => {
-  server = await serve();
-  base = `http://127.0.0.1:${server.address().port}/`;
-  chromium = await launch();
-});
-after(async () => {
-  await chromium.close();
-  server.close();
-});
+const served = servedPage();
 
 const shown = (id) => (page) =>
   page.$eval(`#${id}`, (e) => (e.style.display === "block" ? e.textContent : ""));
@@ -36,7 +27,7 @@ function packageFiles() {
 // A page of its own (fresh storage) whose posewall.data is `change(bytes)`'s, or whose request is
 // failed when change returns "abort".
 async function pageWithData(change, setup) {
-  const context = await chromium.browser.createIncognitoBrowserContext();
+  const context = await served.chromium.browser.createIncognitoBrowserContext();
   const page = await context.newPage();
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
@@ -91,7 +82,7 @@ test("a damaged file in the page's data: the game says so and plays on, or the p
   for (const c of cases) {
     const { context, page, lines } = await pageWithData(c.change);
     try {
-      await page.goto(base);
+      await page.goto(served.base);
       if (c.plays) {
         await inPlay(page);
         assert.strictEqual(await fault(page), "", c.what + "\n" + lines.join("\n"));
@@ -118,18 +109,18 @@ function fullStorage() {
 
 test("storage that is full keeps what was saved, says so over the game, and saves again once it has room", async () => {
   const saved = JSON.stringify({ LevelNum: 3, Coins: 250 });
-  const context = await chromium.browser.createIncognitoBrowserContext();
+  const context = await served.chromium.browser.createIncognitoBrowserContext();
   try {
     const page = await context.newPage();
     const lines = [];
     page.on("console", (m) => lines.push(m.text()));
     // The progress of an earlier session, before the storage filled up.
-    await page.goto(base + "page.js");
+    await page.goto(served.base + "page.js");
     await page.evaluate((item, text) => localStorage.setItem(item, text), storeItem, saved);
     await page.evaluateOnNewDocument(fullStorage);
 
     // The bot stops rather than play on keeping nothing; what was saved stays.
-    await page.goto(base + "?autoplay&levels=1&fast&seed=3");
+    await page.goto(served.base + "?autoplay&levels=1&fast&seed=3");
     await page.waitForFunction(() => /^autoplay/.test(document.body.dataset.status || ""), { timeout: 120000 });
     assert.strictEqual(await page.evaluate(() => document.body.dataset.status), "autoplay failed", lines.join("\n"));
     assert.match(await notice(page), /progress cannot be saved right now: .*QuotaExceededError/);
@@ -138,7 +129,7 @@ test("storage that is full keeps what was saved, says so over the game, and save
 
     // A person plays on at the saved level; once there is room the waiting changes are stored.
     lines.length = 0;
-    await page.goto(base);
+    await page.goto(served.base);
     await inPlay(page);
     assert.strictEqual(await fault(page), "", lines.join("\n"));
     await page.waitForFunction(() => document.getElementById("notice").style.display === "block", { timeout: 30000 });
@@ -155,7 +146,7 @@ test("storage that is full keeps what was saved, says so over the game, and save
 });
 
 test("storage the browser refuses gets the message before the game starts", async () => {
-  const context = await chromium.browser.createIncognitoBrowserContext();
+  const context = await served.chromium.browser.createIncognitoBrowserContext();
   try {
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
@@ -165,7 +156,7 @@ test("storage the browser refuses gets the message before the game starts", asyn
         },
       });
     });
-    await page.goto(base);
+    await page.goto(served.base);
     await faulted(page);
     assert.match(await fault(page), /refuses this page its storage \(SecurityError\)/);
   } finally {

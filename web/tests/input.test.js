@@ -2,32 +2,23 @@
 // the bot at the page's pace. The game's state is read through Module.posewallProbe() (app/web/Probe.h).
 "use strict";
 const assert = require("node:assert");
-const { test, before, after } = require("node:test");
-const { serve, launch } = require("./browser");
+const { test } = require("node:test");
+const { servedPage, sceneColours } = require("./browser");
 
-let server, chromium, base;
-before(async () => {
-  server = await serve();
-  base = `http://127.0.0.1:${server.address().port}/`;
-  chromium = await launch();
-});
-after(async () => {
-  await chromium.close();
-  server.close();
-});
+const served = servedPage();
 
 const probe = (page) => page.evaluate(() => Module.posewallProbe());
 
 // A page of its own (fresh storage, its own lock on the progress) at the given size, once the
 // game's first frame ran. `before` runs in the page before its scripts.
 async function play({ width = 800, height = 600, query = "", status = "playing", before } = {}) {
-  const context = await chromium.browser.createIncognitoBrowserContext();
+  const context = await served.chromium.browser.createIncognitoBrowserContext();
   const page = await context.newPage();
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
   await page.setViewport({ width, height });
   if (before) await page.evaluateOnNewDocument(before);
-  await page.goto(base + query);
+  await page.goto(served.base + query);
   await page.waitForFunction(
     (s) => document.body.dataset.status === s || document.getElementById("fault").style.display === "block",
     { timeout: 60000 }, status);
@@ -78,24 +69,6 @@ async function drag(page, [fx, fy], dx, steps = 8) {
   await cdp.detach();
 }
 
-// Shares of the canvas the wall (blue) and the figure (orange) cover in the last frame drawn.
-function sceneColours() {
-  const canvas = document.getElementById("canvas");
-  const copy = document.createElement("canvas");
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const ctx = copy.getContext("2d");
-  ctx.drawImage(canvas, 0, 0);
-  const d = ctx.getImageData(0, 0, copy.width, copy.height).data;
-  let wall = 0, figure = 0;
-  for (let i = 0; i < d.length; i += 4) {
-    const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
-    if (b > r + 80 && b > g + 30) ++wall;
-    else if (r > 170 && g > 70 && g < 150 && b < 90) ++figure;
-  }
-  const n = d.length / 4;
-  return { wall: wall / n, figure: figure / n };
-}
 
 async function sceneShown(page, timeout = 30000) {
   return page

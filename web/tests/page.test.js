@@ -1,51 +1,21 @@
 // The page as a player meets it, in headless chromium.
 "use strict";
 const assert = require("node:assert");
-const { test, before, after } = require("node:test");
-const { serve, launch, open } = require("./browser");
+const { test } = require("node:test");
+const { serve, launch, open, servedPage, sceneColours } = require("./browser");
 
-let server, chromium, base;
-before(async () => {
-  server = await serve();
-  base = `http://127.0.0.1:${server.address().port}/`;
-  chromium = await launch();
-});
-after(async () => {
-  await chromium.close();
-  server.close();
-});
+const served = servedPage();
 
 const fault = (page) => page.$eval("#fault", (f) => (f.style.display === "block" ? f.textContent : ""));
 
 test("the page starts the game and its frames run", async () => {
-  const { page, lines } = await open(chromium.browser, base, "playing");
+  const { page, lines } = await open(served.chromium.browser, served.base, "playing");
   assert.strictEqual(await fault(page), "", lines.join("\n"));
   await page.close();
 });
 
-// What share of the canvas's pixels the play scene's wall (blue) and figure (orange) cover; the
-// loading screen's lighter orange counts as neither. The context keeps its drawing buffer, so the
-// frame read is the last one drawn.
-function sceneColours() {
-  const canvas = document.getElementById("canvas");
-  const copy = document.createElement("canvas");
-  copy.width = canvas.width;
-  copy.height = canvas.height;
-  const ctx = copy.getContext("2d");
-  ctx.drawImage(canvas, 0, 0);
-  const d = ctx.getImageData(0, 0, copy.width, copy.height).data;
-  let wall = 0, figure = 0;
-  for (let i = 0; i < d.length; i += 4) {
-    const [r, g, b] = [d[i], d[i + 1], d[i + 2]];
-    if (b > r + 80 && b > g + 30) ++wall;
-    else if (r > 170 && g > 70 && g < 150 && b < 90) ++figure;
-  }
-  const n = d.length / 4;
-  return { wall: wall / n, figure: figure / n };
-}
-
 test("the canvas shows the wall and the figure once play starts", async () => {
-  const { page, lines } = await open(chromium.browser, base, "playing");
+  const { page, lines } = await open(served.chromium.browser, served.base, "playing");
   assert.strictEqual(await fault(page), "", lines.join("\n"));
   // The first frames are the loading screen's; play follows within a few seconds.
   const shown = await page
@@ -74,11 +44,11 @@ async function autoplay(page, lines) {
 
 test("the bot passes level 1 to the success screen, and a reload keeps the level and the coins", async () => {
   // A context of its own: its storage starts empty.
-  const context = await chromium.browser.createIncognitoBrowserContext();
+  const context = await served.chromium.browser.createIncognitoBrowserContext();
   const page = await context.newPage();
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
-  const played = page.goto(base + "?autoplay&levels=1&fast&seed=3");
+  const played = page.goto(served.base + "?autoplay&levels=1&fast&seed=3");
   await autoplay(page, lines);
   await played;
   const first = summary(lines);
@@ -97,10 +67,10 @@ test("the bot passes level 1 to the success screen, and a reload keeps the level
 });
 
 test("sound starts on the first tap and not before", async () => {
-  const context = await chromium.browser.createIncognitoBrowserContext();
+  const context = await served.chromium.browser.createIncognitoBrowserContext();
   try {
     const page = await context.newPage();
-    await page.goto(base);
+    await page.goto(served.base);
     await page.waitForFunction(() => document.body.dataset.status === "playing", { timeout: 60000 });
     assert.strictEqual(await page.evaluate(() => Module.posewallAudio === undefined), true);
     await page.tap("#canvas");
@@ -112,9 +82,9 @@ test("sound starts on the first tap and not before", async () => {
 });
 
 test("a second tab on the same progress gets the message", async () => {
-  const first = await open(chromium.browser, base, "playing");
-  const second = await chromium.browser.newPage();
-  await second.goto(base);
+  const first = await open(served.chromium.browser, served.base, "playing");
+  const second = await served.chromium.browser.newPage();
+  await second.goto(served.base);
   await second.waitForFunction(() => document.getElementById("fault").style.display === "block", { timeout: 30000 });
   assert.match(await fault(second), /already open in another tab/);
   await second.close();
@@ -125,7 +95,7 @@ test("a browser without WebGL 2 gets the message instead of a blank page", async
   const bare = await launch({ webgl: false });
   try {
     const page = await bare.browser.newPage();
-    await page.goto(base);
+    await page.goto(served.base);
     await page.waitForFunction(() => document.getElementById("fault").style.display === "block", { timeout: 30000 });
     assert.match(await fault(page), /no WebGL 2/);
   } finally {
@@ -141,7 +111,7 @@ test("a fault shows one line instead of a blank page", async () => {
   ];
   for (const c of cases) {
     const broken = await serve({ missing: c.missing });
-    const context = await chromium.browser.createIncognitoBrowserContext();
+    const context = await served.chromium.browser.createIncognitoBrowserContext();
     try {
       const page = await context.newPage();
       await page.goto(`http://127.0.0.1:${broken.address().port}/${c.query}`);
