@@ -122,6 +122,19 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // Checks that every event logged reached the collector; returns how many it stored more than
+    // once (those of a batch whose answer was lost).
+    size_t RepeatsOfLoggedEvents(const std::vector<std::string>& storedLines) const {
+        std::map<std::string, int> logged, stored;
+        for (const std::string& l : LoggedLines()) ++logged[nlohmann::json::parse(l).dump()];
+        for (const std::string& l : storedLines) ++stored[nlohmann::json::parse(l).dump()];
+        size_t repeats = 0;
+        for (const auto& [event, n] : logged) {
+            EXPECT_GE(stored[event], n) << "lost: " << event;
+            repeats += static_cast<size_t>(std::max(0, stored[event] - n));
+        }
+        return repeats;
+    }
     const std::filesystem::path& Dir() const { return m_dir.Path(); }
     int made = 0;
 
@@ -312,15 +325,7 @@ TEST_F(SenderTest, AKillDuringASendLosesNothingAndResendsAtMostTheBatchInFlight)
     Sender::Flush();
     ASSERT_TRUE(RunUntil([] { return Sender::Status().Queued == 0 && Sender::Status().InFlight == 0; }));
 
-    std::map<std::string, int> logged, stored;
-    for (const std::string& l : LoggedLines()) ++logged[nlohmann::json::parse(l).dump()];
-    for (const std::string& l : server.StoredEvents()) ++stored[nlohmann::json::parse(l).dump()];
-    size_t extra = 0;
-    for (const auto& [event, n] : logged) {
-        EXPECT_GE(stored[event], n) << "lost: " << event;
-        extra += static_cast<size_t>(std::max(0, stored[event] - n));
-    }
-    EXPECT_LE(extra, batch);
+    EXPECT_LE(RepeatsOfLoggedEvents(server.StoredEvents()), batch);
 }
 
 TEST(ServiceKeys, OnlyTheDocumentedFormIsTaken) {
@@ -359,14 +364,7 @@ TEST_F(SenderTest, ThroughAFaultyNetworkEveryEventArrivesAndAtMostTheUnansweredB
         20000));
     EXPECT_EQ(server.InitCalls(), 1u) << "only the init that got through reached the collector";
 
-    std::map<std::string, int> logged, stored;
-    for (const std::string& l : LoggedLines()) ++logged[nlohmann::json::parse(l).dump()];
-    for (const std::string& l : server.StoredEvents()) ++stored[nlohmann::json::parse(l).dump()];
-    size_t twice = 0;
-    for (const auto& [event, n] : logged) {
-        EXPECT_GE(stored[event], n) << "lost: " << event;
-        twice += static_cast<size_t>(std::max(0, stored[event] - n));
-    }
+    const size_t twice = RepeatsOfLoggedEvents(server.StoredEvents());
     // The batch whose answer was lost was the half that 413 left: at most 7 of the 13 events.
     EXPECT_GE(twice, 1u);
     EXPECT_LE(twice, 7u);
@@ -472,15 +470,7 @@ TEST_F(SenderTest, InThePageItsQueueInLocalStorageDeliversEveryEventOnceAcrossAR
     Sender::Flush();
     ASSERT_TRUE(play([] { return Sender::Status().Queued == 0 && Sender::Status().InFlight == 0; }));
 
-    std::map<std::string, int> logged, stored;
-    for (const std::string& l : LoggedLines()) ++logged[nlohmann::json::parse(l).dump()];
-    for (const std::string& l : server.StoredEvents()) ++stored[nlohmann::json::parse(l).dump()];
-    size_t extra = 0;
-    for (const auto& [event, n] : logged) {
-        EXPECT_GE(stored[event], n) << "lost: " << event;
-        extra += static_cast<size_t>(std::max(0, stored[event] - n));
-    }
-    EXPECT_LE(extra, batch);
+    EXPECT_LE(RepeatsOfLoggedEvents(server.StoredEvents()), batch);
     for (const auto& [name, text] : storage->items)
         EXPECT_EQ(name.find(".e."), std::string::npos) << "left in the queue: " << name;
 }
